@@ -1,0 +1,50 @@
+# Shared build settings and helpers of the Orvalia project.
+
+# Warnings on for every target of ours; the code is kept free of them.
+function(orv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE
+    QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# One library per layer, made of every source file in the layer's folder.
+# A layer whose folder holds no source yet defines no target.
+function(orv_layer_library name folder)
+  file(GLOB _sources CONFIGURE_DEPENDS
+       "${folder}/*.cpp" "${folder}/*.h" "${folder}/*.qrc")
+  list(FILTER _sources EXCLUDE REGEX "/\\.#")
+  if(NOT _sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC "${folder}")
+  orv_warnings(${name})
+  target_compile_definitions(${name} PUBLIC
+    ORV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    ORV_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    ORV_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+    ORV_VERSION_TWEAK=${PROJECT_VERSION_TWEAK})
+endfunction()
+
+# Every tests/<area>/tst_<unit>.cpp is one QtTest executable, registered with
+# CTest as <area>/<unit>. Widget tests run on the offscreen platform, and every
+# test gets a private HOME and XDG folders so that no test touches the real
+# user's settings or files.
+function(orv_area_tests area)
+  set(_libs ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+  foreach(_src IN LISTS _tests)
+    get_filename_component(_name "${_src}" NAME_WE)
+    string(REGEX REPLACE "^tst_" "" _unit "${_name}")
+    set(_target "tst_${area}_${_unit}")
+    add_executable(${_target} "${_src}")
+    target_link_libraries(${_target} PRIVATE ${_libs} orv_testsupport Qt6::Test)
+    orv_warnings(${_target})
+    set(_home "${CMAKE_BINARY_DIR}/testhome/${area}_${_unit}")
+    add_test(NAME "${area}/${_unit}" COMMAND ${_target})
+    set_tests_properties("${area}/${_unit}" PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache;TMPDIR=${_home}/tmp;LC_ALL=C.UTF-8;LANG=C.UTF-8")
+    file(MAKE_DIRECTORY "${_home}/tmp")
+  endforeach()
+endfunction()
