@@ -14,6 +14,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class SqliteDatabase {
 public:
@@ -41,4 +42,29 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// One prepared statement (RAII: finalized on destruction). Values come back as
+// QVariant: qint64 for integers, double, QString, QByteArray for blobs,
+// an invalid QVariant for NULL.
+class SqliteStatement {
+public:
+    SqliteStatement(SqliteDatabase &db, const QString &sql); // throws EDatabaseError
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    // Resets the statement and binds ?1, ?2, … in order.
+    void bind(const QVariantList &params);
+    // Advances to the next row; false when there is none. Throws EDatabaseError.
+    bool step();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclType(int i) const;
+    QVariant column(int i) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
 };

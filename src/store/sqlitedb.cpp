@@ -1,0 +1,204 @@
+#include "sqlitedb.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+struct SqliteDatabase::Private {
+    sqlite3 *db = nullptr;
+    QString path;
+};
+
+namespace {
+
+[[noreturn]] void fail(sqlite3 *db, const QString &what)
+{
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin memoria");
+    throw EDatabaseError(what + QStringLiteral(": ") + detail);
+}
+
+// Binds a QVariant to parameter index (1-based). Money is bound by the caller
+// as its integer count of ten-thousandths.
+void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(db, QStringLiteral("Error al asignar un parámetro"));
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(SqliteDatabase &db, const QString &sql) : m_db(db.handle())
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(m_db, QStringLiteral("Error en la consulta"));
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+
+void SqliteStatement::bind(const QVariantList &params)
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(m_db, m_stmt, i + 1, params[i]);
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(m_db, QStringLiteral("Error al ejecutar la consulta"));
+}
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString SqliteStatement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+QString SqliteStatement::columnDeclType(int i) const
+{
+    const char *t = sqlite3_column_decltype(m_stmt, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QVariant SqliteStatement::column(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                          sqlite3_column_bytes(m_stmt, i)));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(m_stmt, i);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+SqliteDatabase::SqliteDatabase() : d(std::make_unique<Private>()) {}
+
+SqliteDatabase::~SqliteDatabase() { close(); }
+
+void SqliteDatabase::open(const QString &path, bool create)
+{
+    close();
+    if (!create && !QFileInfo::exists(path))
+        throw EDatabaseError(QStringLiteral("No se encuentra la base de datos: ") + path);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        throw EDatabaseError(QStringLiteral("No se puede abrir la base de datos: ") + detail);
+    }
+    // A double-quoted word is always an identifier, never a string literal.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    d->db = db;
+    d->path = path;
+    // A file that is not a database is only noticed on the first read.
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const EDatabaseError &) {
+        close();
+        throw;
+    }
+}
+
+void SqliteDatabase::close()
+{
+    if (d->db) {
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+    }
+    d->path.clear();
+}
+
+bool SqliteDatabase::isOpen() const { return d->db != nullptr; }
+
+QString SqliteDatabase::path() const { return d->path; }
+
+sqlite3 *SqliteDatabase::handle() const { return d->db; }
+
+void SqliteDatabase::exec(const QString &sql)
+{
+    if (!d->db)
+        throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
+    char *error = nullptr;
+    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        throw EDatabaseError(QStringLiteral("Error al ejecutar la sentencia: ") + detail);
+    }
+}
+
+int SqliteDatabase::execParams(const QString &sql, const QVariantList &params)
+{
+    SqliteStatement stmt(*this, sql);
+    stmt.bind(params);
+    while (stmt.step()) {
+    }
+    return sqlite3_changes(d->db);
+}
+
+qint64 SqliteDatabase::lastInsertRowId() const
+{
+    return d->db ? sqlite3_last_insert_rowid(d->db) : 0;
+}
+
+bool SqliteDatabase::tableExists(const QString &table) const
+{
+    if (!d->db)
+        return false;
+    SqliteStatement stmt(const_cast<SqliteDatabase &>(*this),
+                         QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    stmt.bind({table});
+    return stmt.step();
+}

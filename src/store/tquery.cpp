@@ -1,0 +1,165 @@
+#include "tquery.h"
+
+TQuery::TQuery(SqliteDatabase *db) : m_db(db) {}
+
+void TQuery::setConnection(SqliteDatabase *db)
+{
+    close();
+    m_db = db;
+}
+
+void TQuery::setSQL(const QString &sql)
+{
+    close();
+    m_sql = sql;
+}
+
+const QString &TQuery::sql() const { return m_sql; }
+
+void TQuery::setParams(const QVariantList &params) { m_params = params; }
+
+void TQuery::open()
+{
+    close();
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("La consulta no tiene conexión"));
+    SqliteStatement stmt(*m_db, m_sql);
+    stmt.bind(m_params);
+    const int columns = stmt.columnCount();
+    for (int i = 0; i < columns; ++i) {
+        m_names << stmt.columnName(i);
+        m_declTypes << stmt.columnDeclType(i);
+    }
+    while (stmt.step()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(stmt.column(i));
+        m_rows.push_back(std::move(row));
+    }
+    m_active = true;
+    m_cur = 0;
+    m_bof = true;
+}
+
+void TQuery::close()
+{
+    m_names.clear();
+    m_declTypes.clear();
+    m_rows.clear();
+    m_active = false;
+    m_cur = 0;
+    m_bof = true;
+}
+
+bool TQuery::active() const { return m_active; }
+
+void TQuery::first()
+{
+    m_cur = 0;
+    m_bof = true;
+}
+
+void TQuery::next()
+{
+    if (m_cur < int(m_rows.size()))
+        ++m_cur;
+    m_bof = false;
+}
+
+void TQuery::prior()
+{
+    if (m_cur > 0)
+        --m_cur;
+    else
+        m_bof = true;
+}
+
+void TQuery::last()
+{
+    m_cur = m_rows.empty() ? 0 : int(m_rows.size()) - 1;
+    m_bof = m_rows.empty();
+}
+
+bool TQuery::eof() const { return m_cur >= int(m_rows.size()); }
+
+bool TQuery::bof() const { return m_bof; }
+
+int TQuery::recordCount() const { return int(m_rows.size()); }
+
+int TQuery::recNo() const { return m_cur; }
+
+int TQuery::fieldCount() const { return int(m_names.size()); }
+
+QString TQuery::fieldName(int index) const { return m_names.value(index); }
+
+int TQuery::fieldIndex(QStringView name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i] == name)
+            return i;
+    return -1;
+}
+
+QString TQuery::fieldDeclType(int index) const { return m_declTypes.value(index); }
+
+int TQuery::requireField(QStringView name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("La consulta no tiene el campo ") + name.toString());
+    return index;
+}
+
+QVariant TQuery::value(int index) const
+{
+    if (eof() || index < 0 || index >= fieldCount())
+        return QVariant();
+    return m_rows[size_t(m_cur)][index];
+}
+
+bool TQuery::isNull(int index) const { return value(index).isNull(); }
+
+qint64 TQuery::asInteger(int index) const
+{
+    const QVariant v = value(index);
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    return v.toLongLong();
+}
+
+double TQuery::asFloat(int index) const { return value(index).toDouble(); }
+
+Money TQuery::asMoney(int index) const
+{
+    const QVariant v = value(index);
+    // A computed money expression may come back as a floating ten-thousandths
+    // count (SUM over a product with a rate…): it is rounded, never truncated.
+    if (v.typeId() == QMetaType::Double)
+        return Money::fromDouble(v.toDouble() / Money::Scale);
+    return Money::fromRaw(v.toLongLong());
+}
+
+QString TQuery::asString(int index) const
+{
+    const QVariant v = value(index);
+    if (v.isNull())
+        return QString();
+    if (fieldDeclType(index).compare(QLatin1String("CURRENCY"), Qt::CaseInsensitive) == 0) {
+        // The text of a money amount drops the trailing zeros of its decimals.
+        QString text = asMoney(index).toString();
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text;
+    }
+    return v.toString();
+}
+
+bool TQuery::isNull(QStringView name) const { return isNull(requireField(name)); }
+QVariant TQuery::value(QStringView name) const { return value(requireField(name)); }
+qint64 TQuery::asInteger(QStringView name) const { return asInteger(requireField(name)); }
+double TQuery::asFloat(QStringView name) const { return asFloat(requireField(name)); }
+Money TQuery::asMoney(QStringView name) const { return asMoney(requireField(name)); }
+QString TQuery::asString(QStringView name) const { return asString(requireField(name)); }
