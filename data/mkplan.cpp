@@ -127,6 +127,9 @@ void run(const Options &options)
         throw EOrvalia(QStringLiteral("No se puede crear un archivo temporal junto a %1: %2")
                            .arg(options.out, tmp.errorString()));
     tmp.close();
+    // A data file readable by everyone, like any other file of the build.
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ReadOther);
 
     buildDatabase(tmp.fileName(), options.sources);
     publish(tmp.fileName(), outInfo.absoluteFilePath(), options.replace);
