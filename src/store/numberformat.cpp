@@ -1,0 +1,310 @@
+#include "numberformat.h"
+
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A number as decimal digits: sign, integer digits without leading zeros
+// (empty for a magnitude below one) and fraction digits.
+struct Decimal {
+    bool negative = false;
+    QByteArray whole;
+    QByteArray fraction;
+
+    bool isZero() const
+    {
+        for (char c : whole)
+            if (c != '0')
+                return false;
+        for (char c : fraction)
+            if (c != '0')
+                return false;
+        return true;
+    }
+};
+
+QByteArray unsignedDigits(quint64 magnitude)
+{
+    return magnitude == 0 ? QByteArray() : QByteArray::number(magnitude);
+}
+
+Decimal decimalOf(qint64 value)
+{
+    Decimal d;
+    d.negative = value < 0;
+    d.whole = unsignedDigits(d.negative ? quint64(0) - quint64(value) : quint64(value));
+    return d;
+}
+
+Decimal decimalOf(Money value)
+{
+    const qint64 raw = value.raw();
+    const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    Decimal d;
+    d.negative = raw < 0;
+    d.whole = unsignedDigits(magnitude / Money::Scale);
+    d.fraction = QByteArray::number(magnitude % Money::Scale).rightJustified(4, '0');
+    return d;
+}
+
+// The double to 15 significant digits (all a double holds reliably), as digits.
+Decimal decimalOf(double value)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    // buffer: d.dddddddddddddde±x…
+    QByteArray digits;
+    const char *p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits.append(*p);
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    // The first digit stands for 10^exponent.
+    const int wholeCount = exponent + 1;
+    if (wholeCount <= 0) {
+        d.fraction = QByteArray(-wholeCount, '0') + digits;
+    } else if (wholeCount >= digits.size()) {
+        d.whole = digits + QByteArray(wholeCount - digits.size(), '0');
+    } else {
+        d.whole = digits.left(wholeCount);
+        d.fraction = digits.mid(wholeCount);
+    }
+    while (!d.whole.isEmpty() && d.whole.front() == '0')
+        d.whole.remove(0, 1);
+    return d;
+}
+
+// Rounds to the given number of decimals, half away from zero (the digits
+// are the magnitude, so a first dropped digit of 5 or more rounds up), and
+// pads the fraction to exactly that many digits.
+void roundTo(Decimal &d, int decimals)
+{
+    if (d.fraction.size() <= decimals) {
+        d.fraction = d.fraction.leftJustified(decimals, '0');
+        return;
+    }
+    const bool up = d.fraction.at(decimals) >= '5';
+    d.fraction.truncate(decimals);
+    if (!up)
+        return;
+    for (qsizetype i = d.fraction.size() - 1; i >= 0; --i) {
+        if (d.fraction[i] != '9') {
+            d.fraction[i] = char(d.fraction[i] + 1);
+            return;
+        }
+        d.fraction[i] = '0';
+    }
+    for (qsizetype i = d.whole.size() - 1; i >= 0; --i) {
+        if (d.whole[i] != '9') {
+            d.whole[i] = char(d.whole[i] + 1);
+            return;
+        }
+        d.whole[i] = '0';
+    }
+    d.whole.prepend('1');
+}
+
+// Splits a mask at the ';' that stand outside quoted text.
+QStringList sectionsOf(const QString &mask)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            sections.append(current);
+            current.clear();
+            continue;
+        }
+        current.append(c);
+    }
+    sections.append(current);
+    return sections;
+}
+
+// What one section asks for.
+struct SectionLayout {
+    int wholePlaces = 0;    // '0' and '#' before the decimal point
+    int minWhole = 0;       // places from the first '0' to the decimal point
+    int fractionPlaces = 0; // '0' and '#' after the decimal point
+    int minFraction = 0;    // places up to the last '0' after the point
+    bool grouping = false;
+};
+
+SectionLayout layoutOf(const QString &section)
+{
+    SectionLayout layout;
+    bool afterPoint = false;
+    int firstZero = -1;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (afterPoint) {
+                ++layout.fractionPlaces;
+                if (c == u'0')
+                    layout.minFraction = layout.fractionPlaces;
+            } else {
+                if (c == u'0' && firstZero < 0)
+                    firstZero = layout.wholePlaces;
+                ++layout.wholePlaces;
+            }
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',' && !afterPoint) {
+            layout.grouping = true;
+        }
+    }
+    if (firstZero >= 0)
+        layout.minWhole = layout.wholePlaces - firstZero;
+    return layout;
+}
+
+// Writes the rounded magnitude d through one section.
+QString render(const Decimal &d, const QString &section, const SectionLayout &layout,
+               const QLocale &locale)
+{
+    QByteArray whole = d.whole;
+    if (whole.size() < layout.minWhole)
+        whole = QByteArray(layout.minWhole - whole.size(), '0') + whole;
+    QByteArray fraction = d.fraction;
+    while (fraction.size() > layout.minFraction && fraction.endsWith('0'))
+        fraction.chop(1);
+
+    const QString groupSeparator = locale.groupSeparator();
+    QString out;
+    const qsizetype wholeCount = whole.size();
+    auto emitWholeDigit = [&](qsizetype j) {
+        out.append(QLatin1Char(whole[j]));
+        const qsizetype remaining = wholeCount - 1 - j;
+        if (layout.grouping && remaining > 0 && remaining % 3 == 0)
+            out.append(groupSeparator);
+    };
+    // Digits beyond the placeholders go out at the first placeholder.
+    const qsizetype extra = wholeCount - layout.wholePlaces;
+    auto emitExtraDigits = [&]() {
+        for (qsizetype j = 0; j < extra; ++j)
+            emitWholeDigit(j);
+    };
+
+    int wholePlace = 0;
+    int fractionPlace = 0;
+    bool afterPoint = false;
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out.append(c);
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (afterPoint) {
+                if (fractionPlace < fraction.size())
+                    out.append(QLatin1Char(fraction[fractionPlace]));
+                ++fractionPlace;
+            } else {
+                if (wholePlace == 0)
+                    emitExtraDigits();
+                const qsizetype j = wholePlace + extra;
+                if (j >= 0)
+                    emitWholeDigit(j);
+                ++wholePlace;
+            }
+        } else if (c == u'.') {
+            if (afterPoint)
+                continue;
+            afterPoint = true;
+            if (layout.wholePlaces == 0)
+                emitExtraDigits();
+            if (!fraction.isEmpty())
+                out.append(locale.decimalPoint());
+        } else if (c != u',') {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString format(Decimal d, const QString &mask, const QLocale &locale)
+{
+    const QStringList sections = sectionsOf(mask);
+    const bool hasNegative = sections.size() >= 2 && !sections.at(1).isEmpty();
+    const bool hasZero = sections.size() >= 3 && !sections.at(2).isEmpty();
+
+    QString section = d.negative && hasNegative ? sections.at(1) : sections.at(0);
+    SectionLayout layout = layoutOf(section);
+    roundTo(d, layout.fractionPlaces);
+    bool minus = d.negative && !hasNegative;
+    if (d.isZero()) {
+        minus = false;
+        if (hasZero || section != sections.at(0)) {
+            section = hasZero ? sections.at(2) : sections.at(0);
+            layout = layoutOf(section);
+            roundTo(d, layout.fractionPlaces);
+        }
+    }
+    const QString text = render(d, section, layout, locale);
+    return minus ? u'-' + text : text;
+}
+
+// The value's own text: '-' when negative, digits, and the fraction without
+// trailing zeros after the locale's decimal separator.
+QString plainText(Decimal d, const QLocale &locale)
+{
+    while (d.fraction.endsWith('0'))
+        d.fraction.chop(1);
+    QString text = d.whole.isEmpty() ? QStringLiteral("0") : QString::fromLatin1(d.whole);
+    if (!d.fraction.isEmpty())
+        text += locale.decimalPoint() + QString::fromLatin1(d.fraction);
+    return d.negative && !d.isZero() ? u'-' + text : text;
+}
+
+} // namespace
+
+QString FormatNumberMask(double value, const QString &mask, const QLocale &locale)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (mask.isEmpty()) {
+        // Plain text keeps the 15 significant digits but drops what the
+        // binary form adds beyond them.
+        QString text = QString::number(value, 'g', 15);
+        if (text.contains(u'e'))
+            return text.replace(u'.', locale.decimalPoint());
+        return plainText(decimalOf(value), locale);
+    }
+    return format(decimalOf(value), mask, locale);
+}
+
+QString FormatNumberMask(Money value, const QString &mask, const QLocale &locale)
+{
+    return mask.isEmpty() ? plainText(decimalOf(value), locale)
+                          : format(decimalOf(value), mask, locale);
+}
+
+QString FormatNumberMask(qint64 value, const QString &mask, const QLocale &locale)
+{
+    return mask.isEmpty() ? plainText(decimalOf(value), locale)
+                          : format(decimalOf(value), mask, locale);
+}
