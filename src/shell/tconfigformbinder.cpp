@@ -1,0 +1,92 @@
+#include "tconfigformbinder.h"
+
+#include "tconfig.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+TConfigFormBinder::TConfigFormBinder(TConfig &config, QWidget *window, const QString &formName,
+                                     QObject *parent)
+    : QObject(parent), m_config(config), m_window(window), m_formName(formName)
+{
+    if (!m_window)
+        return;
+    m_window->installEventFilter(this);
+    // A widget emits destroyed() from its own destructor, while its geometry
+    // is still there to read.
+    connect(m_window, &QObject::destroyed, this, &TConfigFormBinder::windowDestroyed);
+}
+
+TConfigFormBinder::~TConfigFormBinder()
+{
+    if (m_window && !m_stored && m_config.SaveFormPosition()) {
+        StoreFormBounds();
+        m_window->removeEventFilter(this);
+    }
+}
+
+QString TConfigFormBinder::formName() const
+{
+    if (!m_formName.isEmpty() || !m_window)
+        return m_formName;
+    return m_window->objectName();
+}
+
+void TConfigFormBinder::Loaded()
+{
+    if (m_loaded || !m_window)
+        return;
+    m_loaded = true;
+    if (m_config.SaveFormPosition())
+        RestoreFormBounds();
+}
+
+void TConfigFormBinder::RestoreFormBounds()
+{
+    const QString name = formName();
+    if (!m_window || name.isEmpty())
+        return;
+    if (const auto saved = m_config.RestoreFormBounds(name)) {
+        m_window->setGeometry(*saved);
+        return;
+    }
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return;
+    if (m_config.MaximizeForm()) {
+        const QRect workArea = screen->availableGeometry();
+        m_window->setGeometry(0, 0, workArea.width(), workArea.height());
+        return;
+    }
+    if (!m_window->testAttribute(Qt::WA_Resized))
+        m_window->adjustSize();
+    QRect bounds = m_window->geometry();
+    bounds.moveCenter(screen->geometry().center());
+    m_window->setGeometry(bounds);
+}
+
+void TConfigFormBinder::StoreFormBounds()
+{
+    const QString name = formName();
+    if (!m_window || name.isEmpty())
+        return;
+    m_config.StoreFormBounds(name, m_window->geometry());
+}
+
+bool TConfigFormBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    // The first show comes before the window reaches the screen, so bounds
+    // applied here cause no visible jump.
+    if (watched == m_window && event->type() == QEvent::Show && !m_loaded)
+        Loaded();
+    return QObject::eventFilter(watched, event);
+}
+
+void TConfigFormBinder::windowDestroyed()
+{
+    if (!m_stored && m_config.SaveFormPosition())
+        StoreFormBounds();
+    m_stored = true;
+    m_window = nullptr;
+}
