@@ -38,8 +38,14 @@ void TConfigFormBinder::Loaded()
     if (m_loaded || !m_window)
         return;
     m_loaded = true;
-    if (m_config.SaveFormPosition())
+    if (!m_config.SaveFormPosition())
+        return;
+    // A hidden window gets its bounds on its first show, when the platform
+    // knows the size of the window frame.
+    if (m_window->isVisible())
         RestoreFormBounds();
+    else
+        m_restorePending = true;
 }
 
 void TConfigFormBinder::RestoreFormBounds()
@@ -55,8 +61,13 @@ void TConfigFormBinder::RestoreFormBounds()
     if (!screen)
         return;
     if (m_config.MaximizeForm()) {
+        // The whole window, frame included, covers the work area's size from 0,0.
+        const QRect inner = m_window->geometry();
+        const QRect outer = m_window->frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
         const QRect workArea = screen->availableGeometry();
-        m_window->setGeometry(0, 0, workArea.width(), workArea.height());
+        m_window->setGeometry(QRect(0, 0, workArea.width(), workArea.height()).marginsRemoved(frame));
         return;
     }
     if (!m_window->testAttribute(Qt::WA_Resized))
@@ -78,8 +89,16 @@ bool TConfigFormBinder::eventFilter(QObject *watched, QEvent *event)
 {
     // The first show comes before the window reaches the screen, so bounds
     // applied here cause no visible jump.
-    if (watched == m_window && event->type() == QEvent::Show && !m_loaded)
-        Loaded();
+    if (watched == m_window && event->type() == QEvent::Show) {
+        if (!m_loaded) {
+            m_loaded = true;
+            m_restorePending = m_config.SaveFormPosition();
+        }
+        if (m_restorePending) {
+            m_restorePending = false;
+            RestoreFormBounds();
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

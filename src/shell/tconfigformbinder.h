@@ -6,8 +6,11 @@
 //   - once the window has been loaded (Loaded(), called by the owner at the
 //     end of its construction, or else the window's first show), the saved
 //     bounds are applied as they are, with no check against the screen; with
-//     none saved the window gets the screen's work area placed at 0,0 when
-//     MaximizeForm is set, and is centred on the screen otherwise;
+//     none saved the window, frame included, covers the screen's work area
+//     from 0,0 when MaximizeForm is set, and is centred on the screen
+//     otherwise. A window still hidden gets its bounds on its first show.
+//   - the bounds are the window's geometry() (inside the frame), so that
+//     storing and restoring them never drifts by the frame's size;
 //   - when the window is destroyed, or the binder before it, the window's
 //     bounds are stored.
 // The key of the bounds is the form name: the one given, else the window's
@@ -49,5 +52,6 @@ private:
     QPointer<QWidget> m_window;
     QString m_formName;
     bool m_loaded = false;
+    bool m_restorePending = false;
     bool m_stored = false;
 };
