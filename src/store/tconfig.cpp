@@ -125,17 +125,17 @@ QString defaultMachineFolder()
 
 // One settings file. Plain values live in valueGroup ("main" in an ini
 // file, the top level of the native store); form bounds and lists of texts in
-// their own top-level groups. A store whose file cannot be written is read
-// but never written.
+// their own top-level groups. Its folder is created on the first write (a
+// read creates nothing); a store whose file cannot be written is read but
+// never written.
 struct TConfig::Store {
     std::unique_ptr<QSettings> settings;
     QString valueGroup;
-    bool writable = false;
+    std::optional<bool> writable;
 
     Store(std::unique_ptr<QSettings> s, QString g)
         : settings(std::move(s)), valueGroup(std::move(g))
     {
-        writable = prepareFile(settings->fileName());
     }
 
     static QString key(const QString &group, const QString &name)
@@ -156,6 +156,8 @@ struct TConfig::Store {
     void write(const QString &group, const QList<std::pair<QString, QVariant>> &values)
     {
         if (!writable)
+            writable = prepareFile(settings->fileName());
+        if (!*writable)
             return;
         for (const auto &[name, value] : values)
             settings->setValue(key(group, name), value);

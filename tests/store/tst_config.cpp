@@ -413,6 +413,8 @@ void TestConfig::machineDefault()
     // The per-user store does not answer for machine-wide names.
     config->WriteLocalValue(QStringLiteral("Servidor"), QStringLiteral("del usuario"));
     compareVariants(config->ReadValue(QStringLiteral("Servidor")), expected);
+    // Reading creates no folder.
+    QCOMPARE(QFileInfo::exists(tmp.filePath(QStringLiteral("machine"))), stored.isValid());
 }
 
 void TestConfig::stringLists_data()
