@@ -5,26 +5,36 @@
 
 QString TCellValue::text() const
 {
-    const QString *p = std::get_if<QString>(&m_value);
-    return p ? *p : QString();
+    return m_kind == Kind::Text ? m_text : QString();
 }
 
 qint64 TCellValue::integer() const
 {
-    const qint64 *p = std::get_if<qint64>(&m_value);
-    return p ? *p : 0;
+    return m_kind == Kind::Integer ? m_int : 0;
 }
 
 Money TCellValue::money() const
 {
-    const Money *p = std::get_if<Money>(&m_value);
-    return p ? *p : Money();
+    return m_kind == Kind::Money ? Money::fromRaw(m_int) : Money();
 }
 
 double TCellValue::floating() const
 {
-    const double *p = std::get_if<double>(&m_value);
-    return p ? *p : 0.0;
+    return m_kind == Kind::Double ? m_double : 0.0;
+}
+
+bool TCellValue::operator==(const TCellValue &other) const
+{
+    if (m_kind != other.m_kind)
+        return false;
+    switch (m_kind) {
+    case Kind::Empty: return true;
+    case Kind::Text: return m_text == other.m_text;
+    case Kind::Integer:
+    case Kind::Money: return m_int == other.m_int;
+    case Kind::Double: return m_double == other.m_double;
+    }
+    return false;
 }
 
 double TCellValue::toDouble() const

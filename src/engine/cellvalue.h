@@ -18,7 +18,6 @@
 
 #include <QString>
 #include <optional>
-#include <variant>
 
 // An addition of cell values that is not defined (text or empty involved, or
 // an exact sum out of range).
@@ -32,15 +31,15 @@ public:
     enum class Kind { Empty, Text, Integer, Money, Double };
 
     TCellValue() = default;
-    TCellValue(const QString &text) : m_value(text) {}
-    TCellValue(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
-    TCellValue(int value) : m_value(qint64(value)) {}
-    TCellValue(qint64 value) : m_value(value) {}
-    TCellValue(Money value) : m_value(value) {}
-    TCellValue(double value) : m_value(value) {}
+    TCellValue(const QString &text) : m_kind(Kind::Text), m_text(text) {}
+    TCellValue(const char *utf8) : m_kind(Kind::Text), m_text(QString::fromUtf8(utf8)) {}
+    TCellValue(int value) : m_kind(Kind::Integer), m_int(value) {}
+    TCellValue(qint64 value) : m_kind(Kind::Integer), m_int(value) {}
+    TCellValue(Money value) : m_kind(Kind::Money), m_int(value.raw()) {}
+    TCellValue(double value) : m_kind(Kind::Double), m_double(value) {}
     TCellValue(bool) = delete;
 
-    Kind kind() const { return Kind(m_value.index()); }
+    Kind kind() const { return m_kind; }
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isText() const { return kind() == Kind::Text; }
     bool isInteger() const { return kind() == Kind::Integer; }
@@ -67,8 +66,13 @@ public:
     TCellValue operator+(const TCellValue &other) const; // throws ECellAddition
 
     // Same kind and same value (doubles compared exactly).
-    bool operator==(const TCellValue &other) const = default;
+    bool operator==(const TCellValue &other) const;
 
 private:
-    std::variant<std::monostate, QString, qint64, Money, double> m_value;
+    // Only the member of the current kind is set; the others stay at their
+    // initial values, so that the defaulted copy and move are plain.
+    Kind m_kind = Kind::Empty;
+    QString m_text;
+    qint64 m_int = 0; // an integer, or the ten-thousandths of money
+    double m_double = 0.0;
 };
