@@ -81,7 +81,9 @@ TCellType TResultTable::GetCell(int col, int row) const
     int blockRows = 0;
     for (const auto &block : Blocks)
         blockRows += block->VisibleRowCount();
-    if (r >= blockRows) {
+    if (r > blockRows)
+        return TCellType();
+    if (r == blockRows) {
         if (HeaderRowPos == posBottom)
             return pick(Header);
         if (TotalRowPos == posBottom)
