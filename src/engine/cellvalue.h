@@ -35,6 +35,7 @@ public:
     TCellValue(const char *utf8) : m_kind(Kind::Text), m_text(QString::fromUtf8(utf8)) {}
     TCellValue(int value) : m_kind(Kind::Integer), m_int(value) {}
     TCellValue(qint64 value) : m_kind(Kind::Integer), m_int(value) {}
+    TCellValue(long value) : m_kind(Kind::Integer), m_int(value) {} // qsizetype
     TCellValue(Money value) : m_kind(Kind::Money), m_int(value.raw()) {}
     TCellValue(double value) : m_kind(Kind::Double), m_double(value) {}
     TCellValue(bool) = delete;

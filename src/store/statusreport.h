@@ -21,6 +21,8 @@ public:
     virtual void SetStatusText(const QString &text) = 0;
     virtual void SetProgress(int progress) = 0;
     // True shows the busy (hourglass) cursor, false restores the normal one.
+    // True may come again while busy (it re-asserts the cursor); one false
+    // ends the busy state, so implementations must not count the calls.
     virtual void SetBusy(bool busy) = 0;
 
     // A shared report that discards everything.
