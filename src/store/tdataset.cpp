@@ -1023,6 +1023,8 @@ QVariant TDataSet::Post()
         Raise<bool> posting(m_inPost, true);
         if (BeforePost)
             BeforePost(*this);
+        if (m_state != (inserting ? TDataSetState::Insert : TDataSetState::Edit))
+            return QVariant(); // the handler cancelled the edit itself
         checkFieldsForPost();
         // The write and the read-back succeed or fail together.
         m_db->exec(QStringLiteral("SAVEPOINT orv_post"));

@@ -19,6 +19,11 @@
 // text is stored as NULL. OnValidate runs with the new value already readable
 // through the field; when it throws (EAbort for a refusal) the old value is
 // put back and the exception goes on. OnChange runs after the value is stored.
+//
+// A lookup field reads all rows of its lookup data set, whatever that data
+// set's master link or filter, through a hash from key to value that is
+// rebuilt after the lookup data set's rows change. Setting a lookup field
+// sets its key field to the key of the first row showing that value.
 
 #include "errors.h"
 #include "money.h"
