@@ -1,5 +1,7 @@
 #include "tquery.h"
 
+#include <cmath>
+
 TQuery::TQuery(SqliteDatabase *db) : m_db(db) {}
 
 void TQuery::setConnection(SqliteDatabase *db)
@@ -123,8 +125,9 @@ bool TQuery::isNull(int index) const { return value(index).isNull(); }
 qint64 TQuery::asInteger(int index) const
 {
     const QVariant v = value(index);
+    // A computed float (AVG, a product with a rate) is rounded, never truncated.
     if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
+        return qRound64(v.toDouble());
     return v.toLongLong();
 }
 
@@ -135,8 +138,14 @@ Money TQuery::asMoney(int index) const
     const QVariant v = value(index);
     // A computed money expression may come back as a floating ten-thousandths
     // count (SUM over a product with a rate…): it is rounded, never truncated.
-    if (v.typeId() == QMetaType::Double)
-        return Money::fromDouble(v.toDouble() / Money::Scale);
+    // The count itself is rounded, halves to even: dividing it by the scale
+    // first would lose the exact half.
+    if (v.typeId() == QMetaType::Double) {
+        const double count = std::nearbyint(v.toDouble());
+        if (!std::isfinite(count) || std::fabs(count) >= 9.2e18)
+            return Money::fromDouble(v.toDouble() / Money::Scale);
+        return Money::fromRaw(qint64(count));
+    }
     return Money::fromRaw(v.toLongLong());
 }
 
