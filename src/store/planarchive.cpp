@@ -73,6 +73,26 @@ bool syncPath(const QString &path, bool folder)
     return ok;
 }
 
+// The process's umask, read without changing it (other threads may be
+// creating files); 077 when the system does not tell.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        // A /proc file tells no size: read it whole rather than by lines.
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return 077;
+}
+
 bool pathExists(const QString &path)
 {
     struct stat st;
@@ -311,8 +331,9 @@ void writeArchive(const QString &targetPath, const QString &entryName, const QSt
     if (!QFileInfo(dbPath).isFile())
         saveFailed(targetPath, QStringLiteral("no se encuentra la base de datos ") + dbPath);
     const QFileInfo targetInfo(targetPath);
-    if (targetInfo.isDir())
-        saveFailed(targetPath, QStringLiteral("la ruta es una carpeta"));
+    if (keepBackup && QFileInfo(targetPath + QStringLiteral(".bak")).isDir())
+        saveFailed(targetPath, QStringLiteral("la copia de seguridad ") + targetPath
+                                   + QStringLiteral(".bak es una carpeta"));
 
     QTemporaryFile reserve(targetInfo.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
     reserve.setAutoRemove(false);
@@ -323,9 +344,13 @@ void writeArchive(const QString &targetPath, const QString &entryName, const QSt
 
     try {
         writeZip(targetPath, tmpPath, entryName, dbPath, password);
+        // The new file takes the permissions of the one it replaces; a new
+        // plan file those of any new file of the user (the umask).
         struct stat st;
-        if (::stat(nativePath(targetPath).constData(), &st) == 0)
-            ::chmod(nativePath(tmpPath).constData(), st.st_mode & 07777);
+        const mode_t mode = ::stat(nativePath(targetPath).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                                 : 0666 & ~currentUmask();
+        if (::chmod(nativePath(tmpPath).constData(), mode) != 0)
+            saveFailed(targetPath, systemError(errno));
         if (!syncPath(tmpPath, false))
             saveFailed(targetPath, systemError(errno));
         replaceTarget(targetPath, tmpPath, keepBackup);

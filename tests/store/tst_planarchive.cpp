@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace PlanArchive;
 
 Q_DECLARE_METATYPE(PlanArchive::DatabaseKind)
@@ -384,7 +386,12 @@ void TestPlanArchive::savesKeepOneBackup()
         const QString db = dir.filePath(QStringLiteral("v%1.mdb").arg(i));
         makeDatabase(db, 10 * i, 0, QStringLiteral("v%1").arg(i));
         versions << readAll(db);
+        const mode_t oldMask = ::umask(027);
         writeArchive(plan, QStringLiteral("v%1.mdb").arg(i), db, kPassword, true);
+        ::umask(oldMask);
+        // A new plan file gets the mode the umask gives any new file.
+        QCOMPARE(QFile::permissions(plan) & QFile::Permissions::fromInt(0x7077),
+                 QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
         const QString dest = dir.filePath(QStringLiteral("check.mdb"));
         QCOMPARE(extractDatabase(plan, kPassword, dest).entryName, QStringLiteral("v%1.mdb").arg(i));
@@ -408,7 +415,7 @@ void TestPlanArchive::saveWithoutBackupLeavesOldBackup()
     QDir().mkpath(dir.filePath(QStringLiteral("p")));
     writeFile(plan + QStringLiteral(".bak"), "old backup");
     writeFile(plan, "old plan");
-    QFile::setPermissions(plan, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(plan, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     const QString db = dir.filePath(QStringLiteral("n.mdb"));
     makeDatabase(db, 5, 0, QStringLiteral("n"));
 
@@ -418,7 +425,8 @@ void TestPlanArchive::saveWithoutBackupLeavesOldBackup()
              QStringLiteral("n.mdb"));
     // The new file keeps the permissions of the one it replaced.
     const auto ownerGroupOther = QFile::Permissions::fromInt(0x7077);
-    QCOMPARE(QFile::permissions(plan) & ownerGroupOther, QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(QFile::permissions(plan) & ownerGroupOther,
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QCOMPARE(treeOf(dir.filePath(QStringLiteral("p"))), (QStringList{"Empresa.orv", "Empresa.orv.bak"}));
 }
 
@@ -427,10 +435,13 @@ void TestPlanArchive::failedSaveLeavesFilesAsTheyWere_data()
     QTest::addColumn<QString>("target");      // relative to the temporary folder
     QTest::addColumn<QString>("entryName");
     QTest::addColumn<bool>("databaseExists");
-    QTest::newRow("database missing") << "planes/Empresa.orv" << "w.mdb" << false;
-    QTest::newRow("folder below a file") << "planes/Empresa.orv/sub/Nuevo.orv" << "w.mdb" << true;
-    QTest::newRow("target is a folder") << "planes/carpeta.orv" << "w.mdb" << true;
-    QTest::newRow("entry name with a folder") << "planes/Empresa.orv" << "../w.mdb" << true;
+    QTest::addColumn<bool>("keepBackup");
+    QTest::newRow("database missing") << "planes/Empresa.orv" << "w.mdb" << false << true;
+    QTest::newRow("folder below a file") << "planes/Empresa.orv/sub/Nuevo.orv" << "w.mdb" << true << true;
+    QTest::newRow("target is a folder") << "planes/carpeta.orv" << "w.mdb" << true << true;
+    QTest::newRow("target is a folder, no backup") << "planes/carpeta.orv" << "w.mdb" << true << false;
+    QTest::newRow("backup is a folder") << "planes/otro.orv" << "w.mdb" << true << true;
+    QTest::newRow("entry name with a folder") << "planes/Empresa.orv" << "../w.mdb" << true << true;
 }
 
 void TestPlanArchive::failedSaveLeavesFilesAsTheyWere()
@@ -438,11 +449,15 @@ void TestPlanArchive::failedSaveLeavesFilesAsTheyWere()
     QFETCH(QString, target);
     QFETCH(QString, entryName);
     QFETCH(bool, databaseExists);
+    QFETCH(bool, keepBackup);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString plans = dir.filePath(QStringLiteral("planes"));
     QDir().mkpath(plans + QStringLiteral("/carpeta.orv"));
     writeFile(plans + QStringLiteral("/carpeta.orv/dentro.txt"), "x");
+    writeFile(plans + QStringLiteral("/otro.orv"), "otro plan");
+    QDir().mkpath(plans + QStringLiteral("/otro.orv.bak"));
+    writeFile(plans + QStringLiteral("/otro.orv.bak/dentro.txt"), "y");
     const QString db = dir.filePath(QStringLiteral("w.mdb"));
     for (int i = 1; i <= 2; ++i) {
         makeDatabase(db, i, 0, QStringLiteral("old%1").arg(i));
@@ -457,7 +472,7 @@ void TestPlanArchive::failedSaveLeavesFilesAsTheyWere()
 
     const QString targetPath = dir.filePath(target);
     try {
-        writeArchive(targetPath, entryName, db, kPassword, true);
+        writeArchive(targetPath, entryName, db, kPassword, keepBackup);
         QFAIL("the save did not fail");
     } catch (const EPlanFileError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("No se puede guardar el plan:\n") + targetPath),
@@ -466,6 +481,7 @@ void TestPlanArchive::failedSaveLeavesFilesAsTheyWere()
     QCOMPARE(treeOf(plans), before);
     QVERIFY(readAll(plans + QStringLiteral("/Empresa.orv")) == planBytes);
     QVERIFY(readAll(plans + QStringLiteral("/Empresa.orv.bak")) == backupBytes);
+    QCOMPARE(readAll(plans + QStringLiteral("/otro.orv")), QByteArray("otro plan"));
 }
 
 QTEST_GUILESS_MAIN(TestPlanArchive)
