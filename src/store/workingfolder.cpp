@@ -80,12 +80,15 @@ WorkingFolder::WorkingFolder(const QString &baseFolder)
         auto lock = newLock(folder + kLockSuffix);
         if (!lock->tryLock(0))
             continue;
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::mkdir(native.constData(), 0700) != 0) {
             const int err = errno;
             if (err == EEXIST)
                 continue;   // lock goes out of scope and is released
             folderFailed(folder, err);
         }
+        if (::chmod(native.constData(), 0700) != 0)
+            folderFailed(folder, errno);
         m_folder = folder;
         m_lock = std::move(lock);
         return;

@@ -74,7 +74,7 @@ void TestWorkingFolder::rootAndFolderArePrivate()
 {
     QTemporaryDir base;
     QVERIFY(base.isValid());
-    const mode_t oldMask = ::umask(0);   // the mode must not depend on the umask
+    const mode_t oldMask = ::umask(0277);   // the mode must not depend on the umask
     WorkingFolder first(base.path());
     ::umask(oldMask);
     WorkingFolder second(base.path());
