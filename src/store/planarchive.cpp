@@ -153,7 +153,10 @@ DatabaseKind copyEntry(zip_file_t *entry, const QString &destPath)
 ExtractedDatabase extractInto(const QString &archivePath, const QByteArray &password, const QString &destPath)
 {
     int errorCode = 0;
-    ZipPtr za(zip_open(nativePath(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode));
+    // No strict consistency check (ZIP_CHECKCONS): plans written by other ZIP
+    // tools may differ harmlessly between local and central headers, and the
+    // CRC check on reading guards the content.
+    ZipPtr za(zip_open(nativePath(archivePath).constData(), ZIP_RDONLY, &errorCode));
     if (!za)
         invalidArchive();
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);

@@ -39,9 +39,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-QByteArray randomBytes(qsizetype size, quint32 seed)
+QByteArray randomBytes(qsizetype size, quint32 stream)
 {
-    QRandomGenerator gen(seed);
+    QRandomGenerator gen(stream);
     QByteArray bytes(size, Qt::Uninitialized);
     gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
     return bytes;
