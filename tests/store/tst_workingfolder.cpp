@@ -1,0 +1,229 @@
+// The private working folder: its root is private to the user, each process
+// has its own locked subfolder, and the subfolders of ended processes go.
+
+#include "workingfolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kHoldLockOption[] = "--take-lock-and-die";
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+bool isPrivate(const QString &path)
+{
+    const struct stat st = statOf(path);
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
+}
+
+QString preferredRoot(const QString &base)
+{
+    return base + QStringLiteral("/orvalia-") + QString::number(::getuid());
+}
+
+// Runs this test program as a child that takes the lock file and ends
+// without releasing it, as a crashed run of the program would.
+bool lockInDeadProcess(const QString &lockPath)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldLockOption), lockPath});
+    return child.waitForFinished(30000) && child.exitCode() == 0 && QFile::exists(lockPath);
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+class TestWorkingFolder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rootAndFolderArePrivate();
+    void unsafeRootIsNotUsed_data();
+    void unsafeRootIsNotUsed();
+    void staleFoldersAreRemoved();
+    void folderGoesWithItsOwner();
+    void databaseNamesAreUniqueAndDated();
+    void processWideFolderUnderTemp();
+};
+
+void TestWorkingFolder::rootAndFolderArePrivate()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const mode_t oldMask = ::umask(0);   // the mode must not depend on the umask
+    WorkingFolder first(base.path());
+    ::umask(oldMask);
+    WorkingFolder second(base.path());
+    QCOMPARE(first.rootPath(), preferredRoot(base.path()));
+    QVERIFY(isPrivate(first.rootPath()));
+    QVERIFY(isPrivate(first.folderPath()));
+    QCOMPARE(QFileInfo(first.folderPath()).absolutePath(), first.rootPath());
+    // A second process of the same user shares the root, not the subfolder.
+    QCOMPARE(second.rootPath(), first.rootPath());
+    QVERIFY(second.folderPath() != first.folderPath());
+    QVERIFY(isPrivate(second.folderPath()));
+}
+
+void TestWorkingFolder::unsafeRootIsNotUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link to a private folder") << "link";
+    QTest::newRow("folder open to others") << "open";
+    QTest::newRow("a file of that name") << "file";
+}
+
+void TestWorkingFolder::unsafeRootIsNotUsed()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString preferred = preferredRoot(base.path());
+    const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere, preferred));
+    } else if (kind == QLatin1String("open")) {
+        QVERIFY(QDir().mkdir(preferred));
+        QVERIFY(::chmod(QFile::encodeName(preferred).constData(), 0777) == 0);
+    } else {
+        touch(preferred);
+    }
+    const struct stat before = statOf(preferred);
+
+    WorkingFolder folder(base.path());
+    QVERIFY(folder.rootPath() != preferred);
+    QVERIFY(isPrivate(folder.rootPath()));
+    QVERIFY(folder.folderPath().startsWith(folder.rootPath() + QLatin1Char('/')));
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    const struct stat after = statOf(preferred);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+}
+
+void TestWorkingFolder::staleFoldersAreRemoved()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    WorkingFolder mine(base.path());
+    WorkingFolder otherLive(base.path());
+    const QString root = mine.rootPath();
+
+    // A crashed run: its lock is left by a process that has ended.
+    const QString crashed = root + QStringLiteral("/4242-crash");
+    QVERIFY(QDir().mkdir(crashed));
+    touch(crashed + QStringLiteral("/20240101101010101.mdb"));
+    QVERIFY(lockInDeadProcess(crashed + QStringLiteral(".lock")));
+    // A folder whose lock file is gone.
+    const QString orphan = root + QStringLiteral("/4243-orphan");
+    QVERIFY(QDir().mkdir(orphan));
+    touch(orphan + QStringLiteral("/20240101101010102.mdb"));
+    // A lock file left without its folder.
+    QVERIFY(lockInDeadProcess(root + QStringLiteral("/4244-alone.lock")));
+    const QString liveDb = otherLive.makeDatabasePath();
+    const QString myDb = mine.makeDatabasePath();
+
+    QCOMPARE(mine.removeStale(), 2);
+    QVERIFY(!QFileInfo::exists(crashed));
+    QVERIFY(!QFileInfo::exists(crashed + QStringLiteral(".lock")));
+    QVERIFY(!QFileInfo::exists(orphan));
+    QVERIFY(!QFileInfo::exists(root + QStringLiteral("/4244-alone.lock")));
+    QVERIFY(QFileInfo::exists(liveDb));
+    QVERIFY(QFileInfo::exists(otherLive.folderPath() + QStringLiteral(".lock")));
+    QVERIFY(QFileInfo::exists(myDb));
+    QVERIFY(QFileInfo::exists(mine.folderPath() + QStringLiteral(".lock")));
+    // A second pass finds nothing more to do.
+    QCOMPARE(otherLive.removeStale(), 0);
+    QVERIFY(QFileInfo::exists(myDb));
+}
+
+void TestWorkingFolder::folderGoesWithItsOwner()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QString folder;
+    QString root;
+    {
+        WorkingFolder owner(base.path());
+        folder = owner.folderPath();
+        root = owner.rootPath();
+        owner.makeDatabasePath();
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".lock")));
+    QVERIFY(QFileInfo(root).isDir());
+}
+
+void TestWorkingFolder::databaseNamesAreUniqueAndDated()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    WorkingFolder folder(base.path());
+    const QDateTime start = QDateTime::currentDateTime().addMSecs(-1);
+    const QRegularExpression pattern(QStringLiteral("^(\\d{17})(-\\d+)?\\.mdb$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString path = folder.makeDatabasePath();
+        QCOMPARE(QFileInfo(path).absolutePath(), folder.folderPath());
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(!seen.contains(path));
+        seen.insert(path);
+        const QRegularExpressionMatch match = pattern.match(QFileInfo(path).fileName());
+        QVERIFY2(match.hasMatch(), qPrintable(path));
+        const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmsszzz"));
+        QVERIFY(stamp.isValid());
+        QVERIFY(stamp >= start && stamp <= QDateTime::currentDateTime());
+    }
+}
+
+void TestWorkingFolder::processWideFolderUnderTemp()
+{
+    const QString path = WorkingFolder::path();
+    QCOMPARE(QFileInfo(QFileInfo(path).absolutePath()).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    QVERIFY(isPrivate(path));
+    const QString db = WorkingFolder::newDatabasePath();
+    WorkingFolder::cleanStale();
+    QVERIFY(QFileInfo(db).isFile());
+    QFile::remove(db);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], kHoldLockOption) == 0) {
+        QCoreApplication app(argc, argv);
+        QLockFile lock(QString::fromLocal8Bit(argv[2]));
+        if (!lock.tryLock(0))
+            return 1;
+        ::_exit(0);   // ends without releasing the lock
+    }
+    QCoreApplication app(argc, argv);
+    TestWorkingFolder test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workingfolder.moc"
