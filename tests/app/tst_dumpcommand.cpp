@@ -340,14 +340,14 @@ void TestDumpCommand::namesFailedTablesAfterTheDump_data()
     QTest::addColumn<QList<int>>("failing");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("one table") << QList<int>{15}
+    // Tables that no later table reads, so that the others generate as usual.
+    QTest::newRow("one table") << QList<int>{23}
                                << QStringLiteral("Error: no se ha podido generar una tabla:\n"
-                                                 "Cuenta de Resultados: no such column: Importe\n");
-    QTest::newRow("first and last") << QList<int>{10, 23}
-                                    << QStringLiteral("Error: no se han podido generar 2 tablas:\n"
-                                                      "Previsiones de Ventas Anuales (en unidades): "
-                                                      "no such column: Importe\n"
-                                                      "Análisis de Ratios: no such column: Importe\n");
+                                                 "Análisis de Ratios: no such column: Importe\n");
+    QTest::newRow("two tables") << QList<int>{12, 23}
+                                << QStringLiteral("Error: no se han podido generar 2 tablas:\n"
+                                                  "Ventas totales: no such column: Importe\n"
+                                                  "Análisis de Ratios: no such column: Importe\n");
 }
 
 void TestDumpCommand::namesFailedTablesAfterTheDump()
