@@ -1,20 +1,26 @@
 // orv_mkplan: builds a plan database from readable SQL sources at build time.
 //
-//   orv_mkplan [--replace] --out FILE SQL...
+//   orv_mkplan [--replace] [--archive] --out FILE SQL...
 //
 // The SQL files run in the order given, inside one transaction, on a new
-// database written under a temporary name beside FILE. Only a complete
-// database is moved to FILE, so a failed run never leaves a half-built file
+// database written under a temporary name beside FILE. With --archive the
+// database is then packed into a plan archive (one entry named like a working
+// database, "yyyyMMddhhmmsszzz.mdb", deflated and encrypted under the default
+// archive password); without it FILE is the bare database. Only a complete
+// file is moved to FILE, so a failed run never leaves a half-built file
 // behind. An existing FILE is kept and the run fails unless --replace is
 // given; with --replace it is replaced in one step.
 //
-// The steps are kept apart (build the database, then publish a finished file)
-// so that a step packing the database into a plan archive can sit between
-// them.
+// The entry name takes the current local time, or the time given in seconds
+// by SOURCE_DATE_EPOCH (as UTC) so that a reproducible build names it the
+// same every time.
 
+#include "archivepassword.h"
 #include "errors.h"
+#include "planarchive.h"
 #include "sqlitedb.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +30,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -32,9 +39,10 @@ struct Options {
     QString out;
     QStringList sources;
     bool replace = false;
+    bool archive = false;
 };
 
-const char *const kUsage = "uso: orv_mkplan [--replace] --out ARCHIVO SQL...\n";
+const char *const kUsage = "uso: orv_mkplan [--replace] [--archive] --out ARCHIVO SQL...\n";
 
 // Reads one SQL source as UTF-8. Throws EOrvalia when the file cannot be read
 // or is not valid UTF-8 (a wrongly encoded file would store broken names).
@@ -93,12 +101,39 @@ void publish(const QString &tmp, const QString &out, bool replace)
     ::unlink(from.constData());
 }
 
+// The name of the database entry: the build time as a working database is
+// named, "yyyyMMddhhmmsszzz.mdb".
+QString entryName()
+{
+    bool fixed = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&fixed);
+    const QDateTime when = fixed ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC)
+                                 : QDateTime::currentDateTime();
+    return when.toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QStringLiteral(".mdb");
+}
+
+// A new, empty temporary file beside out, readable by everyone like any other
+// file of the build; it is removed when the object goes, unless kept.
+std::unique_ptr<QTemporaryFile> temporaryBeside(const QFileInfo &out)
+{
+    auto tmp = std::make_unique<QTemporaryFile>(out.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
+    if (!tmp->open())
+        throw EOrvalia(QStringLiteral("No se puede crear un archivo temporal junto a %1: %2")
+                           .arg(out.filePath(), tmp->errorString()));
+    tmp->close();
+    tmp->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    return tmp;
+}
+
 bool parseArguments(int argc, char **argv, Options &options)
 {
     for (int i = 1; i < argc; ++i) {
         const QString arg = QFile::decodeName(argv[i]);
         if (arg == QLatin1String("--replace")) {
             options.replace = true;
+        } else if (arg == QLatin1String("--archive")) {
+            options.archive = true;
         } else if (arg == QLatin1String("--out")) {
             if (++i >= argc)
                 return false;
@@ -120,20 +155,22 @@ void run(const Options &options)
     if (!QDir().mkpath(outInfo.absolutePath()))
         throw EOrvalia(QStringLiteral("No se puede crear la carpeta %1").arg(outInfo.absolutePath()));
 
-    // The temporary file lies beside the output so that the final move stays
-    // on one file system; it is removed on any failure.
-    QTemporaryFile tmp(outInfo.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
-    if (!tmp.open())
-        throw EOrvalia(QStringLiteral("No se puede crear un archivo temporal junto a %1: %2")
-                           .arg(options.out, tmp.errorString()));
-    tmp.close();
-    // A data file readable by everyone, like any other file of the build.
-    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ReadOther);
+    // The temporary files lie beside the output so that the final move stays
+    // on one file system; they are removed on any failure.
+    const auto database = temporaryBeside(outInfo);
+    buildDatabase(database->fileName(), options.sources);
 
-    buildDatabase(tmp.fileName(), options.sources);
-    publish(tmp.fileName(), outInfo.absoluteFilePath(), options.replace);
-    tmp.setAutoRemove(false);
+    QTemporaryFile *finished = database.get();
+    std::unique_ptr<QTemporaryFile> archive;
+    if (options.archive) {
+        // The archive replaces the temporary file and keeps its permissions.
+        archive = temporaryBeside(outInfo);
+        PlanArchive::writeArchive(archive->fileName(), entryName(), database->fileName(),
+                                  QByteArray(DefaultArchivePassword), false);
+        finished = archive.get();
+    }
+    publish(finished->fileName(), outInfo.absoluteFilePath(), options.replace);
+    finished->setAutoRemove(false);
 }
 
 } // namespace
