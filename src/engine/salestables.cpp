@@ -8,11 +8,13 @@
 
 namespace {
 
-// The products with sales in their display order; products with the same
-// Orden keep the order they were entered in.
+// The products with sales in year 1 in their display order; products with
+// the same Orden keep the order they were entered in. Only year-1 rows count:
+// a product's rows are its year-1 members, so a product with later sales only
+// would make a block without rows.
 const QString ProductsSql = QStringLiteral(
     "SELECT Producto.IdProducto FROM Producto, Venta "
-    "WHERE Producto.IdProducto = Venta.IdProducto "
+    "WHERE Producto.IdProducto = Venta.IdProducto AND Venta.Año = 1 "
     "GROUP BY Producto.IdProducto, Orden ORDER BY Orden, Producto.IdProducto;");
 
 // One record per member with year-1 sales of product ?1, in the order the
