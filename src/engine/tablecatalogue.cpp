@@ -1,16 +1,10 @@
 #include "tablecatalogue.h"
 
+#include "salestables.h"
 #include "tresulttable.h"
+#include "utils.h"
 
 namespace {
-
-// Caption of plan year y in table headings: the calendar year when the plan
-// starts in January, else the plan year itself.
-// TODO: use the shared utilities' YearLabel once they are in the store.
-QString YearLabel(int y, int startMonth, int startYear)
-{
-    return QString::number(startMonth == 1 ? startYear + y - 1 : y);
-}
 
 TCatalogueEntry entry(quint8 id, const QString &title)
 {
@@ -132,6 +126,17 @@ QList<TTableFactory> StandardTableFactories()
     QList<TTableFactory> factories(CatalogueSize);
 
     // Sales tables: positions 0 to 12.
+    for (int pos = 0; pos < 10; ++pos)
+        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e) -> std::unique_ptr<TResultTable> {
+            return std::make_unique<TInfVentas>(db, e.InUnits, e.PlanYear);
+        };
+    for (int pos = 10; pos < 12; ++pos)
+        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e) -> std::unique_ptr<TResultTable> {
+            return std::make_unique<TVentasAnual>(db, e.InUnits);
+        };
+    factories[12] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TTotalVentas>(db);
+    };
 
     // Monthly cash flow: position 13.
 

@@ -56,6 +56,8 @@ void TTablasMgr::BuildCatalogue(SqliteDatabase &db)
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);
+    m_db = &db;
+    m_engine.setConnection(&db);
 }
 
 void TTablasMgr::GenerateAll()
@@ -104,6 +106,9 @@ void TTablasMgr::ClearCatalogue()
         m_tables.pop_back();
     m_errors.clear();
     m_generated = false;
+    // The records belong to the plan being closed.
+    m_engine = TComprasVentas();
+    m_db = nullptr;
 }
 
 TResultTable *TTablasMgr::Table(int pos) const
@@ -131,4 +136,6 @@ void TTablasMgr::CalculateEngine()
 {
     if (m_engineStep)
         m_engineStep();
+    else if (m_db)
+        m_engine.Calculate();
 }

@@ -3,12 +3,14 @@
 //
 // Built when a plan is opened (BuildCatalogue), regenerated whole whenever the
 // tables are needed and the plan data changed (GenerateAll), freed when the
-// plan is closed (ClearCatalogue). Owns the tables; each table is created by
-// the factory of its position (tablecatalogue.h), which tests and table
-// families may replace with SetFactory.
+// plan is closed (ClearCatalogue). Owns the tables and the purchases-and-sales
+// engine they read (Engine); each table is created by the factory of its
+// position (tablecatalogue.h), which tests and table families may replace
+// with SetFactory.
 
 #include "statusreport.h"
 #include "tablecatalogue.h"
+#include "tcomprasventas.h"
 #include "tresulttable.h"
 
 #include <QList>
@@ -38,13 +40,20 @@ public:
     // Replaces the factory of one catalogue position for the next
     // BuildCatalogue; an empty factory gives a plain table without blocks.
     void SetFactory(int pos, TTableFactory factory);
-    // The engine step GenerateAll runs before the tables (see CalculateEngine).
+    // Replaces the engine step GenerateAll runs before the tables (see
+    // CalculateEngine); an empty step restores the engine's Calculate.
     void SetEngineStep(std::function<void()> step);
+
+    // The purchases-and-sales engine, owned for the manager's life. The tables
+    // read its records through their Mgr after the engine step of GenerateAll.
+    TComprasVentas &Engine() { return m_engine; }
+    const TComprasVentas &Engine() const { return m_engine; }
 
     // Frees the tables, reads Empresa.Mes and Empresa.Año of the plan, and
     // creates the 24 tables in catalogue order with their identifier, title
-    // and flags, still empty. Generated becomes false. db must stay open
-    // until ClearCatalogue. Throws EDatabaseError when the plan cannot be read.
+    // and flags, still empty; connects the engine to db. Generated becomes
+    // false. db must stay open until ClearCatalogue. Throws EDatabaseError
+    // when the plan cannot be read.
     void BuildCatalogue(SqliteDatabase &db);
     // Runs the engine step, then generates every table in catalogue order,
     // showing "Generando <title>" and progress i * 100 / 23 before table i.
@@ -54,7 +63,8 @@ public:
     // Generated true. When the engine step fails, no table is generated,
     // Generated stays false and the error is rethrown.
     void GenerateAll();
-    // Frees every table; Tables becomes empty and Generated false.
+    // Frees every table and the engine's records, and disconnects the
+    // engine; Tables becomes empty and Generated false.
     void ClearCatalogue();
 
     int TableCount() const { return int(m_tables.size()); }
@@ -75,8 +85,9 @@ public:
     QString TableError(int pos) const;
 
 protected:
-    // The engine step: runs the step set with SetEngineStep, if any.
-    // Overridden or set once the purchases-and-sales engine is owned here.
+    // The engine step: the step set with SetEngineStep when there is one,
+    // else Engine().Calculate() while a plan is open (nothing without a
+    // catalogue). Errors propagate to GenerateAll.
     virtual void CalculateEngine();
 
 private:
@@ -85,6 +96,8 @@ private:
     IStatusReport *m_report = nullptr;
     QList<TTableFactory> m_factories;
     std::function<void()> m_engineStep;
+    TComprasVentas m_engine;
+    SqliteDatabase *m_db = nullptr; // the plan the catalogue was built on
     std::vector<std::unique_ptr<TResultTable>> m_tables;
     QList<GenerationError> m_errors;
     bool m_generated = false;

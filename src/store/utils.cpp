@@ -151,6 +151,21 @@ QString YearLabel(int year, int startMonth, int startYear)
     return QString::number(startMonth == 1 ? year + startYear - 1 : year);
 }
 
+QString MonthLabelOf(int n, int startMonth, const QLocale &locale)
+{
+    if (n < 1 || n > 12 || startMonth < 1 || startMonth > 12)
+        return QString();
+    int m = n + startMonth - 1;
+    if (m > 12)
+        m -= 12;
+    QString label = StripAccents(locale.monthName(m, QLocale::ShortFormat));
+    // Only a to z: other letters keep their case, as in the plan's headings.
+    for (QChar &c : label)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    return label;
+}
+
 Money PeriodicAmount(int month, int dias, int meses, int anos, Money amount)
 {
     if (month == 1 && dias + meses + anos == 0)

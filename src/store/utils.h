@@ -64,6 +64,13 @@ int FirstMonthOfYear(int year);
 // y + startYear − 1 when the plan starts in January (startMonth 1), else y.
 // The caller passes the plan's Empresa.Mes and Empresa.Año.
 QString YearLabel(int year, int startMonth, int startYear);
+// The caption of month n (1..12) of a plan year in table headings: the
+// calendar month m = n + startMonth − 1 (less 12 when above 12), as the
+// locale's abbreviated month name with the accents of StripAccents removed
+// and the letters a to z in upper case ("ENE", "MAR" in Spanish). The data
+// module's MonthLabel and the sales tables both use it. Empty when n or
+// startMonth lies outside 1..12.
+QString MonthLabelOf(int n, int startMonth, const QLocale &locale = QLocale());
 // The amount of a periodic expense that falls in plan month m, given its
 // periodicity (Dias, Meses, Años); the first matching rule wins: one-off
 // (all zero) in month 1; yearly in months 1, 13, 25, 37, 49; monthly; every

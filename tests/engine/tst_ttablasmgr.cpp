@@ -2,10 +2,10 @@
 // tables with its status reports, failures and engine step.
 
 #include "celltesting.h"
+#include "fixtureplan.h"
 #include "sqlitedb.h"
 #include "ttablasmgr.h"
 
-#include <QTemporaryDir>
 #include <numeric>
 
 namespace {
@@ -70,19 +70,16 @@ private:
     void setStart(int month, int year);
     void installLoggingTables(TTablasMgr &mgr, int failing);
 
-    QTemporaryDir m_dir;
-    SqliteDatabase m_db;
+    FixturePlan m_plan;
+    SqliteDatabase &m_db = m_plan.db();
     QList<int> m_log;
 };
 
 void TestTablasMgr::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_db.open(m_dir.filePath(QStringLiteral("plan.db")), true);
-    m_db.exec(QStringLiteral(
-        "CREATE TABLE Empresa (IdEmpresa INTEGER PRIMARY KEY AUTOINCREMENT, Nombre TEXT(50),"
-        " Mes BYTE, Año SMALLINT);"
-        "INSERT INTO Empresa (Nombre, Mes, Año) VALUES ('Tarvo Moda', 1, 2010);"));
+    // A whole plan without products: the engine and the sales tables run on
+    // it and find nothing.
+    m_plan.empresa(1, 2010);
 }
 
 void TestTablasMgr::init()

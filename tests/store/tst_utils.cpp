@@ -24,6 +24,8 @@ private slots:
     void planCalendar();
     void yearLabel_data();
     void yearLabel();
+    void monthLabel_data();
+    void monthLabel();
     void periodicAmount_data();
     void periodicAmount();
     void loanInstalment_data();
@@ -155,6 +157,37 @@ void TestUtils::yearLabel()
     QFETCH(int, startYear);
     QFETCH(QString, label);
     QCOMPARE(YearLabel(year, startMonth, startYear), label);
+}
+
+void TestUtils::monthLabel_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("startMonth");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("January start, month 1") << "es_ES" << 1 << 1 << "ENE";
+    QTest::newRow("January start, month 12") << "es_ES" << 12 << 1 << "DIC";
+    QTest::newRow("March start, month 1") << "es_ES" << 1 << 3 << "MAR";
+    QTest::newRow("July start, month 6") << "es_ES" << 6 << 7 << "DIC";
+    QTest::newRow("July start, month 7 wraps") << "es_ES" << 7 << 7 << "ENE";
+    QTest::newRow("December start, month 12") << "es_ES" << 12 << 12 << "NOV";
+    // French names carry accents and points: é and û lose their accents,
+    // the point stays.
+    QTest::newRow("accents removed") << "fr_FR" << 2 << 1 << "FEVR.";
+    QTest::newRow("circumflex removed") << "fr_FR" << 8 << 1 << "AOUT";
+    QTest::newRow("month outside the year") << "es_ES" << 13 << 1 << "";
+    QTest::newRow("month 0") << "es_ES" << 0 << 1 << "";
+    QTest::newRow("start outside the year") << "es_ES" << 1 << 0 << "";
+}
+
+void TestUtils::monthLabel()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, n);
+    QFETCH(int, startMonth);
+    QFETCH(QString, label);
+    QCOMPARE(MonthLabelOf(n, startMonth, QLocale(locale)), label);
 }
 
 void TestUtils::periodicAmount_data()

@@ -1,0 +1,375 @@
+#include "salestables.h"
+
+#include "tcomprasventas.h"
+#include "ttablasmgr.h"
+#include "utils.h"
+
+#include <QVariant>
+
+namespace {
+
+// The products with sales in year 1 in their display order; products with
+// the same Orden keep the order they were entered in. Only year-1 rows count:
+// a product's rows are its year-1 members, so a product with later sales only
+// would make a block without rows.
+const QString ProductsSql = QStringLiteral(
+    "SELECT Producto.IdProducto FROM Producto, Venta "
+    "WHERE Producto.IdProducto = Venta.IdProducto AND Venta.Año = 1 "
+    "GROUP BY Producto.IdProducto, Orden ORDER BY Orden, Producto.IdProducto;");
+
+// One record per member with year-1 sales of product ?1, in the order the
+// sales rows were entered (the engine makes its records in the same order).
+// %1 is one of the three dimension tables, never text from the plan.
+const QString MembersSql = QStringLiteral(
+    "SELECT Producto.Nombre as Producto, %1.Nombre as %1 FROM Venta, Producto, %1 "
+    "WHERE Producto.IdProducto = Venta.IdProducto AND %1.Id%1 = Venta.Id%1 "
+    "AND Venta.Año = 1 AND Venta.IdProducto = ?1 ORDER BY Venta.IdVenta;");
+
+const QString ProductRowsSql = QStringLiteral(
+    "SELECT Producto.Nombre as Producto FROM Producto, Venta "
+    "WHERE Producto.IdProducto = Venta.IdProducto AND Producto.IdProducto = ?1 "
+    "AND Venta.Año = 1 ORDER BY Venta.IdVenta;");
+
+const QString CaptionIndent = QStringLiteral("  ");
+const QString MissingCaption = QStringLiteral("ERROR");
+
+constexpr int CaptionWidth = 105;
+
+bool isDimension(const QString &name)
+{
+    return name == u"Canal" || name == u"Segmento" || name == u"Zona";
+}
+
+// The calendar start of the plan, read when a table is generated so that the
+// headings follow the plan's current Empresa row.
+struct PlanStart {
+    int month = 1;
+    int year = 0;
+};
+
+PlanStart readPlanStart(SqliteDatabase *db)
+{
+    TQuery q(db);
+    q.setSQL(QStringLiteral("SELECT Mes, Año FROM Empresa ORDER BY IdEmpresa"));
+    q.open();
+    PlanStart start;
+    if (!q.eof()) {
+        start.month = int(q.asInteger(u"Mes"));
+        start.year = int(q.asInteger(u"Año"));
+    }
+    return start;
+}
+
+const TTablasMgr &managerOf(const TResultTable *table)
+{
+    if (!table || !table->Mgr)
+        throw EOrvalia(QStringLiteral("La tabla de ventas no pertenece a ningún catálogo"));
+    return *table->Mgr;
+}
+
+TCellType headerCell(const QString &text, quint8 align)
+{
+    TCellType cell;
+    cell.Value = text;
+    cell.Align = align;
+    cell.Color = clTotal;
+    return cell;
+}
+
+// The product ids with sales, in display order.
+QList<qint64> productsWithSales(TQuery &query)
+{
+    QList<qint64> ids;
+    query.setSQL(ProductsSql);
+    query.open();
+    for (query.first(); !query.eof(); query.next())
+        ids << query.asInteger(u"IdProducto");
+    query.close();
+    return ids;
+}
+
+// Header and total row of a sales table with blocks: the caption cell of the
+// header, the given labels centred, optionally a last caption; "Totales" below.
+void writeHeadings(TResultTable &table, const QString &first, const QStringList &labels,
+                   const QString &last)
+{
+    table.HeaderRowPos = posTop;
+    table.TotalRowPos = posBottom;
+    if (!table.Totals.isEmpty())
+        table.Totals[0].Value = QStringLiteral("Totales");
+    auto put = [&table](int col, const QString &text, quint8 align) {
+        if (col < table.Header.size())
+            table.Header[col] = headerCell(text, align);
+    };
+    put(0, first, alNumber);
+    for (int i = 0; i < labels.size(); ++i)
+        put(i + 1, labels[i], alHeading);
+    if (!last.isEmpty())
+        put(int(labels.size()) + 1, last, alNumber);
+}
+
+QStringList monthLabels(const PlanStart &start)
+{
+    QStringList labels;
+    for (int i = 1; i <= 12; ++i)
+        labels << MonthLabelOf(i, start.month);
+    return labels;
+}
+
+// A table regenerated from scratch: no blocks, no header or total row.
+void resetTable(TResultTable &table)
+{
+    table.ClearBlocks();
+    table.HeaderRowPos = posNone;
+    table.TotalRowPos = posNone;
+    table.Header.clear();
+    table.Totals.clear();
+}
+
+} // namespace
+
+QString SalesDimension(SqliteDatabase *db)
+{
+    TQuery q(db);
+    q.setSQL(QStringLiteral("SELECT PreciosPor FROM Empresa ORDER BY IdEmpresa"));
+    q.open();
+    const QString code = q.eof() ? QString() : q.asString(u"PreciosPor");
+    if (code == u"C")
+        return QStringLiteral("Canal");
+    if (code == u"S")
+        return QStringLiteral("Segmento");
+    if (code == u"Z")
+        return QStringLiteral("Zona");
+    return QString();
+}
+
+// TSubVentasBase
+
+TSubVentasBase::TSubVentasBase(SqliteDatabase *db) : TMyTable(db) {}
+
+void TSubVentasBase::SetUpProduct(qint64 productId, const QString &dimension, bool inUnits)
+{
+    if (!dimension.isEmpty() && !isDimension(dimension))
+        throw EOrvalia(QStringLiteral("Desglose de ventas desconocido: %1").arg(dimension));
+    ProductId = productId;
+    Dimension = dimension;
+    InUnits = inUnits;
+    SetSQL(HasBreakdown() ? MembersSql.arg(dimension) : ProductRowsSql);
+    Query.setParams({productId});
+}
+
+const TProducto *TSubVentasBase::ReadCaption()
+{
+    const QString column = HasBreakdown() ? Dimension : QStringLiteral("Producto");
+    TCellType &caption = RowTitles[CurRow];
+    if (Query.isNull(column))
+        caption.Value = MissingCaption;
+    else if (HasBreakdown())
+        caption.Value = QString(CaptionIndent + Query.asString(column));
+    else
+        caption.Value = Query.asString(column);
+
+    const QString member = HasBreakdown() ? Query.asString(Dimension) : QString();
+    return managerOf(Owner).Engine().FindProduct(Query.asString(u"Producto"), member);
+}
+
+void TSubVentasBase::Finish()
+{
+    ComputeRowTotals();
+    ComputeColTotals();
+    Query.last();
+    ColTotals[0].Value = Query.asString(u"Producto");
+    ColTotals[0].Align = alText;
+}
+
+// TSubInfVentas
+
+TSubInfVentas::TSubInfVentas(SqliteDatabase *db) : TSubVentasBase(db) {}
+
+void TSubInfVentas::SetUp(qint64 productId, const QString &dimension, bool inUnits, int planYear)
+{
+    if (planYear < 1 || planYear > TProducto::YearCount)
+        throw EOrvalia(QStringLiteral("Año del plan fuera del intervalo 1..5: %1").arg(planYear));
+    PlanYear = planYear;
+    SetUpProduct(productId, dimension, inUnits);
+}
+
+void TSubInfVentas::Setup()
+{
+    SetSize(12, Query.recordCount());
+    TitleColPos = posLeft;
+    TotalColPos = posRight;
+    TotalRowPos = HasBreakdown() ? posTop : posNone;
+    ColWidths[0] = CaptionWidth;
+    for (int i = 1; i <= 12; ++i)
+        ColWidths[i] = InUnits ? 35 : 45;
+    ColWidths[13] = 60;
+}
+
+void TSubInfVentas::ReadRecord()
+{
+    const TProducto *record = ReadCaption();
+    for (int i = 1; i <= 12; ++i) {
+        const int m = 12 * (PlanYear - 1) + i;
+        TCellType &cell = Cells[i - 1][CurRow];
+        if (InUnits) {
+            cell.Value = record ? int(record->Units[m]) : 0;
+            cell.setFormat(SalesUnitsFormat);
+        } else {
+            cell.Value = record ? record->MonthSales(m) : Money();
+            cell.setFormat(SalesMoneyFormat);
+        }
+        cell.Align = alNumber;
+    }
+}
+
+// TSubVentasAnual
+
+TSubVentasAnual::TSubVentasAnual(SqliteDatabase *db) : TSubVentasBase(db) {}
+
+void TSubVentasAnual::SetUp(qint64 productId, const QString &dimension, bool inUnits)
+{
+    SetUpProduct(productId, dimension, inUnits);
+}
+
+void TSubVentasAnual::Setup()
+{
+    SetSize(TProducto::YearCount, Query.recordCount());
+    TitleColPos = posLeft;
+    TotalColPos = posNone;
+    TotalRowPos = HasBreakdown() ? posTop : posNone;
+    ColWidths[0] = CaptionWidth;
+    for (int y = 1; y <= TProducto::YearCount; ++y)
+        ColWidths[y] = InUnits ? 52 : 60;
+}
+
+void TSubVentasAnual::ReadRecord()
+{
+    const TProducto *record = ReadCaption();
+    for (int y = 1; y <= TProducto::YearCount; ++y) {
+        TCellType &cell = Cells[y - 1][CurRow];
+        if (InUnits) {
+            cell.Value = record ? record->YearUnits(y) : qint64(0);
+            cell.setFormat(SalesUnitsFormat);
+        } else {
+            cell.Value = record ? record->YearSales(y) : Money();
+            cell.setFormat(SalesMoneyFormat);
+        }
+        cell.Align = alNumber;
+    }
+}
+
+// TSubTotalVentas
+
+TSubTotalVentas::TSubTotalVentas(SqliteDatabase *db) : TMyTable(db)
+{
+    SetSize(12, 1);
+    TitleColPos = posLeft;
+}
+
+void TSubTotalVentas::Generate()
+{
+    // 1.
+    RowTitles[0].Value = QStringLiteral("Ventas");
+    // 2. The year-1 money table was generated before this one.
+    const TResultTable *source = managerOf(Owner).Table(1);
+    if (source && source->Totals.size() > 1) {
+        for (int i = 0; i < 12 && i + 1 < source->Totals.size(); ++i) {
+            Cells[i][0].Value = source->Totals[i + 1].Value;
+            Cells[i][0].setFormat(source->Totals[i + 1].Format);
+        }
+    }
+    // 3.
+    Finish();
+}
+
+// TInfVentas
+
+TInfVentas::TInfVentas(SqliteDatabase *db, bool inUnits, int planYear)
+    : TResultTable(db), InUnits(inUnits), PlanYear(planYear)
+{
+    SumBlocks = true;
+}
+
+void TInfVentas::Generate()
+{
+    // 1.
+    resetTable(*this);
+    const QString dimension = SalesDimension(Connection());
+    for (qint64 id : productsWithSales(Query)) {
+        auto block = std::make_unique<TSubInfVentas>(Connection());
+        block->SetUp(id, dimension, InUnits, PlanYear);
+        AddBlock(std::move(block));
+    }
+    // 2.
+    TResultTable::Generate();
+    // 3.
+    if (Blocks.empty())
+        return;
+    // 4, 5. The same month labels for every plan year.
+    writeHeadings(*this, QStringLiteral("Mes"), monthLabels(readPlanStart(Connection())),
+                  QStringLiteral("Total"));
+}
+
+// TVentasAnual
+
+TVentasAnual::TVentasAnual(SqliteDatabase *db, bool inUnits) : TResultTable(db), InUnits(inUnits)
+{
+    SumBlocks = true;
+}
+
+void TVentasAnual::Generate()
+{
+    // 1.
+    resetTable(*this);
+    const QString dimension = SalesDimension(Connection());
+    for (qint64 id : productsWithSales(Query)) {
+        auto block = std::make_unique<TSubVentasAnual>(Connection());
+        block->SetUp(id, dimension, InUnits);
+        AddBlock(std::move(block));
+    }
+    // 2.
+    TResultTable::Generate();
+    // 3.
+    if (Blocks.empty())
+        return;
+    // 4, 5.
+    const PlanStart start = readPlanStart(Connection());
+    QStringList labels;
+    for (int y = 1; y <= TProducto::YearCount; ++y)
+        labels << YearLabel(y, start.month, start.year);
+    writeHeadings(*this, QStringLiteral("Año"), labels, QString());
+}
+
+// TTotalVentas
+
+TTotalVentas::TTotalVentas(SqliteDatabase *db) : TResultTable(db)
+{
+    Id = 4;
+    Title = QStringLiteral("Ventas totales");
+    SumBlocks = true;
+    TotalRowPos = posBottom;
+    HeaderRowPos = posTop;
+    IsTable = false;
+    ChartKind = 1;
+}
+
+void TTotalVentas::Generate()
+{
+    ClearBlocks();
+    Header.clear();
+    Totals.clear();
+    // A plan without sales leaves the year-1 table without blocks; this one
+    // then stays empty as well instead of charting a row of blanks.
+    const TResultTable *source = managerOf(this).Table(1);
+    if (!source || source->BlockCount() == 0)
+        return;
+    AddBlock(std::make_unique<TSubTotalVentas>(Connection()));
+    TResultTable::Generate();
+    if (Blocks.empty())
+        return;
+    Totals[0].Value = QStringLiteral("Ventas mes");
+    const QStringList labels = monthLabels(readPlanStart(Connection()));
+    for (int i = 0; i < labels.size() && i + 1 < Header.size(); ++i)
+        Header[i + 1].Value = labels[i];
+}
