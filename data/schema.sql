@@ -330,3 +330,18 @@ CREATE TABLE "Font" (
     "Underline"  YESNO,
     "StrikeOut"  YESNO
 );
+
+-- Indexes on the columns that link a row to its owner. The financial tables
+-- read the plan owner by owner (the prices, sales and growth rows of each
+-- product, the expenses of each group, the staff of each department); without
+-- these every such read would scan its whole table.
+CREATE INDEX "ixPrecioProducto"          ON "Precio" ("IdProducto");
+CREATE INDEX "ixCostePrecio"             ON "Coste" ("IdPrecio");
+CREATE INDEX "ixEvoluciónPrecioPrecio"   ON "EvoluciónPrecio" ("IdPrecio");
+CREATE INDEX "ixVentaProductoAño"        ON "Venta" ("IdProducto", "Año");
+CREATE INDEX "ixEvoluciónVentaVenta"     ON "EvoluciónVenta" ("IdVenta");
+CREATE INDEX "ixGastoGrupo"              ON "Gasto" ("IdGrupoGasto");
+CREATE INDEX "ixEvoluciónGastoGasto"     ON "EvoluciónGasto" ("IdGasto");
+CREATE INDEX "ixPosiciónDepartamento"    ON "Posición" ("IdDepartamento");
+CREATE INDEX "ixPersonalDepartamento"    ON "Personal" ("IdDepartamento");
+CREATE INDEX "ixEvoluciónPersonalDepartamento" ON "EvoluciónPersonal" ("IdDepartamento");
