@@ -1,0 +1,149 @@
+#include "tablecatalogue.h"
+
+#include "tresulttable.h"
+
+namespace {
+
+// Caption of plan year y in table headings: the calendar year when the plan
+// starts in January, else the plan year itself.
+// TODO: use the shared utilities' YearLabel once they are in the store.
+QString YearLabel(int y, int startMonth, int startYear)
+{
+    return QString::number(startMonth == 1 ? startYear + y - 1 : y);
+}
+
+TCatalogueEntry entry(quint8 id, const QString &title)
+{
+    TCatalogueEntry e;
+    e.Id = id;
+    e.Title = title;
+    return e;
+}
+
+TCatalogueEntry monthlySales(int year, bool inUnits, int startMonth, int startYear)
+{
+    // Ids: year 1 is 0 (units) and 1 (money); years 2 to 5 follow from 16.
+    const quint8 id = quint8(year == 1 ? (inUnits ? 0 : 1) : 16 + 2 * (year - 2) + (inUnits ? 0 : 1));
+    TCatalogueEntry e = entry(id, QStringLiteral("Previsiones de Ventas Mensuales") + QStringLiteral(" - ")
+                                      + QStringLiteral("Año") + QLatin1Char(' ')
+                                      + YearLabel(year, startMonth, startYear) + QLatin1Char(' ')
+                                      + (inUnits ? QStringLiteral("(en unidades)") : QStringLiteral("(en moneda)")));
+    e.SumBlocks = true;
+    e.InUnits = inUnits;
+    e.PlanYear = year;
+    return e;
+}
+
+} // namespace
+
+void TCatalogueEntry::ApplyTo(TResultTable &table) const
+{
+    table.Id = Id;
+    table.Title = Title;
+    table.SumBlocks = SumBlocks;
+    table.IsTable = IsTable;
+    table.IsChart = IsChart;
+    table.ChartKind = ChartKind;
+    table.ChartMultiBar = ChartMultiBar;
+}
+
+QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear)
+{
+    QList<TCatalogueEntry> list;
+    // 0 to 9: monthly sales, units and money, plan years 1 to 5.
+    for (int year = 1; year <= 5; ++year) {
+        list << monthlySales(year, true, startMonth, startYear);
+        list << monthlySales(year, false, startMonth, startYear);
+    }
+    // 10, 11: yearly sales.
+    TCatalogueEntry e = entry(2, QStringLiteral("Previsiones de Ventas Anuales (en unidades)"));
+    e.SumBlocks = true;
+    e.InUnits = true;
+    list << e;
+    e = entry(3, QStringLiteral("Previsiones de Ventas Anuales (en moneda)"));
+    e.SumBlocks = true;
+    list << e;
+    // 12: total sales, a chart only.
+    e = entry(4, QStringLiteral("Ventas totales"));
+    e.SumBlocks = true;
+    e.IsTable = false;
+    e.ChartKind = 1;
+    list << e;
+    // 13, 14: cash flows.
+    e = entry(5, QStringLiteral("Previsiones de Tesorería - Primer Año"));
+    e.ChartKind = 1;
+    list << e;
+    e = entry(6, QStringLiteral("Previsiones de Tesorería anuales"));
+    e.ChartKind = 1;
+    list << e;
+    // 15 to 17: income statement, balance sheet, investments.
+    e = entry(7, QStringLiteral("Cuenta de Resultados"));
+    e.IsChart = false;
+    list << e;
+    e = entry(8, QStringLiteral("Balance de Situación"));
+    e.IsChart = false;
+    list << e;
+    e = entry(9, QStringLiteral("Inversiones en Inmovilizado"));
+    e.SumBlocks = true;
+    e.IsChart = false;
+    list << e;
+    // 18 to 20: asset and liability structure, gross margin, charts only.
+    e = entry(10, QStringLiteral("Activo"));
+    e.SumBlocks = true;
+    e.IsTable = false;
+    e.ChartMultiBar = 2;
+    list << e;
+    e = entry(11, QStringLiteral("Pasivo"));
+    e.SumBlocks = true;
+    e.IsTable = false;
+    e.ChartMultiBar = 2;
+    list << e;
+    e = entry(12, QStringLiteral("Beneficio"));
+    e.SumBlocks = true;
+    e.IsTable = false;
+    e.ChartKind = 1;
+    list << e;
+    // 21 to 23: financing, market valuation, ratios. Their Generate sets the
+    // same title and flags again; they are set here as well so that the
+    // status line and the lists show them before the first generation.
+    list << entry(13, QStringLiteral("Necesidades y Fuentes de Financiación"));
+    e = entry(14, QStringLiteral("Valoración del Mercado"));
+    e.SumBlocks = true;
+    list << e;
+    e = entry(15, QStringLiteral("Análisis de Ratios"));
+    e.IsChart = false;
+    list << e;
+
+    for (int i = 0; i < list.size(); ++i)
+        list[i].Pos = i;
+    Q_ASSERT(list.size() == CatalogueSize);
+    return list;
+}
+
+QList<TTableFactory> StandardTableFactories()
+{
+    // One factory per position, in catalogue order. A table family replaces
+    // the empty factories of its positions with one creating its class, for
+    // example:
+    //   [](SqliteDatabase *db, const TCatalogueEntry &e) {
+    //       return std::make_unique<TInfVentas>(db, e.InUnits, e.PlanYear); }
+    // The manager writes the entry's Id, Title and flags into every table it
+    // creates, so a factory need not repeat them.
+    QList<TTableFactory> factories(CatalogueSize);
+
+    // Sales tables: positions 0 to 12.
+
+    // Monthly cash flow: position 13.
+
+    // Annual cash flow: position 14.
+
+    // Income statement: position 15.
+
+    // Balance sheet: position 16.
+
+    // Investments and financing: positions 17 and 21.
+
+    // Analysis tables: positions 18, 19, 20, 22 and 23.
+
+    return factories;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The catalogue of the 24 financial tables: for each position its identifier,
+// title and settings, and the factory that creates its table.
+//
+// The position in the catalogue is the generation order, which later tables
+// rely on (the cash flows read the sales engine, the income statement reads
+// and writes the annual cash flow, the balance sheet reads both, the analysis
+// tables read the balance sheet and the income statement).
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SqliteDatabase;
+class TResultTable;
+
+struct TCatalogueEntry {
+    int Pos = 0;
+    quint8 Id = 0;
+    QString Title;
+    bool SumBlocks = false;
+    bool IsTable = true;
+    bool IsChart = true;
+    quint8 ChartKind = 0;
+    quint8 ChartMultiBar = 0;
+    // The choices of the sales tables: units or money, and the plan year of
+    // the monthly sales tables (0 for the others).
+    bool InUnits = false;
+    int PlanYear = 0;
+
+    // Writes Id, Title and the flags into a created table.
+    void ApplyTo(TResultTable &table) const;
+};
+
+// Creates the table of one catalogue position on the plan connection db.
+using TTableFactory =
+    std::function<std::unique_ptr<TResultTable>(SqliteDatabase *db, const TCatalogueEntry &entry)>;
+
+constexpr int CatalogueSize = 24;
+
+// The 24 entries in catalogue order. The monthly sales titles carry the year
+// label of their plan year, from the plan's first month and year
+// (Empresa.Mes, Empresa.Año).
+QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear);
+
+// The factory of each position for the tables the program has; a position
+// without a table class of its own gives a plain TResultTable with no blocks.
+QList<TTableFactory> StandardTableFactories();

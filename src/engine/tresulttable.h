@@ -1,0 +1,77 @@
+#pragma once
+// TResultTable: one of the 24 financial tables of the catalogue.
+//
+// A result table is made of blocks (TMyTable) stacked top to bottom, with its
+// own header row and total row. Concrete tables override Generate: they clear
+// their blocks, create and add new ones, call the base Generate, and then
+// write their own Header and Totals texts and positions.
+
+#include "tmytable.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class SqliteDatabase;
+class TTablasMgr;
+
+class TResultTable {
+public:
+    // Empty title, no blocks, positions posNone, SumBlocks false, IsTable and
+    // IsChart true, ChartKind and ChartMultiBar 0; Query on the plan
+    // connection db (which must outlive the table).
+    explicit TResultTable(SqliteDatabase *db);
+    virtual ~TResultTable();
+    TResultTable(const TResultTable &) = delete;
+    TResultTable &operator=(const TResultTable &) = delete;
+
+    // Base step: generates every block top to bottom, sizes Header and Totals
+    // to the first block's visible columns (fresh cells), sums the blocks'
+    // total rows into Totals when SumBlocks, and gives the header cells
+    // alignment 0 and the total cells alignment 1, both colour 1. Does nothing
+    // without blocks. A block's error propagates.
+    virtual void Generate();
+
+    // Frees every block.
+    void ClearBlocks();
+    // Appends the block below the others, takes ownership and sets its
+    // Owner; gives the block back for further set-up.
+    TMyTable *AddBlock(std::unique_ptr<TMyTable> block);
+    int BlockCount() const { return int(Blocks.size()); }
+    TMyTable *Block(int index) const { return Blocks.at(size_t(index)).get(); }
+
+    // A copy of the cell at a visible column and row: the header and total
+    // rows of the table, else the cell of the block that holds the row; an
+    // empty cell outside the table.
+    TCellType GetCell(int col, int row) const;
+    // The first block's visible columns; 0 without blocks.
+    int VisibleColCount() const;
+    // The blocks' visible rows plus the table's header and total rows.
+    int VisibleRowCount() const;
+    // The first block's width of a visible column; 0 without blocks.
+    int ColWidth(int col) const;
+
+    quint8 Id = 0;
+    QString Title;
+    TPosition HeaderRowPos = posNone; // posNone or posTop
+    TPosition TotalRowPos = posNone;  // posNone, posTop or posBottom
+    bool SumBlocks = false;
+    std::vector<std::unique_ptr<TMyTable>> Blocks; // owned, top to bottom
+    QList<TCellType> Header; // one cell per visible column
+    QList<TCellType> Totals; // one cell per visible column
+    bool IsTable = true;
+    bool IsChart = true;
+    quint8 ChartKind = 0;     // 0 bars, 1 lines, 2 areas, 3 pie, 4 horizontal bars
+    quint8 ChartMultiBar = 0; // 0 none, 2 stacked
+    TQuery Query;             // enumerates the blocks in subclasses
+    // The catalogue that holds the table (set when the catalogue is built);
+    // tables read the engine and earlier tables through it.
+    TTablasMgr *Mgr = nullptr;
+
+protected:
+    SqliteDatabase *Connection() const { return m_db; }
+
+private:
+    SqliteDatabase *m_db;
+};

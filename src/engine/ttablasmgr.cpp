@@ -1,0 +1,134 @@
+#include "ttablasmgr.h"
+
+#include "tquery.h"
+
+#include <QStringList>
+
+TTablasMgr::TTablasMgr() : m_factories(StandardTableFactories()) {}
+
+TTablasMgr::~TTablasMgr()
+{
+    ClearCatalogue();
+}
+
+void TTablasMgr::SetStatusReport(IStatusReport *report)
+{
+    m_report = report;
+}
+
+void TTablasMgr::SetFactory(int pos, TTableFactory factory)
+{
+    Q_ASSERT(pos >= 0 && pos < CatalogueSize);
+    m_factories[pos] = std::move(factory);
+}
+
+void TTablasMgr::SetEngineStep(std::function<void()> step)
+{
+    m_engineStep = std::move(step);
+}
+
+IStatusReport &TTablasMgr::report() const
+{
+    return m_report ? *m_report : IStatusReport::none();
+}
+
+void TTablasMgr::BuildCatalogue(SqliteDatabase &db)
+{
+    ClearCatalogue();
+
+    TQuery query(&db);
+    query.setSQL(QStringLiteral("SELECT Mes, Año FROM Empresa"));
+    query.open();
+    const int startMonth = int(query.asInteger(QStringLiteral("Mes")));
+    const int startYear = int(query.asInteger(QStringLiteral("Año")));
+    query.close();
+
+    const QList<TCatalogueEntry> entries = CatalogueEntries(startMonth, startYear);
+    std::vector<std::unique_ptr<TResultTable>> tables;
+    tables.reserve(size_t(entries.size()));
+    for (const TCatalogueEntry &entry : entries) {
+        const TTableFactory &factory = m_factories[entry.Pos];
+        std::unique_ptr<TResultTable> table =
+            factory ? factory(&db, entry) : std::make_unique<TResultTable>(&db);
+        Q_ASSERT(table);
+        entry.ApplyTo(*table);
+        table->Mgr = this;
+        tables.push_back(std::move(table));
+    }
+    m_tables = std::move(tables);
+}
+
+void TTablasMgr::GenerateAll()
+{
+    IStatusReport &status = report();
+    const BusyScope busy(status);
+    m_generated = false;
+    m_errors.clear();
+
+    // A failure of the engine ends the generation: the tables read it.
+    CalculateEngine();
+
+    for (int i = 0; i < TableCount(); ++i) {
+        TResultTable &table = *m_tables[size_t(i)];
+        status.SetStatus(i * 100 / (CatalogueSize - 1), QStringLiteral("Generando %1").arg(table.Title));
+        status.SetBusy(true);
+        // One table's failure leaves it as far as it got; the others go on.
+        // The error is kept so that the window can say which tables failed.
+        try {
+            table.Generate();
+        } catch (const EOrvalia &e) {
+            m_errors << GenerationError{i, table.Title, e.message()};
+        } catch (const std::exception &e) {
+            m_errors << GenerationError{i, table.Title, QString::fromLocal8Bit(e.what())};
+        } catch (...) {
+            m_errors << GenerationError{i, table.Title, QStringLiteral("Error desconocido")};
+        }
+    }
+
+    if (m_errors.isEmpty()) {
+        status.SetStatus(0, QStringLiteral("Listo"));
+    } else {
+        QStringList titles;
+        for (const GenerationError &error : std::as_const(m_errors))
+            titles << error.Title;
+        status.SetStatus(0, QStringLiteral("Listo (con errores en: %1)").arg(titles.join(QStringLiteral(", "))));
+    }
+    m_generated = true;
+}
+
+void TTablasMgr::ClearCatalogue()
+{
+    // Later tables may read earlier ones while they are destroyed: free them
+    // from the last to the first.
+    while (!m_tables.empty())
+        m_tables.pop_back();
+    m_errors.clear();
+    m_generated = false;
+}
+
+TResultTable *TTablasMgr::Table(int pos) const
+{
+    return pos >= 0 && pos < TableCount() ? m_tables[size_t(pos)].get() : nullptr;
+}
+
+TResultTable *TTablasMgr::FindTable(int id) const
+{
+    for (const auto &table : m_tables)
+        if (table->Id == id)
+            return table.get();
+    return nullptr;
+}
+
+QString TTablasMgr::TableError(int pos) const
+{
+    for (const GenerationError &error : m_errors)
+        if (error.Pos == pos)
+            return error.Message;
+    return QString();
+}
+
+void TTablasMgr::CalculateEngine()
+{
+    if (m_engineStep)
+        m_engineStep();
+}
