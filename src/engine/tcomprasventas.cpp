@@ -15,15 +15,19 @@ const QString ProductsSql = QStringLiteral(
     "GROUP BY Producto.IdProducto, Orden ORDER BY Orden;");
 
 // Sales rows of year 1 of one product with the names of their members. The
-// ORDER BY keeps the records in the order the rows were entered.
+// Every sales row of the product with its member's name, when it has one:
+// Venta outer-joined to the three member tables, written with LEFT JOINs
+// from Venta so that SQLite reads the product's rows by index instead of
+// scanning every sales row of the plan for each product. ORDER BY keeps the
+// records in the order the rows were entered.
 const QString SalesSql = QStringLiteral(
     "SELECT Canal.IdCanal, Canal.Nombre as Canal, Zona.IdZona, Zona.Nombre as Zona, "
     "Segmento.IdSegmento, Segmento.Nombre as Segmento, "
     "Venta.IdVenta, Mes1, Mes2, Mes3, Mes4, Mes5, Mes6, Mes7, Mes8, Mes9, Mes10, Mes11, Mes12 "
-    "FROM Segmento RIGHT JOIN (Zona RIGHT JOIN (Canal RIGHT JOIN Venta "
-    "ON Canal.IdCanal = Venta.IdCanal) ON Zona.IdZona = Venta.IdZona) "
-    "ON Segmento.IdSegmento = Venta.IdSegmento "
-    "WHERE IdProducto = ?1 AND Año = 1 ORDER BY Venta.IdVenta;");
+    "FROM Venta LEFT JOIN Canal ON Canal.IdCanal = Venta.IdCanal "
+    "LEFT JOIN Zona ON Zona.IdZona = Venta.IdZona "
+    "LEFT JOIN Segmento ON Segmento.IdSegmento = Venta.IdSegmento "
+    "WHERE Venta.IdProducto = ?1 AND Venta.Año = 1 ORDER BY Venta.IdVenta;");
 
 // Price rows of one product with the sum of their additional unit costs. The
 // ORDER BY makes "the first price row" the one entered first.

@@ -1,5 +1,7 @@
 #include "ttablasmgr.h"
 
+#include <optional>
+
 #include "tquery.h"
 
 #include <QStringList>
@@ -66,6 +68,10 @@ void TTablasMgr::GenerateAll()
     const BusyScope busy(status);
     m_generated = false;
     m_errors.clear();
+    // The whole generation reads one state of the plan, locked once.
+    std::optional<SqliteReadTransaction> reading;
+    if (m_db)
+        reading.emplace(*m_db);
 
     // A failure of the engine ends the generation: the tables read it.
     CalculateEngine();

@@ -1,11 +1,13 @@
 #include "sqlitedb.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <sqlite3.h>
 
 struct SqliteDatabase::Private {
     sqlite3 *db = nullptr;
     QString path;
+    QHash<QString, sqlite3_stmt *> idleStatements;
 };
 
 namespace {
@@ -60,16 +62,32 @@ void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value
 
 } // namespace
 
-SqliteStatement::SqliteStatement(SqliteDatabase &db, const QString &sql) : m_db(db.handle())
+SqliteStatement::SqliteStatement(SqliteDatabase &db, const QString &sql)
+    : m_owner(db), m_db(db.handle()), m_sql(sql)
 {
     if (!m_db)
         throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
+    m_stmt = db.takeCachedStatement(sql);
+    if (m_stmt)
+        return;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
         fail(m_db, QStringLiteral("Error en la consulta"));
+    }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement()
+{
+    // A statement of a connection that was closed or reopened meanwhile is
+    // not the connection's to keep.
+    if (m_stmt && m_owner.handle() == m_db)
+        m_owner.returnStatement(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+}
 
 void SqliteStatement::bind(const QVariantList &params)
 {
@@ -152,8 +170,42 @@ void SqliteDatabase::open(const QString &path, bool create)
     }
 }
 
+sqlite3_stmt *SqliteDatabase::takeCachedStatement(const QString &sql)
+{
+    return d->idleStatements.take(sql);
+}
+
+void SqliteDatabase::returnStatement(const QString &sql, sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    // Only one idle copy of a statement is kept, and only a bounded number.
+    if (d->idleStatements.contains(sql) || d->idleStatements.size() >= 200) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    d->idleStatements.insert(sql, stmt);
+}
+
+SqliteReadTransaction::SqliteReadTransaction(SqliteDatabase &db)
+{
+    if (db.isOpen() && sqlite3_get_autocommit(db.handle())) {
+        db.exec(QStringLiteral("BEGIN"));
+        m_db = &db;
+    }
+}
+
+SqliteReadTransaction::~SqliteReadTransaction()
+{
+    if (m_db && m_db->isOpen() && !sqlite3_get_autocommit(m_db->handle()))
+        sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
 void SqliteDatabase::close()
 {
+    for (sqlite3_stmt *stmt : std::as_const(d->idleStatements))
+        sqlite3_finalize(stmt);
+    d->idleStatements.clear();
     if (d->db) {
         sqlite3_close_v2(d->db);
         d->db = nullptr;

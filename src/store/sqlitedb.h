@@ -40,6 +40,12 @@ public:
     sqlite3 *handle() const;
 
 private:
+    friend class SqliteStatement;
+    // Prepared statements kept for reuse: the financial tables run the same
+    // few statements many times over. Taken out while in use.
+    sqlite3_stmt *takeCachedStatement(const QString &sql);
+    void returnStatement(const QString &sql, sqlite3_stmt *stmt);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
@@ -65,6 +71,23 @@ public:
     QVariant column(int i) const;
 
 private:
+    SqliteDatabase &m_owner;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// A read transaction over a run of queries (the generation of the financial
+// tables): the database is locked and checked once instead of once per
+// query. Commits on destruction; does nothing when a transaction is already
+// open on the connection.
+class SqliteReadTransaction {
+public:
+    explicit SqliteReadTransaction(SqliteDatabase &db);
+    ~SqliteReadTransaction();
+    SqliteReadTransaction(const SqliteReadTransaction &) = delete;
+    SqliteReadTransaction &operator=(const SqliteReadTransaction &) = delete;
+
+private:
+    SqliteDatabase *m_db = nullptr;
 };
