@@ -10,6 +10,7 @@
 #include "archivepassword.h"
 #include "dumpcommand.h"
 #include "errors.h"
+#include "utils.h"
 #include "workingfolder.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,11 @@
 
 namespace {
 
-void setApplicationNames()
+void setUpApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvalia"));
+    UseProgramLocale();
 }
 
 void printLine(const QString &text)
@@ -52,7 +54,7 @@ bool cleanWorkingFolder()
 int runDumpTables(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    setApplicationNames();
+    setUpApplication();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         printLine(QStringLiteral("Uso: orvalia --dump-tables PLAN"));
@@ -75,7 +77,7 @@ int runDumpTables(int argc, char *argv[])
 int runWindow(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    setApplicationNames();
+    setUpApplication();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 2 || (args.size() == 2 && args.at(1).startsWith(QLatin1String("--")))) {
         printLine(QStringLiteral("Uso: orvalia [PLAN] | orvalia --dump-tables PLAN"));

@@ -220,3 +220,9 @@ QString LocalizeNumberFormat(const QString &format, const QLocale &locale)
     }
     return out;
 }
+
+void UseProgramLocale()
+{
+    if (QLocale::system().language() != QLocale::Spanish)
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+}

@@ -101,3 +101,9 @@ LoanPart LoanInstalment(int plazo, int n, double ratePercent, Money amount);
 // and every '.' by its decimal separator (both at once); other characters
 // are kept. "#,##0.00" gives "#.##0,00" in Spanish.
 QString LocalizeNumberFormat(const QString &format, const QLocale &locale = QLocale());
+
+// Makes the program's locale the default one: month names, separators and
+// the currency follow the system's locale when it is a Spanish one; on any
+// other system the program, whose every text is Spanish, uses Spanish (Spain)
+// rather than mixing English month names into Spanish tables.
+void UseProgramLocale();

@@ -189,6 +189,8 @@ private slots:
 
 void TestDumpCommand::initTestCase()
 {
+    // The in-process runs use the locale the program itself uses.
+    UseProgramLocale();
     QVERIFY2(QFile::exists(samplePlan()), qPrintable(samplePlan()));
     QVERIFY2(QFile::exists(templatePlan()), qPrintable(templatePlan()));
 }
