@@ -109,6 +109,7 @@ public:
     // The label of month n (1..12) of a plan year: the short name of calendar
     // month n + Empresa.Mes − 1 (taken round the year) in the locale, with
     // accents removed (StripAccents) and in upper case: "DIC" in Spanish.
+    // Without an open plan the year starts in January.
     QString MonthLabel(int n, const QLocale &locale = QLocale()) const;
 
     // Decodes the picture held in a blob field, in the file format named by
