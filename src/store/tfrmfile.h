@@ -130,8 +130,9 @@ public:
     // box of Tdtm::Connect followed by the status "Error al abrir el plan: "
     // path) and leaves no plan open and no working database behind. An empty
     // Empresa.Año becomes the current year without marking the plan modified.
-    // True when the plan is open. Other failures (a hook, the working folder)
-    // throw and leave no plan open.
+    // A working folder that cannot be made shows its own error box the same
+    // way. True when the plan is open. A hook that throws, or a failed post of
+    // the year, passes its exception on and leaves no plan open.
     bool OpenPlan(const QString &path);
 
     // A plan is open and its modified flag is set.
