@@ -1,0 +1,470 @@
+#include "tfrmfile.h"
+
+#include "errors.h"
+#include "messages.h"
+#include "planarchive.h"
+#include "statusreport.h"
+#include "tconfig.h"
+#include "tdtm.h"
+#include "utils.h"
+#include "workingfolder.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The archive password every plan is written with unless the setting
+// "ArchivePassword" holds another one.
+constexpr char kDefaultArchivePassword[] = "kt2093";
+
+const QString kInvalidFile = QStringLiteral("Archivo no válido");
+
+// Message boxes of this program break lines with a carriage return; the
+// archive layer's messages use line feeds.
+QString boxText(QString message)
+{
+    return message.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+}
+
+void letPendingEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool firstFieldIsKey(const TDataSet &dataSet)
+{
+    return dataSet.Active() && dataSet.FieldCount() > 0
+        && dataSet.Fields(0)->fieldName().startsWith(QLatin1String("Id"));
+}
+
+} // namespace
+
+const QString TfrmFile::kTemplateName = QStringLiteral("Defecto.dat");
+const QString TfrmFile::kLastFilenameSetting = QStringLiteral("LastFilename");
+const QString TfrmFile::kRecentFilesSetting = QStringLiteral("RecentFiles");
+const QString TfrmFile::kArchivePasswordSetting = QStringLiteral("ArchivePassword");
+
+TfrmFile::TfrmFile() = default;
+
+TfrmFile::~TfrmFile()
+{
+    m_programEnding = true;
+    m_callHooks = false;
+    try {
+        ClosePlan();
+    } catch (...) {
+        // Nothing can be reported while the program ends.
+    }
+}
+
+void TfrmFile::BindDatabase(Tdtm &dtm)
+{
+    m_dtm = &dtm;
+}
+
+void TfrmFile::setStatusReport(IStatusReport *report)
+{
+    m_status = report;
+}
+
+QString TfrmFile::programFolder() const
+{
+    if (!m_programFolder.isEmpty())
+        return m_programFolder;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+QString TfrmFile::templatePath() const
+{
+    return QDir(programFolder()).filePath(kTemplateName);
+}
+
+IStatusReport &TfrmFile::status() const
+{
+    return m_status ? *m_status : IStatusReport::none();
+}
+
+void TfrmFile::call(const std::function<void()> &hook) const
+{
+    if (m_callHooks && hook)
+        hook();
+}
+
+QByteArray TfrmFile::archivePassword() const
+{
+    if (m_config) {
+        const QVariant stored = m_config->ReadLocalValue(kArchivePasswordSetting, QString());
+        // An empty value would write plans without encryption; it means the default.
+        if (stored.isValid() && !stored.toString().isEmpty())
+            return stored.toString().toLatin1();
+    }
+    return QByteArray(kDefaultArchivePassword);
+}
+
+// --- opening ---
+
+bool TfrmFile::OpenPlanDialog()
+{
+    if (!m_dialogs)
+        return false;
+    const QString startFolder = m_planPath.isEmpty() ? QString() : QFileInfo(m_planPath).absolutePath();
+    const QString path = m_dialogs->openPlanFileName(startFolder);
+    if (path.isEmpty())
+        return false;
+    return OpenPlanFile(path);
+}
+
+bool TfrmFile::OpenPlanFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        ShowErrorBox(QStringLiteral("Archivo no encontrado:") + QLatin1Char('\r') + path);
+        return false;
+    }
+    return OpenPlan(path);
+}
+
+bool TfrmFile::NewPlanFromTemplate()
+{
+    if (!OpenPlanFile(templatePath()))
+        return false;   // a plan still open keeps its path
+    m_planPath.clear();
+    return true;
+}
+
+void TfrmFile::discardWorkingDatabase()
+{
+    if (!m_workingDbPath.isEmpty())
+        QFile::remove(m_workingDbPath);
+    m_workingDbPath.clear();
+}
+
+void TfrmFile::failOpen(const QString &text, bool withStatus, const QString &path)
+{
+    if (m_dtm->Connected())
+        m_dtm->Disconnect();
+    discardWorkingDatabase();
+    m_planPath.clear();
+    if (!text.isEmpty())
+        ShowErrorBox(text);
+    if (withStatus)
+        status().SetStatus(0, QStringLiteral("Error al abrir el plan:") + QLatin1Char(' ') + path);
+    else
+        status().SetProgress(100);
+}
+
+bool TfrmFile::OpenPlan(const QString &path)
+{
+    if (!m_dtm)
+        throw EPlanFileError(QStringLiteral("No hay base de datos para abrir el plan"));
+    // 1. Pending window messages; busy cursor.
+    letPendingEventsRun();
+    BusyScope busy(status());
+
+    // 2. The plan still open is closed under its own path, so that it, and
+    // not the plan being opened, goes to the recent files.
+    ClosePlan();
+    if (m_dtm->Connected())
+        m_dtm->Disconnect();
+    const QString planPath = QFileInfo(path).absoluteFilePath();
+    m_planPath = planPath;
+
+    // 3.
+    status().SetStatus(25, QStringLiteral("Abriendo plan..."));
+
+    // 4 and 7. Only the database entry is extracted, straight to a fresh
+    // working name of the private working folder.
+    m_extractedDbPath.clear();
+    PlanArchive::ExtractedDatabase extracted;
+    try {
+        m_workingDbPath = WorkingFolder::newDatabasePath();
+        extracted = PlanArchive::extractDatabase(planPath, archivePassword(), m_workingDbPath);
+    } catch (const EPlanFileError &e) {
+        // 6. Not an archive, damaged, wrong password, no database entry, or
+        // an entry that is no database.
+        status().SetProgress(50);
+        failOpen(boxText(e.message()), false, planPath);
+        return false;
+    }
+    m_extractedDbPath = extracted.entryName;
+    // 5.
+    status().SetProgress(50);
+    if (extracted.kind == PlanArchive::DatabaseKind::Jet) {
+        // Plans of the former database engine cannot be read.
+        failOpen(kInvalidFile, false, planPath);
+        return false;
+    }
+
+    // 8, 9. Connect: version check, Programa, every data set.
+    bool connected = false;
+    try {
+        connected = m_dtm->Connect(m_workingDbPath);
+    } catch (const EDatabaseError &) {
+        // A SQLite file that is no plan database.
+        failOpen(kInvalidFile, true, planPath);
+        return false;
+    }
+    // 10. The version box has been shown by Connect.
+    if (!connected) {
+        failOpen(QString(), true, planPath);
+        return false;
+    }
+
+    try {
+        // 11.
+        status().SetProgress(75);
+        letPendingEventsRun();
+        status().SetBusy(true);
+        // 12.
+        fixEmptyYear();
+        // 13.
+        m_planOpen = true;
+        AddRecentFile(planPath);
+        call(OnPlanOpened);
+        call(OnBuildChapterTree);
+    } catch (...) {
+        // No half-open plan is left behind.
+        if (m_planOpen) {
+            m_planOpen = false;
+            call(OnPlanClosing);
+            call(OnClearChapterTree);
+        }
+        failOpen(QString(), false, planPath);
+        throw;
+    }
+    // 14.
+    status().SetStatus(0, QStringLiteral("Listo"));
+    return true;
+}
+
+void TfrmFile::fixEmptyYear()
+{
+    TDataSet &empresa = m_dtm->tblEmpresa;
+    if (!empresa.Active() || empresa.IsEmpty())
+        return;
+    TField *year = empresa.FieldByName(u"Año");
+    if (!year->isNull() && year->asInteger() != 0)
+        return;
+    empresa.Edit();
+    try {
+        year->setInteger(YearOfDate(QDate::currentDate()));
+        empresa.Post();
+    } catch (...) {
+        empresa.Cancel();
+        throw;
+    }
+    // Filling in the year is no change of the user's.
+    m_dtm->SetPlanModified(false);
+}
+
+// --- closing ---
+
+void TfrmFile::ClosePlan()
+{
+    if (!m_planOpen)
+        return;
+    // 1.
+    status().SetStatusText(QStringLiteral("Cerrando plan..."));
+    // 2.
+    call(OnPlanClosing);
+    m_planOpen = false;
+    // 3.
+    call(OnClearChapterTree);
+    call(OnUpdateCommandStates);
+    call(OnResetFrames);
+    // 4.
+    if (m_dtm && m_dtm->Connected())
+        m_dtm->Disconnect();
+    discardWorkingDatabase();
+    // 5.
+    const QString path = m_planPath;
+    m_planPath.clear();
+    if (!path.isEmpty())
+        AddRecentFile(QFileInfo(path).absoluteFilePath());
+    // 6.
+    status().SetStatusText(QStringLiteral("Plan cerrado"));
+}
+
+bool TfrmFile::IsPlanModified() const
+{
+    return m_planOpen && m_dtm && m_dtm->PlanModified();
+}
+
+QString TfrmFile::PlanNameOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int point = int(name.indexOf(QLatin1Char('.')));
+    return point < 0 ? name : LeftStr(name, point);
+}
+
+// --- saving ---
+
+void TfrmFile::SavePlanAs()
+{
+    if (!m_planOpen || !m_dialogs)
+        return;
+    const QString chosen = m_dialogs->savePlanFileName(m_planPath);
+    if (chosen.isEmpty())
+        return;
+    const QString previous = m_planPath;
+    m_planPath = QFileInfo(chosen).absoluteFilePath();
+    try {
+        SavePlan();
+    } catch (...) {
+        // The plan was not saved there: the next Save asks again.
+        m_planPath = previous;
+        throw;
+    }
+}
+
+void TfrmFile::writePlanFile()
+{
+    PlanArchive::writeArchive(m_planPath, QFileInfo(m_workingDbPath).fileName(), m_workingDbPath,
+                              archivePassword(), true);
+}
+
+void TfrmFile::SavePlan()
+{
+    if (!m_planOpen)
+        return;
+    // 1.
+    if (m_planPath.isEmpty()) {
+        SavePlanAs();
+        return;
+    }
+    // 2.
+    status().SetStatus(25, QStringLiteral("Guardando plan..."));
+    BusyScope busy(status());
+    const bool wasModified = m_dtm->PlanModified();
+    // 3, 4. The database file is complete and closed while it is packed.
+    RememberKeys();
+    m_dtm->Disconnect();
+    status().SetProgress(50);
+
+    // 6-8. The archive goes to a temporary file beside the plan and is renamed
+    // into place, the previous file kept as ".bak"; a failure leaves both as
+    // they were.
+    std::exception_ptr writeFailure;
+    try {
+        writePlanFile();
+        status().SetProgress(75);
+    } catch (...) {
+        writeFailure = std::current_exception();
+    }
+
+    // 9. Reconnect whatever happened above.
+    QString reconnectError;
+    try {
+        if (!m_dtm->Connect(m_workingDbPath))
+            reconnectError = QStringLiteral("Versión de archivo ORV no válida.");
+    } catch (const EOrvalia &e) {
+        reconnectError = e.message();
+    }
+    if (!reconnectError.isEmpty()) {
+        // The plan cannot be worked on any more. When its file was not
+        // written, the working database is kept: it is the only copy left.
+        RestoreKeys();
+        status().SetStatus(0, QString());
+        const bool keepDatabase = bool(writeFailure);
+        const QString dbPath = m_workingDbPath;
+        m_planOpen = false;
+        call(OnPlanClosing);
+        call(OnClearChapterTree);
+        call(OnUpdateCommandStates);
+        call(OnResetFrames);
+        if (m_dtm->Connected())
+            m_dtm->Disconnect();
+        if (keepDatabase)
+            m_workingDbPath.clear();
+        else
+            discardWorkingDatabase();
+        m_planPath.clear();
+        QString text = QStringLiteral("No se puede volver a abrir el plan:\r") + boxText(reconnectError);
+        if (keepDatabase)
+            text += QStringLiteral("\rLos datos del plan siguen en el archivo:\r") + dbPath;
+        throw EPlanFileError(text);
+    }
+
+    // 10.
+    status().SetProgress(100);
+    RestoreKeys();
+    // 11.
+    if (writeFailure) {
+        // The plan is still as unsaved as before the attempt.
+        m_dtm->SetPlanModified(wasModified);
+        status().SetStatus(0, QStringLiteral("Listo"));
+        std::rethrow_exception(writeFailure);
+    }
+    status().SetStatus(0, QStringLiteral("Plan guardado"));
+}
+
+void TfrmFile::RememberKeys()
+{
+    m_savedKeys.clear();
+    if (!m_dtm)
+        return;
+    for (TDataSet *dataSet : m_dtm->dataSets()) {
+        dataSet->DisableControls();
+        qint32 key = 0;
+        if (firstFieldIsKey(*dataSet) && !dataSet->Fields(0)->isNull())
+            key = qint32(dataSet->Fields(0)->asInteger());
+        m_savedKeys.append(key);
+    }
+}
+
+void TfrmFile::RestoreKeys()
+{
+    if (!m_dtm)
+        return;
+    const auto &dataSets = m_dtm->dataSets();
+    // In the connection's order, so that a master is back on its row before
+    // its details look for theirs.
+    for (size_t i = 0; i < dataSets.size() && qsizetype(i) < m_savedKeys.size(); ++i) {
+        TDataSet *dataSet = dataSets[i];
+        const qint32 key = m_savedKeys.at(qsizetype(i));
+        if (key == 0 || !firstFieldIsKey(*dataSet))
+            continue;
+        try {
+            dataSet->Locate(dataSet->Fields(0)->fieldName(), QVariant(key));
+        } catch (const EOrvalia &) {
+            // A row that cannot be reached is left; the data set stays where it is.
+        }
+    }
+    if (!m_savedKeys.isEmpty()) {
+        for (TDataSet *dataSet : dataSets)
+            dataSet->EnableControls();
+    }
+    m_savedKeys.clear();
+}
+
+// --- recent files ---
+
+void TfrmFile::AddRecentFile(const QString &path)
+{
+    if (QFileInfo(path).fileName().compare(kTemplateName, Qt::CaseInsensitive) == 0)
+        return;
+    if (m_config)
+        m_config->WriteLocalValue(kLastFilenameSetting, path);
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kMaxRecentFiles)
+        m_recentFiles.removeLast();
+    if (!m_programEnding)
+        call(OnRebuildRecentMenu);
+}
+
+void TfrmFile::ReadRecentFiles()
+{
+    if (m_config)
+        m_config->ReadStringList(kRecentFilesSetting, m_recentFiles, true);
+}
+
+void TfrmFile::WriteRecentFiles()
+{
+    if (m_config)
+        m_config->WriteStringList(kRecentFilesSetting, m_recentFiles, true);
+}

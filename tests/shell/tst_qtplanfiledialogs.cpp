@@ -1,0 +1,89 @@
+#include "qtplanfiledialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The on-screen plan file dialogs: filters, modes, and what a confirmed
+// dialog gives back.
+class TestQtPlanFileDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    // Confirms the next modal file dialog with fileName typed in.
+    static void answerNextDialog(const QString &fileName)
+    {
+        QTimer::singleShot(0, [fileName] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(fileName);
+            static_cast<QDialog *>(dialog)->accept();   // QFileDialog::accept, which takes the typed name
+        });
+    }
+
+private slots:
+    void nameFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("plan files") << QStringLiteral("Orvalia|*.orv") << QStringList{"Orvalia (*.orv)"};
+        QTest::newRow("several") << QStringLiteral("Planes|*.orv;*.bak|Todos|*")
+                                 << QStringList{"Planes (*.orv *.bak)", "Todos (*)"};
+        QTest::newRow("pattern missing") << QStringLiteral("Orvalia") << QStringList();
+    }
+
+    void nameFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(QtPlanFileDialogs::qtNameFilters(filter), expected);
+    }
+
+    void builtDialogs()
+    {
+        QTemporaryDir dir;
+        const auto open = QtPlanFileDialogs::buildDialog(QtPlanFileDialogs::Mode::Open, dir.path());
+        QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(open->nameFilters(), QStringList{"Orvalia (*.orv)"});
+        QCOMPARE(open->directory().absolutePath(), QDir(dir.path()).absolutePath());
+
+        const auto save = QtPlanFileDialogs::buildDialog(QtPlanFileDialogs::Mode::Save,
+                                                         dir.filePath(QStringLiteral("plan.orv")));
+        QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(save->defaultSuffix(), QStringLiteral("orv"));
+        QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(save->nameFilters(), QStringList{"Orvalia (*.orv)"});
+    }
+
+    // A name typed without extension gets ".orv"; cancelling gives nothing.
+    void saveDialogAnswers()
+    {
+        QTemporaryDir dir;
+        QtPlanFileDialogs dialogs;
+        answerNextDialog(QStringLiteral("nuevo"));
+        QCOMPARE(dialogs.savePlanFileName(dir.filePath(QStringLiteral("plan.orv"))),
+                 QDir(dir.path()).absoluteFilePath(QStringLiteral("nuevo.orv")));
+
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        QVERIFY(dialogs.savePlanFileName(QString()).isEmpty());
+    }
+
+    void openDialogAnswers()
+    {
+        QTemporaryDir dir;
+        const QString plan = dir.filePath(QStringLiteral("existe.orv"));
+        QFile f(plan);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QtPlanFileDialogs dialogs;
+        answerNextDialog(QStringLiteral("existe.orv"));
+        QCOMPARE(dialogs.openPlanFileName(dir.path()), QDir(dir.path()).absoluteFilePath(QStringLiteral("existe.orv")));
+    }
+};
+
+QTEST_MAIN(TestQtPlanFileDialogs)
+#include "tst_qtplanfiledialogs.moc"
