@@ -1,5 +1,7 @@
 #include "tfrmfile.h"
 
+#include "archivepassword.h"
+
 #include "errors.h"
 #include "messages.h"
 #include "planarchive.h"
@@ -16,10 +18,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The archive password every plan is written with unless the setting
-// "ArchivePassword" holds another one.
-constexpr char kDefaultArchivePassword[] = "kt2093";
 
 const QString kInvalidFile = QStringLiteral("Archivo no válido");
 
@@ -103,7 +101,7 @@ QByteArray TfrmFile::archivePassword() const
         if (stored.isValid() && !stored.toString().isEmpty())
             return stored.toString().toLatin1();
     }
-    return QByteArray(kDefaultArchivePassword);
+    return QByteArray(DefaultArchivePassword);
 }
 
 // --- opening ---
