@@ -1,0 +1,132 @@
+#pragma once
+// Tdtm: the data module. Owns the connection to the open plan database
+// (adocMain) and one data set per plan table, each configured with its table,
+// row order, master link, tag, static-snapshot flag and persistent fields
+// (labels, widths, display and edit formats, required flags, hidden fields,
+// lookup fields and the calculated chapter number CapituloTexto).
+//
+// One instance lives for the whole program. The data sets are public members
+// under their own names, so that the data-entry rules, the plan file manager
+// and the screens reach them directly; dataSets() lists them in the order in
+// which Connect opens them. The data-entry rules are attached to the data
+// sets' events by their own module; Tdtm itself sets only tblCapitulo's
+// OnCalcFields (CapituloTexto), which nothing else may replace.
+//
+// Creating the module installs the number-mask formatter (FormatNumberMask
+// with the default QLocale at the time of display) into TField, once for the
+// program, so that display texts follow the fields' masks.
+
+#include "sqlitedb.h"
+#include "tdataset.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Tdtm {
+public:
+    // Configures every data set; opens nothing. The plan-modified flag is 0.
+    Tdtm();
+    // Closes the data sets and the connection.
+    ~Tdtm();
+    Tdtm(const Tdtm &) = delete;
+    Tdtm &operator=(const Tdtm &) = delete;
+
+    // The connection to the working plan database.
+    SqliteDatabase adocMain;
+
+    // One data set per table. Declared so that every master and every data
+    // set a lookup reads is created before, and destroyed after, its users.
+    TDataSet tblVersion;
+    TDataSet tblEmpresa;
+    TDataSet tblCapitulo;
+    TDataSet tblTableType;
+    TDataSet tblChartType;
+    TDataSet tblFont;
+    TDataSet tblProducto;
+    TDataSet tblSegmento;
+    TDataSet tblZona;
+    TDataSet tblCanal;
+    TDataSet tblGrupoGasto;
+    TDataSet tblPeriodicidad;
+    TDataSet tblTipoFinanciacion;
+    TDataSet tblTipoInversion;
+    TDataSet tblDepartamento;
+    TDataSet tblPosicion;
+    TDataSet tblPrecio;
+    TDataSet tblCoste;
+    TDataSet tblEvolucionPrecio;
+    TDataSet tblVenta;
+    TDataSet tblEvolucionVenta;
+    TDataSet tblGasto;
+    TDataSet tblEvolucionGasto;
+    TDataSet tblFinanciacion;
+    TDataSet tblInversion;
+    TDataSet tblPersonal;
+    TDataSet tblEvolPersonal;
+
+    // Every data set of the connection in the connection's order: tblVersion,
+    // then the others in the order Connect opens them. The file manager keeps
+    // its remembered keys by this position.
+    const std::vector<TDataSet *> &dataSets() const { return m_dataSets; }
+    // The data set with that name ("tblGasto"); nullptr when there is none.
+    TDataSet *dataSetByName(QStringView name) const;
+
+    // Opens the plan database at dbPath and performs the connect sequence:
+    // 1. opens tblVersion; when Archivo is not "3.0", shows the error box
+    //    "Versión de archivo ORV no válida." CR "La versión de su programa es
+    //    <ProgramVersion> y el archivo que intenta abrir se creó con la
+    //    versión <Programa>", closes everything and gives false;
+    // 2. writes Programa := ProgramVersion() and posts it;
+    // 3. opens the other data sets in the order of dataSets();
+    // 4. clears the plan-modified flag; gives true.
+    // A connection already open is closed first. Throws EDatabaseError when
+    // the file cannot be opened or is not a plan database (a table or column
+    // missing, not a SQLite file); then nothing is left open.
+    bool Connect(const QString &dbPath);
+    // Closes every data set (discarding unposted edits) and the connection.
+    void Disconnect();
+    bool Connected() const { return adocMain.isOpen(); }
+
+    // The plan-modified flag (the connection's tag): set by the data-entry
+    // rules, cleared by Connect and by the plan file manager.
+    bool PlanModified() const { return m_planModified != 0; }
+    void SetPlanModified(bool modified) { m_planModified = modified ? 1 : 0; }
+
+    // Called by the data-entry rules (MarkPlanModified) when a change makes
+    // the generated financial tables stale; the table manager installs a
+    // handler that clears its Generated flag. Empty until then.
+    std::function<void()> OnTablesStale;
+
+    // "Segmento", "Canal" or "Zona" for Empresa.PreciosPor "S", "C", "Z" of
+    // the open plan; empty for any other value or when no plan is open.
+    QString PriceDimensionCaption() const;
+    // The table name "Segmento", "Canal" or "Zona" for the same values (the
+    // key field is "Id" + this name); empty otherwise.
+    QString PriceDimensionTable() const;
+    // The label of month n (1..12) of a plan year: the short name of calendar
+    // month n + Empresa.Mes − 1 (taken round the year) in the locale, with
+    // accents removed (StripAccents) and in upper case: "DIC" in Spanish.
+    QString MonthLabel(int n, const QLocale &locale = QLocale()) const;
+
+    // Decodes the picture held in a blob field, in the file format named by
+    // extension (".bmp", ".jpg", ".png"… with its dot; when the bytes are not
+    // of that format, the format found in them). Decoding is done in memory.
+    // An empty blob, or bytes that are no picture, clear picture and give
+    // false; true when a picture was loaded.
+    static bool LoadPictureFromBlob(const TField &blob, const QString &extension, QImage &picture);
+
+    // The chapter number text of the three outline numbers: "2.0.5" when
+    // subSub is not 0, else "2.3" when sub is not 0, else "2".
+    static QString ChapterNumberText(int chapter, int sub, int subSub);
+
+private:
+    void defineFields();
+    void defineLinks();
+    void closeAll();
+
+    std::vector<TDataSet *> m_dataSets;
+    int m_planModified = 0;
+};
