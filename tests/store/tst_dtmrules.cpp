@@ -7,6 +7,26 @@
 
 using namespace RulesTest;
 
+namespace {
+
+// Counts what a grid over the data set would be told.
+class ChangeCounter : public IDataSetObserver {
+public:
+    explicit ChangeCounter(TDataSet &dataSet) : m_dataSet(dataSet) { dataSet.addObserver(this); }
+    ~ChangeCounter() override { m_dataSet.removeObserver(this); }
+    void dataSetChanged(TDataSet *) override { ++changes; }
+    void recordChanged(TDataSet *, TField *) override { ++moves; }
+    void scrolled(TDataSet *) override { ++moves; }
+    void stateChanged(TDataSet *) override { ++moves; }
+    int changes = 0;
+    int moves = 0;
+
+private:
+    TDataSet &m_dataSet;
+};
+
+} // namespace
+
 class TestDtmRules : public QObject {
     Q_OBJECT
 
@@ -231,6 +251,7 @@ private slots:
         QVERIFY(plan.dtm.tblPrecio.Locate(u"IdPrecio", keptPrecio));
 
         QVERIFY(plan.dtm.tblProducto.Locate(u"IdProducto", gone));
+        ChangeCounter prices(plan.dtm.tblPrecio);
         plan.dtm.tblProducto.Delete();
 
         const QString ofPrecio = QStringLiteral("\"IdPrecio\" NOT IN (SELECT \"IdPrecio\" FROM \"Precio\")");
@@ -251,6 +272,9 @@ private slots:
         QCOMPARE(plan.dtm.tblPrecio.FieldByName(u"IdPrecio")->asInteger(), keptPrecio);
         QCOMPARE(plan.dtm.tblPrecio.RecordCount(), 1);
         QCOMPARE(plan.dtm.tblVenta.RecordCount(), 1);
+        // The price grid saw the walk as one change at its end.
+        QCOMPARE(prices.changes, 1);
+        QCOMPARE(prices.moves, 0);
     }
 
     void deletingListMemberKeepsPricesAndSales_data()
