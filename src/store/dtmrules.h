@@ -9,10 +9,11 @@
 // the cascades that delete dependent rows, the chapters owned by segments,
 // products and channels, and the marking of the plan as modified after every
 // post and delete. Destroying it detaches them again, so it must be destroyed
-// before the data module. One instance lives with the data module; the rules own the events they set (BeforeInsert,
-// OnNewRecord, BeforeEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete
-// and the OnValidate of Gasto.IdPeriodicidad and Inversión.FormaPago); a
-// screen that needs one of those events too wraps the handler it finds.
+// before the data module. One instance lives with the data module. The rules
+// own the events they set (BeforeInsert, OnNewRecord, BeforeEdit, BeforePost,
+// AfterPost, BeforeDelete, AfterDelete and the OnValidate of
+// Gasto.IdPeriodicidad and Inversión.FormaPago); a screen that needs one of
+// those events too wraps the handler it finds.
 //
 // A refusal shows its warning (ShowWarning: "Atención", warning icon, OK)
 // and throws EAbort, which leaves the data set exactly as it was before the
