@@ -36,6 +36,8 @@ public:
             throw EOrvalia(QStringLiteral("the template plan was not built"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         db.open(path);
+        // A throw-away file needs no syncing to the disk.
+        db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         rules = std::make_unique<TDtmRules>(dtm);
         dtm.OnTablesStale = [this] { ++staleCalls; };
     }
@@ -44,6 +46,7 @@ public:
     {
         if (!dtm.Connect(path))
             throw EOrvalia(QStringLiteral("the plan was refused"));
+        dtm.adocMain.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     }
 
     qint64 insert(const QString &table, const QVariantMap &values)
