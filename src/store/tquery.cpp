@@ -35,7 +35,7 @@ void TQuery::open()
     }
     while (stmt.step()) {
         for (int i = 0; i < columns; ++i)
-            m_values.push_back(stmt.column(i));
+            m_values.append(stmt.column(i));
         ++m_rowCount;
     }
     m_active = true;

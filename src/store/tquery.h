@@ -73,7 +73,7 @@ private:
     QStringList m_names;
     QStringList m_declTypes;
     // The records one after the other, fieldCount() values each.
-    std::vector<QVariant> m_values;
+    QList<QVariant> m_values;
     int m_rowCount = 0;
     int m_cur = 0;
     bool m_active = false;
