@@ -471,54 +471,52 @@ void TComprasVentas::Calculate()
     const Breakdown breakdown = readBreakdown(m_db, ventasPor);
     const bool growsFromYearOne = ventasPor == u"1";
 
+    // 2. Each table is read once and its rows grouped by the product or row
+    // they belong to, in the order a query per product would give them.
+    SalesRows sales(m_db, breakdown);
+    PriceRows prices(m_db, breakdown);
+    std::optional<EnteredYearRows> enteredRows;
+    std::optional<GrowthRows> salesGrowth;
+    if (growsFromYearOne)
+        salesGrowth.emplace(m_db, SalesGrowthSql, u"IdVenta");
+    else
+        enteredRows.emplace(m_db, breakdown);
+    GrowthRows priceGrowth(m_db, PriceGrowthSql, u"IdPrecio");
+
     // 3.
     TQuery products(m_db);
     products.setSQL(ProductsSql);
     products.open();
-    if (!products.eof()) {
-        // 2. Each table is read once and its rows grouped by the product or
-        // row they belong to, in the order a query per product would give.
-        SalesRows sales(m_db, breakdown);
-        PriceRows prices(m_db, breakdown);
-        std::optional<EnteredYearRows> enteredRows;
-        std::optional<GrowthRows> salesGrowth;
-        if (growsFromYearOne)
-            salesGrowth.emplace(m_db, SalesGrowthSql, u"IdVenta");
-        else
-            enteredRows.emplace(m_db, breakdown);
-        GrowthRows priceGrowth(m_db, PriceGrowthSql, u"IdPrecio");
-
-        for (; !products.eof(); products.next()) {
-            const qint64 productId = readInteger(products, column(products, u"IdProducto"));
-            // 4., 5.
-            const QList<int> &salesRows = sales.byProduct.rows(productId);
-            const QList<int> &priceRows = prices.byProduct.rows(productId);
-            // 6.
-            for (int salesRow : salesRows) {
-                sales.q.setRecNo(salesRow);
-                TProducto rec;
-                QVariant memberId;
-                bool priced = true;
-                if (breakdown.active()) {
-                    memberId = sales.q.value(sales.memberId);
-                    priced = locateMember(prices.q, priceRows, prices.memberId, memberId);
-                } else {
-                    priced = !priceRows.isEmpty();
-                    if (priced)
-                        prices.q.setRecNo(priceRows.first());
-                }
-                if (priced) {
-                    baseData(rec, sales, prices);
-                    if (growsFromYearOne)
-                        grownYears(*salesGrowth, rec, readInteger(sales.q, sales.idVenta));
-                    else
-                        enteredYears(*enteredRows, rec, productId, memberId);
-                    priceEvolution(priceGrowth, rec, readInteger(prices.q, prices.idPrecio));
-                    purchases(rec, toUnits(readInteger(prices.q, prices.stockInicial)),
-                              readInteger(prices.q, prices.perMedAlmacen));
-                }
-                records.push_back(std::move(rec));
+    for (; !products.eof(); products.next()) {
+        const qint64 productId = readInteger(products, column(products, u"IdProducto"));
+        // 4., 5.
+        const QList<int> &salesRows = sales.byProduct.rows(productId);
+        const QList<int> &priceRows = prices.byProduct.rows(productId);
+        // 6.
+        for (int salesRow : salesRows) {
+            sales.q.setRecNo(salesRow);
+            TProducto rec;
+            QVariant memberId;
+            bool priced = true;
+            if (breakdown.active()) {
+                memberId = sales.q.value(sales.memberId);
+                priced = locateMember(prices.q, priceRows, prices.memberId, memberId);
+            } else {
+                priced = !priceRows.isEmpty();
+                if (priced)
+                    prices.q.setRecNo(priceRows.first());
             }
+            if (priced) {
+                baseData(rec, sales, prices);
+                if (growsFromYearOne)
+                    grownYears(*salesGrowth, rec, readInteger(sales.q, sales.idVenta));
+                else
+                    enteredYears(*enteredRows, rec, productId, memberId);
+                priceEvolution(priceGrowth, rec, readInteger(prices.q, prices.idPrecio));
+                purchases(rec, toUnits(readInteger(prices.q, prices.stockInicial)),
+                          readInteger(prices.q, prices.perMedAlmacen));
+            }
+            records.push_back(std::move(rec));
         }
     }
     m_products = std::move(records);
