@@ -22,6 +22,7 @@
 #include "errors.h"
 #include "money.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <vector>
@@ -117,4 +118,6 @@ public:
 private:
     SqliteDatabase *m_db = nullptr;
     std::vector<TProducto> m_products;
+    // Record number by (Name, Segment); the first record of a pair wins.
+    QHash<std::pair<QString, QString>, int> m_index;
 };

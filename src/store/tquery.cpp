@@ -1,5 +1,6 @@
 #include "tquery.h"
 
+#include <algorithm>
 #include <cmath>
 
 TQuery::TQuery(SqliteDatabase *db) : m_db(db) {}
@@ -33,11 +34,9 @@ void TQuery::open()
         m_declTypes << stmt.columnDeclType(i);
     }
     while (stmt.step()) {
-        QVariantList row;
-        row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row.append(stmt.column(i));
-        m_rows.push_back(std::move(row));
+            m_values.append(stmt.column(i));
+        ++m_rowCount;
     }
     m_active = true;
     m_cur = 0;
@@ -48,7 +47,8 @@ void TQuery::close()
 {
     m_names.clear();
     m_declTypes.clear();
-    m_rows.clear();
+    m_values.clear();
+    m_rowCount = 0;
     m_active = false;
     m_cur = 0;
     m_bof = true;
@@ -64,7 +64,7 @@ void TQuery::first()
 
 void TQuery::next()
 {
-    if (m_cur < int(m_rows.size()))
+    if (m_cur < m_rowCount)
         ++m_cur;
     m_bof = false;
 }
@@ -79,15 +79,21 @@ void TQuery::prior()
 
 void TQuery::last()
 {
-    m_cur = m_rows.empty() ? 0 : int(m_rows.size()) - 1;
-    m_bof = m_rows.empty();
+    m_cur = m_rowCount == 0 ? 0 : m_rowCount - 1;
+    m_bof = m_rowCount == 0;
 }
 
-bool TQuery::eof() const { return m_cur >= int(m_rows.size()); }
+void TQuery::setRecNo(int index)
+{
+    m_cur = std::clamp(index, 0, m_rowCount);
+    m_bof = m_cur == 0;
+}
+
+bool TQuery::eof() const { return m_cur >= m_rowCount; }
 
 bool TQuery::bof() const { return m_bof; }
 
-int TQuery::recordCount() const { return int(m_rows.size()); }
+int TQuery::recordCount() const { return m_rowCount; }
 
 int TQuery::recNo() const { return m_cur; }
 
@@ -117,7 +123,7 @@ QVariant TQuery::value(int index) const
 {
     if (eof() || index < 0 || index >= fieldCount())
         return QVariant();
-    return m_rows[size_t(m_cur)][index];
+    return m_values[size_t(m_cur) * size_t(m_names.size()) + size_t(index)];
 }
 
 bool TQuery::isNull(int index) const { return value(index).isNull(); }

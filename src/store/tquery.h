@@ -39,6 +39,9 @@ public:
     bool bof() const;
     int recordCount() const;
     int recNo() const; // 0-based index of the current record
+    // Makes record index (0-based) the current one; an index past the last
+    // record moves to eof, a negative one to the first record.
+    void setRecNo(int index);
 
     int fieldCount() const;
     QString fieldName(int index) const;
@@ -69,7 +72,9 @@ private:
     QVariantList m_params;
     QStringList m_names;
     QStringList m_declTypes;
-    std::vector<QVariantList> m_rows;
+    // The records one after the other, fieldCount() values each.
+    QList<QVariant> m_values;
+    int m_rowCount = 0;
     int m_cur = 0;
     bool m_active = false;
     bool m_bof = true;

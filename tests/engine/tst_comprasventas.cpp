@@ -53,6 +53,8 @@ private slots:
     void breakdown_data();
     void breakdown();
     void productsInDisplayOrderWithSalesOnly();
+    void firstRowsAmongInterleavedProducts_data();
+    void firstRowsAmongInterleavedProducts();
     void figuresWithVat();
     void aggregates();
     void failures_data();
@@ -405,6 +407,75 @@ void TestComprasVentas::productsInDisplayOrderWithSalesOnly()
     // A second run rebuilds the list instead of adding to it.
     engine.Calculate();
     QCOMPARE(engine.ProductCount(), 2);
+}
+
+void TestComprasVentas::firstRowsAmongInterleavedProducts_data()
+{
+    QTest::addColumn<QString>("ventasPor");
+    QTest::addColumn<int>("webMonth13");  // product A in channel Web
+    QTest::addColumn<int>("shopMonth13"); // product A in channel Tienda
+    QTest::newRow("grown from year 1") << QStringLiteral("1") << 3 << 3;
+    QTest::newRow("entered by hand") << QStringLiteral("5") << 20 << 30;
+}
+
+void TestComprasVentas::firstRowsAmongInterleavedProducts()
+{
+    // The rows of two products, and of a third product also named "A", are
+    // entered mixed together, some keys twice: each record keeps its own
+    // product's rows in entry order and takes the first row of each kind.
+    QFETCH(QString, ventasPor);
+    FixturePlan plan;
+    plan.empresa(1, 2024, QStringLiteral("C"), ventasPor);
+    const auto shop = FixturePlan::Member::canal(plan.canal(QStringLiteral("Tienda"), 1));
+    const auto web = FixturePlan::Member::canal(plan.canal(QStringLiteral("Web"), 2));
+    const qint64 a = plan.producto(QStringLiteral("A"), 1);
+    const qint64 b = plan.producto(QStringLiteral("B"), 2);
+    const qint64 other = plan.producto(QStringLiteral("A"), 3);
+
+    const qint64 bWebPrice = plan.precio(b, M("1"), M("30"), 21, 0, 0, 0, 0, web);
+    const qint64 aShopPrice = plan.precio(a, M("5"), M("10"), 21, 0, 0, 0, 0, shop);
+    plan.precio(b, M("1"), M("31"), 21, 0, 0, 0, 0, shop);
+    plan.precio(a, M("5"), M("99"), 21, 0, 0, 0, 0, shop); // a second price row: ignored
+    plan.precio(a, M("5"), M("12"), 21, 0, 0, 0, 0, web);
+    plan.precio(other, M("5"), M("50"), 21, 0, 0, 0, 0, shop);
+    plan.evolucionPrecio(bWebPrice, 2, 20, 0);
+    plan.evolucionPrecio(aShopPrice, 2, 10, 0);
+    plan.evolucionPrecio(aShopPrice, 2, 30, 0); // the same year again: ignored
+
+    const qint64 bWebSale = plan.venta(b, 1, FixturePlan::every(4), web);
+    const qint64 aWebSale = plan.venta(a, 1, FixturePlan::every(2), web);
+    const qint64 aShopSale = plan.venta(a, 1, FixturePlan::every(1), shop);
+    plan.venta(b, 1, FixturePlan::every(5), shop);
+    plan.venta(other, 1, FixturePlan::every(7), shop);
+    plan.evolucionVenta(aWebSale, 2, 50);
+    plan.evolucionVenta(bWebSale, 2, 0);
+    plan.evolucionVenta(aShopSale, 2, 200);
+    plan.evolucionVenta(aWebSale, 2, 100); // the same year again: ignored
+    plan.venta(b, 2, FixturePlan::every(40), web);
+    plan.venta(a, 2, FixturePlan::every(30), shop);
+    plan.venta(a, 2, FixturePlan::every(20), web);
+    plan.venta(a, 2, FixturePlan::every(99), shop); // the same member again: ignored
+
+    TComprasVentas engine(&plan.db());
+    engine.Calculate();
+    QCOMPARE(engine.ProductCount(), 5);
+    QStringList order;
+    for (int i = 0; i < engine.ProductCount(); ++i)
+        order << engine.product(i).Name + u'/' + engine.product(i).Segment;
+    QCOMPARE(order, (QStringList{"A/Web", "A/Tienda", "B/Web", "B/Tienda", "A/Tienda"}));
+
+    const TProducto *aWeb = engine.FindProduct(QStringLiteral("A"), QStringLiteral("Web"));
+    const TProducto *aShop = engine.FindProduct(QStringLiteral("A"), QStringLiteral("Tienda"));
+    QCOMPARE(aWeb, &engine.product(0));
+    QCOMPARE(aShop, &engine.product(1)); // not the later product of the same name
+    QCOMPARE(engine.product(4).Price[1], M("50"));
+    QCOMPARE(aShop->Price[1], M("10"));
+    QCOMPARE(aShop->Price[2], M("11"));
+    QCOMPARE(aWeb->Price[1], M("12"));
+    QCOMPARE(aWeb->Price[2], M("12"));
+    QCOMPARE(engine.product(2).Price[2], M("36"));
+    QTEST(aWeb->Units[13], "webMonth13");
+    QTEST(aShop->Units[13], "shopMonth13");
 }
 
 void TestComprasVentas::figuresWithVat()

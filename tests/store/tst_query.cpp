@@ -49,6 +49,37 @@ private slots:
         QCOMPARE(q.recordCount(), 0);
     }
 
+    void setRecNo_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("recNo");
+        QTest::addColumn<QString>("name"); // empty at eof
+        QTest::addColumn<bool>("bof");
+        QTest::newRow("first") << 0 << 0 << "Alquiler" << true;
+        QTest::newRow("middle") << 2 << 2 << "Seguro" << false;
+        QTest::newRow("last") << 3 << 3 << "Vacío" << false;
+        QTest::newRow("past the last is eof") << 9 << 4 << "" << false;
+        QTest::newRow("negative is the first") << -1 << 0 << "Alquiler" << true;
+    }
+
+    void setRecNo()
+    {
+        QFETCH(int, index);
+        TQuery q(&m_db);
+        q.setSQL(QStringLiteral("SELECT \"Nombre\" FROM \"Gasto\" ORDER BY \"IdGasto\""));
+        q.open();
+        q.last();
+        q.setRecNo(index);
+        QTEST(q.recNo(), "recNo");
+        QTEST(q.asString(u"Nombre"), "name");
+        QCOMPARE(q.eof(), q.recNo() == 4);
+        QTEST(q.bof(), "bof");
+        // Navigation goes on from the new position.
+        const int at = q.recNo();
+        q.next();
+        QCOMPARE(q.recNo(), std::min(at + 1, 4));
+    }
+
     void emptyResult()
     {
         TQuery q(&m_db);
