@@ -68,10 +68,14 @@ void TTablasMgr::GenerateAll()
     const BusyScope busy(status);
     m_generated = false;
     m_errors.clear();
-    // The whole generation reads one state of the plan, locked once.
+    // The whole generation reads one state of the plan, locked once; tables
+    // that ask the plan the same question get the answer read before.
     std::optional<SqliteReadTransaction> reading;
-    if (m_db)
+    std::optional<SqliteResultCacheScope> sameAnswers;
+    if (m_db) {
         reading.emplace(*m_db);
+        sameAnswers.emplace(*m_db);
+    }
 
     // A failure of the engine ends the generation: the tables read it.
     CalculateEngine();

@@ -8,6 +8,8 @@ struct SqliteDatabase::Private {
     sqlite3 *db = nullptr;
     QString path;
     QHash<QString, sqlite3_stmt *> idleStatements;
+    bool resultCacheEnabled = false;
+    QHash<QString, SqliteResult> results;
 };
 
 namespace {
@@ -99,6 +101,8 @@ void SqliteStatement::bind(const QVariantList &params)
 
 bool SqliteStatement::step()
 {
+    if (!sqlite3_stmt_readonly(m_stmt))
+        m_owner.clearResultCache();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -106,6 +110,8 @@ bool SqliteStatement::step()
         return false;
     fail(m_db, QStringLiteral("Error al ejecutar la consulta"));
 }
+
+bool SqliteStatement::readOnly() const { return sqlite3_stmt_readonly(m_stmt) != 0; }
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
@@ -187,6 +193,37 @@ void SqliteDatabase::returnStatement(const QString &sql, sqlite3_stmt *stmt)
     d->idleStatements.insert(sql, stmt);
 }
 
+void SqliteDatabase::setResultCacheEnabled(bool enabled)
+{
+    d->resultCacheEnabled = enabled;
+    if (!enabled)
+        d->results.clear();
+}
+
+bool SqliteDatabase::resultCacheEnabled() const { return d->resultCacheEnabled; }
+
+const SqliteResult *SqliteDatabase::cachedResult(const QString &key) const
+{
+    const auto it = d->results.constFind(key);
+    return it == d->results.constEnd() ? nullptr : &it.value();
+}
+
+void SqliteDatabase::storeResult(const QString &key, const SqliteResult &result)
+{
+    if (d->resultCacheEnabled)
+        d->results.insert(key, result);
+}
+
+void SqliteDatabase::clearResultCache() { d->results.clear(); }
+
+SqliteResultCacheScope::SqliteResultCacheScope(SqliteDatabase &db)
+    : m_db(db), m_wasEnabled(db.resultCacheEnabled())
+{
+    db.setResultCacheEnabled(true);
+}
+
+SqliteResultCacheScope::~SqliteResultCacheScope() { m_db.setResultCacheEnabled(m_wasEnabled); }
+
 SqliteReadTransaction::SqliteReadTransaction(SqliteDatabase &db)
 {
     if (db.isOpen() && sqlite3_get_autocommit(db.handle())) {
@@ -206,6 +243,7 @@ void SqliteDatabase::close()
     for (sqlite3_stmt *stmt : std::as_const(d->idleStatements))
         sqlite3_finalize(stmt);
     d->idleStatements.clear();
+    d->results.clear();
     if (d->db) {
         sqlite3_close_v2(d->db);
         d->db = nullptr;
@@ -221,6 +259,7 @@ sqlite3 *SqliteDatabase::handle() const { return d->db; }
 
 void SqliteDatabase::exec(const QString &sql)
 {
+    clearResultCache();
     if (!d->db)
         throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
     char *error = nullptr;

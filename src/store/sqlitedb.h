@@ -16,6 +16,15 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// The rows a query read: column names, declared types and the values row
+// after row.
+struct SqliteResult {
+    QStringList names;
+    QStringList declTypes;
+    QList<QVariant> values;
+    int rowCount = 0;
+};
+
 class SqliteDatabase {
 public:
     SqliteDatabase();
@@ -38,6 +47,17 @@ public:
     bool tableExists(const QString &table) const;
 
     sqlite3 *handle() const;
+
+    // The result cache: while it is on, the result of each read-only query is
+    // kept under its statement text and parameters and handed out again to
+    // the next identical query; any write on the connection empties it. The
+    // financial tables turn it on for one generation, during which many
+    // tables ask the same questions of a plan that does not change.
+    void setResultCacheEnabled(bool enabled);
+    bool resultCacheEnabled() const;
+    const SqliteResult *cachedResult(const QString &key) const;
+    void storeResult(const QString &key, const SqliteResult &result);
+    void clearResultCache();
 
 private:
     friend class SqliteStatement;
@@ -69,12 +89,27 @@ public:
     QString columnName(int i) const;
     QString columnDeclType(int i) const;
     QVariant column(int i) const;
+    // True when the statement does not write to the database.
+    bool readOnly() const;
 
 private:
     SqliteDatabase &m_owner;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+};
+
+// Turns the connection's result cache on for the life of the scope.
+class SqliteResultCacheScope {
+public:
+    explicit SqliteResultCacheScope(SqliteDatabase &db);
+    ~SqliteResultCacheScope();
+    SqliteResultCacheScope(const SqliteResultCacheScope &) = delete;
+    SqliteResultCacheScope &operator=(const SqliteResultCacheScope &) = delete;
+
+private:
+    SqliteDatabase &m_db;
+    bool m_wasEnabled;
 };
 
 // A read transaction over a run of queries (the generation of the financial

@@ -21,22 +21,52 @@ const QString &TQuery::sql() const { return m_sql; }
 
 void TQuery::setParams(const QVariantList &params) { m_params = params; }
 
+namespace {
+
+// The key of a query in the connection's result cache: its text and the
+// type and value of each parameter.
+QString resultKey(const QString &sql, const QVariantList &params)
+{
+    QString key = sql;
+    for (const QVariant &param : params) {
+        key += u'\x1f';
+        key += QString::number(param.isNull() ? 0 : param.typeId());
+        key += u':';
+        key += param.typeId() == QMetaType::QByteArray ? QString::fromLatin1(param.toByteArray().toHex())
+                                                        : param.toString();
+    }
+    return key;
+}
+
+} // namespace
+
 void TQuery::open()
 {
     close();
     if (!m_db)
         throw EDatabaseError(QStringLiteral("La consulta no tiene conexión"));
-    SqliteStatement stmt(*m_db, m_sql);
-    stmt.bind(m_params);
-    const int columns = stmt.columnCount();
-    for (int i = 0; i < columns; ++i) {
-        m_names << stmt.columnName(i);
-        m_declTypes << stmt.columnDeclType(i);
-    }
-    while (stmt.step()) {
-        for (int i = 0; i < columns; ++i)
-            m_values.append(stmt.column(i));
-        ++m_rowCount;
+    const bool cached = m_db->resultCacheEnabled();
+    const QString key = cached ? resultKey(m_sql, m_params) : QString();
+    if (const SqliteResult *result = cached ? m_db->cachedResult(key) : nullptr) {
+        m_names = result->names;
+        m_declTypes = result->declTypes;
+        m_values = result->values;
+        m_rowCount = result->rowCount;
+    } else {
+        SqliteStatement stmt(*m_db, m_sql);
+        stmt.bind(m_params);
+        const int columns = stmt.columnCount();
+        for (int i = 0; i < columns; ++i) {
+            m_names << stmt.columnName(i);
+            m_declTypes << stmt.columnDeclType(i);
+        }
+        while (stmt.step()) {
+            for (int i = 0; i < columns; ++i)
+                m_values.append(stmt.column(i));
+            ++m_rowCount;
+        }
+        if (cached && stmt.readOnly())
+            m_db->storeResult(key, SqliteResult{m_names, m_declTypes, m_values, m_rowCount});
     }
     m_active = true;
     m_cur = 0;
