@@ -307,18 +307,18 @@ void TestInvestFin::financing_data()
                        QStringLiteral("Financiación terceros|150000|0|0|0|0|150000"),
                        QStringLiteral("Recursos propios|0|0|0|0|0|0"),
                        QStringLiteral("Fuentes de financiación|150000|0|0|0|0|150000")};
-    QTest::newRow("without financing own resources equal the investment")
+    QTest::newRow("without financing own resources equal the investment; deposits left out")
         << QStringList{}
         << QList<Investment>{{"Local", "100000", 3, 10, Material}, {"Equipos", "20000", 14, 25, Material},
-                             {"Fianza", "7000", 14, 0, Deposit}}
+                             {"Fianza", "7000", 14, 0, Deposit}, {"Sin tipo", "500", 15, 0, QVariant()}}
         << QList<Financing>{}
         << QStringList{header,
-                       QStringLiteral("Inversión|100000|20000|0|0|0|120000"),
+                       QStringLiteral("Inversión|100000|20500|0|0|0|120500"),
                        noCirculante,
-                       QStringLiteral("Necesidades de financiación|100000|20000|0|0|0|120000"),
+                       QStringLiteral("Necesidades de financiación|100000|20500|0|0|0|120500"),
                        spacer,
-                       QStringLiteral("Recursos propios|100000|20000|0|0|0|120000"),
-                       QStringLiteral("Fuentes de financiación|100000|20000|0|0|0|120000")};
+                       QStringLiteral("Recursos propios|100000|20500|0|0|0|120500"),
+                       QStringLiteral("Fuentes de financiación|100000|20500|0|0|0|120500")};
     QTest::newRow("months 0 count in year 1, months after 60 nowhere")
         << QStringList{}
         << QList<Investment>{{"A", "5000", 0, 0, Material}, {"B", "1000", 12, 0, Material},
