@@ -247,8 +247,10 @@ void TSubNeceFinan::Generate()
     Setup();
     for (Query.first(); !Query.eof(); Query.next()) {
         const int y = planYearOf(int(Query.asInteger(u"Mes")));
+        // The sum of stored amounts is exact to the ten-thousandth already,
+        // so round4 leaves it as it is; it is not taken through a double.
         if (isPlanYear(y))
-            addAmount(Cells[y - 1][InversionRow], round4(Query.asMoney(u"Total").toDouble()));
+            addAmount(Cells[y - 1][InversionRow], Query.asMoney(u"Total"));
     }
     Finish();
 }

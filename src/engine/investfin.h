@@ -18,9 +18,9 @@
 // or below counts in year 1. Amounts of months after 60 have no year column
 // and are left out of the yearly figures.
 //
-// Values: amounts are exact Money shown with "###,##0", right-aligned; sums
-// are exact (every stored amount already has four decimals), the one
-// rounding being round4 of the monthly investment sums.
+// Values: amounts are exact Money shown with "###,##0", right-aligned. Sums
+// are exact; every stored amount already has four decimals, so rounding to
+// the ten-thousandth changes none of them.
 //
 // Errors: query failures throw EDatabaseError; a financing block outside a
 // TFinanciacion throws EOrvalia.
@@ -82,7 +82,7 @@ public:
     explicit TSubNeceFinan(SqliteDatabase *db);
 
     // Two rows of five zero years; each month group of the query adds
-    // round4(its total) to its year; then the totals.
+    // its total to its year; then the totals.
     void Generate() override;
     void Setup() override;
 

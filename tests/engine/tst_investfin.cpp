@@ -88,7 +88,7 @@ QStringList rowsOf(const TResultTable &table)
     return rows;
 }
 
-// Fixed investments of the layout and sample checks.
+// Investment types: 1 a fixed asset, 3 a deposit (left out of both tables).
 const QVariant Material = 1;
 const QVariant Deposit = 3;
 
