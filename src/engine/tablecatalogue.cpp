@@ -2,6 +2,7 @@
 
 #include "cashflow.h"
 #include "cashflowanual.h"
+#include "investfin.h"
 #include "salestables.h"
 #include "tresulttable.h"
 #include "utils.h"
@@ -155,6 +156,12 @@ QList<TTableFactory> StandardTableFactories()
     // Balance sheet: position 16.
 
     // Investments and financing: positions 17 and 21.
+    factories[17] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TInversiones>(db);
+    };
+    factories[21] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TFinanciacion>(db);
+    };
 
     // Analysis tables: positions 18, 19, 20, 22 and 23.
 
