@@ -149,18 +149,22 @@ void scheduleScreenshot(TfrmMain &window, const WindowOptions &options)
 // argument.
 int runWindow(int argc, char *argv[])
 {
+    // A wrong command line is told before any window system is reached.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    WindowOptions options;
+    if (!parseWindowOptions(args, options)) {
+        printLine(QStringLiteral("Uso: orvalia [PLAN] | orvalia --dump-tables PLAN"));
+        return 1;
+    }
+
     OrvaliaApplication app(argc, argv);
     setUpApplication();
     app.installSpanishTranslations();
     QApplication::setWindowIcon(OrvProgramIcon());
     QtMessageBoxes boxes;
     SetMessageBoxes(&boxes);
-
-    WindowOptions options;
-    if (!parseWindowOptions(QCoreApplication::arguments(), options)) {
-        printLine(QStringLiteral("Uso: orvalia [PLAN] | orvalia --dump-tables PLAN"));
-        return 1;
-    }
     if (!cleanWorkingFolder())
         return 1;
 

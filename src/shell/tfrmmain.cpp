@@ -168,7 +168,7 @@ QAction *TfrmMain::makeAction(const QString &name, const QString &text, const QS
 
 QAction *TfrmMain::action(const QString &objectName) const
 {
-    return findChild<QAction *>(objectName, Qt::FindDirectChildrenOnly);
+    return findChild<QAction *>(objectName);
 }
 
 QToolBar *TfrmMain::toolBar(const QString &objectName) const

@@ -364,6 +364,7 @@ void TfrmMain::NewPlanCommand()
     m_file->ClosePlan();
     m_file->NewPlanFromTemplate();
     updateTitle(false);
+    UpdateCommandStates();
     if (m_file->PlanOpen() && OnNewPlanWizard)
         OnNewPlanWizard();
 }
@@ -374,6 +375,7 @@ void TfrmMain::OpenCommand()
         return;
     m_file->OpenPlanDialog();
     updateTitle(true);
+    UpdateCommandStates();
 }
 
 void TfrmMain::OpenPlanCommand(const QString &path)
@@ -382,6 +384,7 @@ void TfrmMain::OpenPlanCommand(const QString &path)
         return;
     m_file->OpenPlanFile(path);
     updateTitle(true);
+    UpdateCommandStates();
 }
 
 void TfrmMain::SaveCommand()
@@ -390,6 +393,7 @@ void TfrmMain::SaveCommand()
         return;
     m_file->SavePlan();
     updateTitle(true);
+    UpdateCommandStates();
 }
 
 void TfrmMain::SaveAsCommand()
@@ -398,6 +402,7 @@ void TfrmMain::SaveAsCommand()
         return;
     m_file->SavePlanAs();
     updateTitle(true);
+    UpdateCommandStates();
 }
 
 void TfrmMain::CloseCommand()
@@ -406,6 +411,7 @@ void TfrmMain::CloseCommand()
         return;
     m_file->ClosePlan();
     updateTitle(false);
+    UpdateCommandStates();
 }
 
 void TfrmMain::RebuildRecentMenu()
