@@ -45,7 +45,7 @@ int NavigationPanel::addGroup(const QString &caption, const QList<QPair<QString,
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     group.body->setPalette(pal);
     auto *bodyLayout = new QVBoxLayout(group.body);
-    bodyLayout->setContentsMargins(6, 3, 3, 6);
+    bodyLayout->setContentsMargins(2, 3, 2, 6);
     bodyLayout->setSpacing(0);
     for (const auto &[text, tag] : entries) {
         auto *button = new QPushButton(text, group.body);
@@ -131,9 +131,9 @@ void NavigationPanel::styleEntry(QPushButton *button, bool selected)
     button->setFont(font);
     button->setProperty("selected", selected);
     button->setStyleSheet(selected
-        ? QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; color: palette(link);"
+        ? QStringLiteral("QPushButton { text-align: left; padding: 3px 2px; color: palette(link);"
                          " background: white; border: 1px solid palette(mid); border-radius: 2px; }")
-        : QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; color: palette(link);"
+        : QStringLiteral("QPushButton { text-align: left; padding: 3px 2px; color: palette(link);"
                          " border: 1px solid transparent; }"
                          " QPushButton:hover { text-decoration: underline; }"
                          " QPushButton:disabled { color: palette(mid); }"));

@@ -97,8 +97,7 @@ QWidget *StartScreen::addEntry(Choice choice, const QString &icon, const QString
     entry->setCursor(Qt::PointingHandCursor);
     entry->setStyleSheet(QStringLiteral(
         "QFrame#%1 { border: 1px solid transparent; border-radius: 4px; }"
-        " QFrame#%1:hover { border: 1px solid palette(mid); background: palette(alternate-base); }"
-        " QFrame#%1:disabled QLabel { color: palette(mid); }")
+        " QFrame#%1:hover { border: 1px solid palette(mid); background: palette(alternate-base); }")
                              .arg(entry->objectName()));
     auto *grid = new QGridLayout(entry);
     grid->setContentsMargins(6, 4, 6, 4);
