@@ -1,6 +1,8 @@
 // orvalia: the business plan program.
 //
 //   orvalia [PLAN]               the program's window, opening PLAN when given
+//                                (start-up: splash, main window, data module,
+//                                plan file manager; then the event loop)
 //   orvalia --dump-tables PLAN   the 24 financial tables of PLAN as JSON on
 //                                standard output; no window
 //
@@ -13,8 +15,24 @@
 #include "utils.h"
 #include "workingfolder.h"
 
+#include "branding.h"
+#include "dtmrules.h"
+#include "helpviewer.h"
+#include "icons.h"
+#include "messages.h"
+#include "orvaliaapplication.h"
+#include "programfolder.h"
+#include "qtmessageboxes.h"
+#include "splashscreen.h"
+#include "tconfig.h"
+#include "tdtm.h"
+#include "tfrmfile.h"
+#include "tfrmmain.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -72,22 +90,131 @@ int runDumpTables(int argc, char *argv[])
     return DumpCommand::run(args.at(2), QByteArray(DefaultArchivePassword), out, err);
 }
 
+// Options of the window mode used by developers to take pictures of the
+// window: --screenshot FILE saves the window (or, with --start-screen, the
+// start screen) to FILE once it has settled and ends the program; --page P
+// and --item I choose the page shown first.
+struct WindowOptions {
+    QString plan;
+    QString screenshot;
+    int page = -1;
+    int item = -1;
+    bool startScreen = false;
+    bool help = false;
+};
+
+bool parseWindowOptions(const QStringList &args, WindowOptions &options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--screenshot") && hasValue)
+            options.screenshot = args.at(++i);
+        else if (arg == QLatin1String("--page") && hasValue)
+            options.page = args.at(++i).toInt();
+        else if (arg == QLatin1String("--item") && hasValue)
+            options.item = args.at(++i).toInt();
+        else if (arg == QLatin1String("--start-screen"))
+            options.startScreen = true;
+        else if (arg == QLatin1String("--help-topic"))
+            options.help = true;
+        else if (arg.startsWith(QLatin1String("--")) || !options.plan.isEmpty())
+            return false;
+        else
+            options.plan = arg;
+    }
+    return true;
+}
+
+void scheduleScreenshot(TfrmMain &window, const WindowOptions &options)
+{
+    QTimer::singleShot(1500, &window, [&window, options] {
+        if (options.page >= 0)
+            window.SelectPage(options.page, options.item);
+        QTimer::singleShot(700, &window, [&window, options] {
+            QWidget *shot = &window;
+            if (options.help) {
+                window.ShowContextHelp();
+                shot = window.helpViewer();
+            }
+            QTimer::singleShot(300, &window, [shot, options] {
+                shot->grab().save(options.screenshot);
+                QCoreApplication::exit(0);
+            });
+        });
+    });
+}
+
 // The program with its main window, opening the plan given as the only
 // argument.
 int runWindow(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    setUpApplication();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 2 || (args.size() == 2 && args.at(1).startsWith(QLatin1String("--")))) {
+    // A wrong command line is told before any window system is reached.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    WindowOptions options;
+    if (!parseWindowOptions(args, options)) {
         printLine(QStringLiteral("Uso: orvalia [PLAN] | orvalia --dump-tables PLAN"));
         return 1;
     }
+
+    OrvaliaApplication app(argc, argv);
+    setUpApplication();
+    app.installSpanishTranslations();
+    QApplication::setWindowIcon(OrvProgramIcon());
+    QtMessageBoxes boxes;
+    SetMessageBoxes(&boxes);
     if (!cleanWorkingFolder())
         return 1;
-    printError(QStringLiteral("la ventana principal de Orvalia aún no existe; "
-                              "use orvalia --dump-tables PLAN"));
-    return 1;
+
+    const QString programFolder = ProgramDataFolder();
+    const Branding branding = Branding::read(programFolder);
+    auto *splash = new SplashScreen(branding.splashPath);
+    if (options.screenshot.isEmpty()) {
+        splash->show();
+        app.processEvents();
+    }
+    QApplication::setApplicationDisplayName(QString());
+
+    int result = 0;
+    try {
+        TConfig config;
+        SetupMainConfig(config);
+        // Creation order: the main window, the data module (with its rules),
+        // the plan file manager.
+        auto window = std::make_unique<TfrmMain>(config, programFolder);
+        Tdtm dtm;
+        TDtmRules rules(dtm);
+        TfrmFile file;
+        window->setModules(dtm, rules, file);
+        window->setCommandLinePlan(options.plan);
+        if (!options.screenshot.isEmpty()) {
+            splash->close();
+            if (options.startScreen) {
+                config.WriteLocalValue(TfrmMain::kShowStartupSetting, true);
+                QTimer::singleShot(1500, [&options] {
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (w->objectName() == QLatin1String("frmStartup") && w->isVisible()) {
+                            w->grab().save(options.screenshot);
+                            QCoreApplication::exit(0);
+                        }
+                });
+            } else {
+                scheduleScreenshot(*window, options);
+            }
+        }
+        window->show();
+        result = app.exec();
+        // The window goes first: it stores the recent files; then the file
+        // manager closes a plan still open.
+        window.reset();
+    } catch (...) {
+        OrvaliaApplication::showCurrentException();
+        result = 1;
+    }
+    SetMessageBoxes(nullptr);
+    return result;
 }
 
 } // namespace

@@ -1,0 +1,651 @@
+// TfrmMain: creation of the window — commands, menus, toolbars, pages,
+// navigation panel and status bar. The commands themselves are in
+// tfrmmaincommands.cpp.
+
+#include "tfrmmain.h"
+
+#include "branding.h"
+#include "datapages.h"
+#include "groupframe.h"
+#include "helpviewer.h"
+#include "icons.h"
+#include "navigationpanel.h"
+#include "qtplanfiledialogs.h"
+#include "resultpages.h"
+#include "tablespage.h"
+#include "tconfig.h"
+#include "tconfigformbinder.h"
+#include "tdtm.h"
+#include "tfrmfile.h"
+#include "ttablasmgr.h"
+#include "utils.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+const QString TfrmMain::kVersionSetting = QStringLiteral("Version");
+const QString TfrmMain::kNavBarSetting = QStringLiteral("NavBar");
+const QString TfrmMain::kShowStartupSetting = QStringLiteral("ShowStartupForm");
+
+namespace {
+
+// Entries of the navigation groups and of the menus that repeat them.
+const char *const kDatosEntries[] = {"Datos básicos", "Productos", "Ventas",   "Gastos",
+                                     "Personal",      "Inversiones", "Financiación"};
+const char *const kTablasEntries[] = {"Informes de ventas",     "Previsiones de tesorería",
+                                      "Cuenta de resultados",   "Balance situación",
+                                      "Inversiones",            "Financiación",
+                                      "Valoración mercado",     "Análisis de Ratios"};
+const char *const kGraficosEntries[] = {"Cashflow", "Balance situación", "Ventas",
+                                        "Beneficio", "Financiación",     "Valoración mercado"};
+
+// Reads the caps lock and num lock lights of the keyboard (Linux LED class
+// devices); false when the system does not tell.
+bool ledOn(const QString &suffix)
+{
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    for (const QString &name : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!name.endsWith(suffix))
+            continue;
+        QFile brightness(leds.filePath(name + QStringLiteral("/brightness")));
+        if (brightness.open(QIODevice::ReadOnly) && brightness.readAll().trimmed() != "0")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TConfig &config, const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent), m_config(config), m_programFolder(programFolder)
+{
+    // 1. state: FirstActivation, ChaptersChanged and PricesChanged start as
+    //    initialised in the class.
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tarvo Orvalia"));
+    setWindowIcon(OrvProgramIcon());
+    setDockNestingEnabled(false);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createPages();
+    createNavigation();
+    createStatusBar();
+
+    // 3. toolbars laid out anew once per program version
+    resetToolbarsOnNewVersion();
+    // 4. branding
+    applyBranding();
+    // 6. titles and greeting
+    m_applicationTitle = windowTitle();
+    QApplication::setApplicationDisplayName(QString());
+    SetStatusText(QStringLiteral("Bienvenido a") + u' ' + windowTitle());
+    // 9. the table manager
+    m_tablas = std::make_unique<TTablasMgr>();
+    m_tablas->SetStatusReport(this);
+    // 10. quick-help lines
+    m_quickHelp.load(QDir(m_programFolder).filePath(QLatin1String(QuickHelpLines::kFileName)));
+    // 11. navigation bar
+    setNavigationBarVisible(m_config.ReadLocalValue(kNavBarSetting, true).toBool());
+    // 12.
+    SelectPage(ContextHelp::Datos, 0);
+    // 13.
+    setMinimumHeight(kMinHeight);
+    setMinimumWidthForNavBar();
+    // 15. today's date
+    m_dateLabel->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    m_ownDialogs = std::make_unique<QtPlanFileDialogs>(this);
+    m_dialogs = m_ownDialogs.get();
+
+    // Window bounds: restored once built, stored when the window goes.
+    m_bounds = std::make_unique<TConfigFormBinder>(m_config, this, objectName());
+    m_bounds->Loaded();
+
+    // Idle-time update of the command states and the keyboard state panel.
+    auto *idle = new QTimer(this);
+    idle->setInterval(250);
+    connect(idle, &QTimer::timeout, this, [this] {
+        UpdateCommandStates();
+        updateKeyState();
+    });
+    idle->start();
+    updateKeyState();
+    UpdateCommandStates();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The recent files are kept; the bounds are stored by the binder.
+    if (m_file) {
+        m_file->setProgramEnding(true);
+        m_file->OnUpdateCommandStates = nullptr;
+        m_file->OnRebuildRecentMenu = nullptr;
+        m_file->OnPlanOpened = nullptr;
+        m_file->OnPlanClosing = nullptr;
+        m_file->OnResetFrames = nullptr;
+        m_file->setStatusReport(nullptr);
+        m_file->setDialogs(nullptr);
+        m_file->WriteRecentFiles();
+    }
+    if (m_dtm)
+        m_dtm->OnTablesStale = nullptr;
+    m_bounds.reset();
+    if (m_help)
+        delete m_help;
+}
+
+QAction *TfrmMain::makeAction(const QString &name, const QString &text, const QString &icon,
+                              const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    if (!icon.isEmpty())
+        action->setIcon(OrvIcon(icon));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    action->setStatusTip(QString(text).remove(u'&').remove(QStringLiteral("...")));
+    return action;
+}
+
+QAction *TfrmMain::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+QToolBar *TfrmMain::toolBar(const QString &objectName) const
+{
+    return findChild<QToolBar *>(objectName);
+}
+
+void TfrmMain::createActions()
+{
+    // Archivo
+    connect(makeAction("actNuevo", "&Nuevo", "document-new", QKeySequence("Ctrl+U")),
+            &QAction::triggered, this, &TfrmMain::NewPlanCommand);
+    connect(makeAction("actAbrir", "&Abrir...", "document-open", QKeySequence("Ctrl+A")),
+            &QAction::triggered, this, &TfrmMain::OpenCommand);
+    connect(makeAction("actGuardar", "&Guardar", "document-save", QKeySequence("Ctrl+G")),
+            &QAction::triggered, this, &TfrmMain::SaveCommand);
+    connect(makeAction("actGuardarComo", "G&uardar como...", "document-save-as"),
+            &QAction::triggered, this, &TfrmMain::SaveAsCommand);
+    connect(makeAction("actCerrar", "&Cerrar"), &QAction::triggered, this,
+            &TfrmMain::CloseCommand);
+    const auto print = [this](bool preview) {
+        QAction *command = action(preview ? "actVistaPreliminar" : "actImprimir");
+        command->setEnabled(false);
+        const bool posted = postPendingEdits();
+        if (posted) {
+            PrepareResults();
+            if (OnPrintReport)
+                OnPrintReport(preview);
+        }
+        command->setEnabled(true);
+    };
+    connect(makeAction("actVistaPreliminar", "&Vista preliminar", "document-print-preview"),
+            &QAction::triggered, this, [print] { print(true); });
+    connect(makeAction("actImprimir", "&Imprimir", "document-print", QKeySequence("Ctrl+P")),
+            &QAction::triggered, this, [print] { print(false); });
+    connect(makeAction("actSalir", "&Salir", "system-log-out"), &QAction::triggered, this,
+            &QWidget::close);
+
+    // Edición: the writing editor's commands; the editor connects them.
+    makeAction("actDeshacer", "&Deshacer", "edit-undo", QKeySequence::Undo);
+    makeAction("actRehacer", "&Rehacer", "edit-redo", QKeySequence::Redo);
+    makeAction("actCortar", "Cor&tar", "edit-cut", QKeySequence::Cut);
+    makeAction("actCopiar", "&Copiar", "edit-copy", QKeySequence::Copy);
+    makeAction("actPegar", "&Pegar", "edit-paste", QKeySequence::Paste);
+    makeAction("actSeleccionarTodo", "Seleccionar t&odo", "edit-select-all",
+               QKeySequence(QStringLiteral("Ctrl+E")));
+
+    // Ver
+    QAction *navBar = makeAction("actBarraNavegacion", "Barra de &navegación");
+    navBar->setCheckable(true);
+    connect(navBar, &QAction::triggered, this, [this](bool on) {
+        setNavigationBarVisible(on);
+        m_config.WriteLocalValue(kNavBarSetting, on);
+    });
+
+    // Plan
+    connect(makeAction("actPropiedades", "&Propiedades", "document-properties"),
+            &QAction::triggered, this, [] {});
+    QAction *redaccion = makeAction("actRedaccion", "&Redacción", "accessories-text-editor",
+                                    QKeySequence("Ctrl+R"));
+    connect(redaccion, &QAction::triggered, this,
+            [this] { SelectPage(ContextHelp::Redaccion, -1); });
+
+    // Datos, Tablas, Gráficos: the navigation entries
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = makeAction(QStringLiteral("actDatos%1").arg(i),
+                                QString::fromUtf8(kDatosEntries[i]));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { SelectPage(ContextHelp::Datos, i); });
+        m_actDatos.append(a);
+    }
+    for (int i = 1; i <= 8; ++i) {
+        QAction *a = makeAction(QStringLiteral("actTablas%1").arg(i),
+                                QString::fromUtf8(kTablasEntries[i - 1]));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { SelectPage(ContextHelp::Tablas, i); });
+        m_actTablas.append(a);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const QString caption = i == 3 ? QStringLiteral("Gráficos de ventas")
+                                       : QString::fromUtf8(kGraficosEntries[i - 1]);
+        QAction *a = makeAction(QStringLiteral("actGraficos%1").arg(i), caption);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this,
+                [this, i] { SelectPage(ContextHelp::Graficos, i); });
+        m_actGraficos.append(a);
+    }
+    makeAction("actImprimirDatos", "Imprimir datos", "document-print");
+
+    // Formato: the writing editor's commands.
+    makeAction("actFuente", "&Fuente...", "preferences-desktop-font");
+    makeAction("actParrafo", "&Párrafo...", "format-justify-left");
+    makeAction("actTabla", "&Tabla...", "x-office-spreadsheet");
+    makeAction("actPropiedadesTabla", "P&ropiedades de la tabla...");
+    makeAction("actOpcionesOrtografia", "&Opciones de ortografía...");
+
+    // ?
+    connect(makeAction("actAyuda", "A&yuda", "help-browser", QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, &TfrmMain::ShowContextHelp);
+    connect(makeAction("actIndice", "&Indice"), &QAction::triggered, this,
+            &TfrmMain::ShowHelpIndex);
+    connect(makeAction("actBienvenida", "&Pantalla de bienvenida", "go-home"),
+            &QAction::triggered, this, &TfrmMain::ShowStartScreen);
+    connect(makeAction("actWeb", "&Orvalia en internet", "internet-web-browser"),
+            &QAction::triggered, this,
+            [] { ShellOpen(QStringLiteral("https://www.tarvo.es/orvalia/")); });
+    connect(makeAction("actSoporte", "&Soporte técnico", "applications-internet"),
+            &QAction::triggered, this,
+            [] { ShellOpen(QStringLiteral("https://www.tarvo.es/orvalia/soporte/")); });
+    makeAction("actActualizacion", "&Comprobar si existe una actualización",
+               "system-software-update");
+    connect(makeAction("actAcercaDe", "Acerca de...", "dialog-information"), &QAction::triggered,
+            this, [this] {
+                QMessageBox::about(this, QStringLiteral("Acerca de Orvalia"),
+                                   QStringLiteral("<h3>Tarvo Orvalia</h3><p>Versión %1</p>"
+                                                  "<p>Plan de negocio para la pequeña empresa."
+                                                  "</p><p>Iconos: Tango (dominio público).</p>")
+                                       .arg(ProgramVersion()));
+            });
+
+    // Principal: "Subvenciones" opens the web page.
+    connect(makeAction("actSubvenciones", "Subvenciones", "internet-web-browser"),
+            &QAction::triggered, this, [this] { SelectPage(ContextHelp::Web, -1); });
+
+    // Plan: the four page buttons, one of them pressed.
+    m_pageButtons = new QActionGroup(this);
+    m_pageButtons->setExclusive(true);
+    const struct {
+        const char *name, *text, *icon;
+    } pages[] = {{"actPaginaDatos", "Datos", "x-office-address-book"},
+                 {"actPaginaTablas", "Tablas", "x-office-spreadsheet"},
+                 {"actPaginaGraficos", "Gráficos", "x-office-presentation"},
+                 {"actPaginaRedaccion", "&Redacción", "x-office-document"}};
+    for (int page = 0; page < 4; ++page) {
+        QAction *a = makeAction(QLatin1String(pages[page].name),
+                                QString::fromUtf8(pages[page].text), pages[page].icon);
+        a->setCheckable(true);
+        m_pageButtons->addAction(a);
+        connect(a, &QAction::triggered, this, [this, page] { pageButtonChecked(page); });
+    }
+}
+
+void TfrmMain::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    QMenu *archivo = bar->addMenu(QStringLiteral("Archivo"));
+    archivo->setObjectName(QStringLiteral("mnuArchivo"));
+    archivo->addAction(action("actNuevo"));
+    archivo->addAction(action("actAbrir"));
+    m_mnuRecent = archivo->addMenu(QStringLiteral("A&brir reciente"));
+    m_mnuRecent->setObjectName(QStringLiteral("mnuAbrirReciente"));
+    m_mnuRecent->setIcon(OrvIcon(QStringLiteral("document-open")));
+    archivo->addSeparator();
+    archivo->addAction(action("actGuardar"));
+    archivo->addAction(action("actGuardarComo"));
+    archivo->addAction(action("actCerrar"));
+    archivo->addSeparator();
+    archivo->addAction(action("actVistaPreliminar"));
+    archivo->addAction(action("actImprimir"));
+    archivo->addSeparator();
+    archivo->addAction(action("actSalir"));
+
+    m_mnuEdicion = bar->addMenu(QStringLiteral("&Edición"));
+    m_mnuEdicion->setObjectName(QStringLiteral("mnuEdicion"));
+    for (const char *name : {"actDeshacer", "actRehacer", "", "actCortar", "actCopiar",
+                             "actPegar", "", "actSeleccionarTodo"}) {
+        if (*name)
+            m_mnuEdicion->addAction(action(QLatin1String(name)));
+        else
+            m_mnuEdicion->addSeparator();
+    }
+
+    QMenu *ver = bar->addMenu(QStringLiteral("&Ver"));
+    ver->setObjectName(QStringLiteral("mnuVer"));
+    ver->addAction(action("actBarraNavegacion"));
+    QMenu *barras = ver->addMenu(QStringLiteral("&Barras de botones"));
+    barras->setObjectName(QStringLiteral("mnuBarras"));
+    barras->setProperty("toolbarToggles", true);
+
+    m_mnuPlan = bar->addMenu(QStringLiteral("&Plan"));
+    m_mnuPlan->setObjectName(QStringLiteral("mnuPlan"));
+    m_mnuPlan->addAction(action("actPropiedades"));
+    m_mnuPlan->addAction(action("actRedaccion"));
+
+    m_mnuDatos = bar->addMenu(QStringLiteral("&Datos"));
+    m_mnuDatos->setObjectName(QStringLiteral("mnuDatos"));
+    m_mnuDatos->addActions(m_actDatos);
+    m_mnuDatos->addSeparator();
+    m_mnuDatos->addAction(action("actImprimirDatos"));
+    m_mnuTablas = bar->addMenu(QStringLiteral("&Tablas"));
+    m_mnuTablas->setObjectName(QStringLiteral("mnuTablas"));
+    m_mnuTablas->addActions(m_actTablas);
+    m_mnuGraficos = bar->addMenu(QStringLiteral("&Gráficos"));
+    m_mnuGraficos->setObjectName(QStringLiteral("mnuGraficos"));
+    m_mnuGraficos->addActions(m_actGraficos);
+
+    m_mnuFormato = bar->addMenu(QStringLiteral("&Formato"));
+    m_mnuFormato->setObjectName(QStringLiteral("mnuFormato"));
+    for (const char *name : {"actFuente", "actParrafo", "actTabla", "actPropiedadesTabla", "",
+                             "actOpcionesOrtografia"}) {
+        if (*name)
+            m_mnuFormato->addAction(action(QLatin1String(name)));
+        else
+            m_mnuFormato->addSeparator();
+    }
+
+    QMenu *ayuda = bar->addMenu(QStringLiteral("&?"));
+    ayuda->setObjectName(QStringLiteral("mnuAyuda"));
+    ayuda->addAction(action("actAyuda"));
+    ayuda->addAction(action("actIndice"));
+    ayuda->addAction(action("actBienvenida"));
+    ayuda->addSeparator();
+    ayuda->addAction(action("actWeb"));
+    ayuda->addAction(action("actSoporte"));
+    ayuda->addAction(action("actActualizacion"));
+    ayuda->addSeparator();
+    ayuda->addAction(action("actAcercaDe"));
+}
+
+void TfrmMain::createToolBars()
+{
+    const auto makeBar = [this](const char *name, const QString &title) {
+        auto *bar = new QToolBar(title, this);
+        bar->setObjectName(QLatin1String(name));
+        bar->setIconSize(QSize(22, 22));
+        bar->setMovable(true);
+        return bar;
+    };
+
+    m_tbPlan = makeBar("tbPlan", QStringLiteral("Plan"));
+    m_tbPlan->setIconSize(QSize(32, 32));
+    m_tbPlan->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tbPlan->addActions(m_pageButtons->actions());
+    for (QAction *a : m_pageButtons->actions())
+        if (QWidget *button = m_tbPlan->widgetForAction(a))
+            button->setMinimumWidth(72);
+
+    m_tbPrincipal = makeBar("tbPrincipal", QStringLiteral("Principal"));
+    m_tbPrincipal->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const char *name : {"actNuevo", "actAbrir", "actGuardar", "", "actPropiedades", "",
+                             "actVistaPreliminar", "actImprimir", "", "actSubvenciones",
+                             "actAyuda"}) {
+        if (*name)
+            m_tbPrincipal->addAction(action(QLatin1String(name)));
+        else
+            m_tbPrincipal->addSeparator();
+    }
+
+    addToolBar(Qt::TopToolBarArea, m_tbPlan);
+    addToolBar(Qt::TopToolBarArea, m_tbPrincipal);
+
+    // Context toolbars: their commands belong to the frames of their pages.
+    m_tbTablas = makeBar("tbTablas", QStringLiteral("Tablas"));
+    m_tbGraficos = makeBar("tbGraficos", QStringLiteral("Gráficos"));
+    m_tbProcesador = makeBar("tbProcesador", QStringLiteral("Procesador"));
+    m_tbNavegador = makeBar("tbNavegador", QStringLiteral("Navegador"));
+    for (QToolBar *bar : {m_tbTablas, m_tbGraficos, m_tbProcesador, m_tbNavegador}) {
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->toggleViewAction()->setVisible(false);
+        bar->hide();
+    }
+
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_tbAyuda = makeBar("tbAyuda", QStringLiteral("Ayuda"));
+    m_tbAyuda->setMovable(false);
+    auto *strip = new QWidget(m_tbAyuda);
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(4, 1, 4, 1);
+    auto *info = new QLabel(strip);
+    info->setPixmap(OrvIcon(QStringLiteral("dialog-information")).pixmap(16, 16));
+    m_quickHelpLabel = new QLabel(strip);
+    m_quickHelpLabel->setObjectName(QStringLiteral("lblAyudaRapida"));
+    m_quickHelpLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_quickHelpLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    stripLayout->addWidget(info);
+    stripLayout->addWidget(m_quickHelpLabel, 1);
+    strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_tbAyuda->addWidget(strip);
+    addToolBar(Qt::TopToolBarArea, m_tbAyuda);
+
+    // The toggles of "&Barras de botones": "&Plan", "P&rincipal", "&Ayuda";
+    // they follow their toolbars whichever way these are shown or hidden.
+    QMenu *barras = findChild<QMenu *>(QStringLiteral("mnuBarras"));
+    const struct {
+        QToolBar *bar;
+        const char *name, *text;
+    } toggles[] = {{m_tbPlan, "actVerPlan", "&Plan"},
+                   {m_tbPrincipal, "actVerPrincipal", "P&rincipal"},
+                   {m_tbAyuda, "actVerAyuda", "&Ayuda"}};
+    for (const auto &t : toggles) {
+        QAction *toggle = t.bar->toggleViewAction();
+        toggle->setObjectName(QLatin1String(t.name));
+        toggle->setText(QString::fromUtf8(t.text));
+        barras->addAction(toggle);
+    }
+}
+
+void TfrmMain::createPages()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+
+    m_pages = new QStackedWidget(central);
+    m_pages->setObjectName(QStringLiteral("pgcMain"));
+
+    // 0 Datos: the seven data-entry pages, tabs in their order.
+    m_pgcDatos = new QTabWidget(m_pages);
+    m_pgcDatos->setObjectName(QStringLiteral("pgcDatos"));
+    m_pgcDatos->setDocumentMode(false);
+    for (int i = 0; i < DataPages::kCount; ++i)
+        m_pgcDatos->addTab(DataPages::CreateDataPage(i, m_pgcDatos), DataPages::caption(i));
+    connect(m_pgcDatos, &QTabWidget::currentChanged, this, &TfrmMain::dataPageChanged);
+    m_pages->addWidget(m_pgcDatos);
+
+    m_frmTablas = CreateTablesPage(m_pages);
+    m_pages->addWidget(m_frmTablas->widget());
+    m_frmGraficos = CreateChartsPage(m_pages);
+    m_pages->addWidget(m_frmGraficos->widget());
+    m_pages->addWidget(CreateWritingPage(m_pages));
+    m_pages->addWidget(CreateWebPage(m_pages));
+
+    layout->addWidget(m_pages, 1);
+    setCentralWidget(central);
+}
+
+void TfrmMain::createNavigation()
+{
+    m_nav = new NavigationPanel(centralWidget());
+    QList<QPair<QString, int>> datos, tablas, graficos;
+    for (int i = 0; i < 7; ++i)
+        datos.append({QString::fromUtf8(kDatosEntries[i]), i});
+    for (int i = 1; i <= 8; ++i)
+        tablas.append({QString::fromUtf8(kTablasEntries[i - 1]), i});
+    for (int i = 1; i <= 6; ++i)
+        graficos.append({QString::fromUtf8(kGraficosEntries[i - 1]), i});
+    m_nav->addGroup(QStringLiteral("Datos"), datos, OrvIcon(QStringLiteral("x-office-address-book")));
+    m_nav->addGroup(QStringLiteral("Tablas"), tablas, OrvIcon(QStringLiteral("x-office-spreadsheet")));
+    m_nav->addGroup(QStringLiteral("Gráficos"), graficos,
+                    OrvIcon(QStringLiteral("x-office-presentation")));
+    connect(m_nav, &NavigationPanel::entryClicked, this, &TfrmMain::navigationClicked);
+    static_cast<QHBoxLayout *>(centralWidget()->layout())->addWidget(m_nav);
+}
+
+void TfrmMain::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("prgStatus"));
+    m_progress->setFixedWidth(120);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(16);
+    m_statusLabel = new QLabel(bar);
+    m_statusLabel->setObjectName(QStringLiteral("lblStatus"));
+    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_dateLabel = new QLabel(bar);
+    m_dateLabel->setFixedWidth(70);
+    m_dateLabel->setAlignment(Qt::AlignCenter);
+    m_keyLabel = new QLabel(bar);
+    m_keyLabel->setMinimumWidth(70);
+    m_keyLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_progress);
+    bar->addWidget(m_statusLabel, 1);
+    bar->addPermanentWidget(m_dateLabel);
+    bar->addPermanentWidget(m_keyLabel);
+}
+
+void TfrmMain::resetToolbarsOnNewVersion()
+{
+    const QString stored = m_config.ReadLocalValue(kVersionSetting, QString()).toString();
+    const QByteArray layout = m_config.ReadLocalValue(QStringLiteral("Bars"), QString())
+                                  .toString().toLatin1();
+    if (stored != ProgramVersion()) {
+        // The designed layout stands: the saved one is dropped.
+        m_config.WriteLocalValue(QStringLiteral("Bars"), QString());
+        m_config.WriteLocalValue(kVersionSetting, ProgramVersion());
+    } else if (!layout.isEmpty()) {
+        restoreState(QByteArray::fromBase64(layout));
+    }
+}
+
+void TfrmMain::applyBranding()
+{
+    const Branding branding = Branding::read(m_programFolder);
+    if (!branding.present)
+        return;
+    if (!branding.name.isEmpty())
+        setWindowTitle(branding.name);
+    m_logoPath = branding.logoPath;
+    if (branding.hideWebLink)
+        action("actWeb")->setVisible(false);
+}
+
+void TfrmMain::setMinimumWidthForNavBar()
+{
+    setMinimumWidth(m_nav && !m_nav->isHidden() ? kMinWidthWithNavBar : kMinWidthWithoutNavBar);
+}
+
+bool TfrmMain::navigationBarVisible() const
+{
+    return m_nav && !m_nav->isHidden();
+}
+
+void TfrmMain::setNavigationBarVisible(bool visible)
+{
+    m_nav->setVisible(visible);
+    action("actBarraNavegacion")->setChecked(visible);
+    setMinimumWidthForNavBar();
+}
+
+void TfrmMain::SetProgress(int percent)
+{
+    m_progress->setValue(qBound(0, percent, 100));
+    m_progress->repaint();
+}
+
+void TfrmMain::SetStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+    statusBar()->repaint();
+}
+
+void TfrmMain::SetBusy(bool busy)
+{
+    if (busy && m_busy == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = 1;
+    } else if (!busy && m_busy != 0) {
+        QApplication::restoreOverrideCursor();
+        m_busy = 0;
+    }
+}
+
+QString TfrmMain::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+int TfrmMain::progress() const
+{
+    return m_progress->value();
+}
+
+QString TfrmMain::quickHelpText() const
+{
+    return m_quickHelpLabel->text();
+}
+
+void TfrmMain::updateKeyState()
+{
+    QStringList keys;
+    if (ledOn(QStringLiteral("::capslock")))
+        keys << QStringLiteral("MAY");
+    if (ledOn(QStringLiteral("::numlock")))
+        keys << QStringLiteral("NUM");
+    m_keyLabel->setText(keys.join(u' '));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!ConfirmClosePlan()) {
+        event->ignore();
+        return;
+    }
+    m_config.WriteLocalValue(QStringLiteral("Bars"), QString::fromLatin1(saveState().toBase64()));
+    if (m_file)
+        m_file->WriteRecentFiles();
+    event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstActivation)
+        QTimer::singleShot(0, this, &TfrmMain::Activate);
+}

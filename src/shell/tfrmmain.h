@@ -1,0 +1,223 @@
+#pragma once
+// TfrmMain: the program's main window.
+//
+// Five pages switched only by SelectPage: 0 "Datos" (the page control
+// pgcDatos with the seven data-entry pages), 1 "Tablas", 2 "Gráficos",
+// 3 "Redacción" and 4 the web page. A navigation panel on the right repeats
+// the entries of the menus "Datos", "Tablas" and "Gráficos". Every command is
+// one QAction, created once and shared by menus and toolbars; which commands
+// are enabled is decided in one place, UpdateCommandStates, which also runs
+// whenever the program is idle.
+//
+// The window reports long operations through its status bar (IStatusReport:
+// progress bar, status text, busy cursor), shows one quick-help line in the
+// "Ayuda" toolbar, keeps the recent-files submenu, opens context help (F1),
+// and is the only place where the financial tables are regenerated
+// (PrepareResults).
+//
+// Creation follows the program's order: the window first (with the settings
+// store), then the data module, its rules and the plan file manager, handed
+// over with setModules; the first activation (Activate) binds the file
+// manager to the data module and opens the command-line plan or the start
+// screen.
+
+#include "contexthelp.h"
+#include "quickhelp.h"
+#include "statusreport.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IGroupFrame;
+class NavigationPanel;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class TConfig;
+class TConfigFormBinder;
+class TDtmRules;
+class TTablasMgr;
+class Tdtm;
+class TfrmFile;
+class IPlanFileDialogs;
+class HelpViewer;
+
+class TfrmMain : public QMainWindow, public IStatusReport {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidthWithNavBar = 962;
+    static constexpr int kMinWidthWithoutNavBar = 797;
+    static constexpr int kMinHeight = 550;
+    static constexpr int kRecentMenuMax = 5;
+
+    // Window creation: the settings store is not owned and must outlive the
+    // window. programFolder holds the data files (quick help, template,
+    // sample plan, help pages, Orvidex.ini).
+    TfrmMain(TConfig &config, const QString &programFolder, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The data module, its rules and the plan file manager (not owned; they
+    // must outlive the window's use of them). Wires the file manager's hooks
+    // and reads the recent files.
+    void setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file);
+    // The plan named on the command line (empty: none).
+    void setCommandLinePlan(const QString &path) { m_commandLinePlan = path; }
+
+    // First activation: binds the data module, warns about a small screen and
+    // opens the command-line plan, or shows the start screen when the setting
+    // "ShowStartupForm" asks for it. Runs once; later calls do nothing.
+    void Activate();
+
+    // --- services other parts call ---
+    void SetProgress(int percent) override;
+    void SetStatusText(const QString &text) override;
+    void SetBusy(bool busy) override;
+    void ShowQuickHelp(int n);
+    // ShowQuickHelp with the tag of a data page (1..7) or of a main page
+    // ("Tablas" 8, "Gráficos" 9); nothing for others.
+    void ShowPageQuickHelp(int tag);
+    void SelectPage(int page, int item);
+    void PrepareResults();
+    void UpdateCommandStates();
+
+    // Plan commands.
+    bool ConfirmClosePlan();
+    void NewPlanCommand();
+    void OpenCommand();
+    void OpenPlanCommand(const QString &path);
+    void SaveCommand();
+    void SaveAsCommand();
+    void CloseCommand();
+    void RebuildRecentMenu();
+    void ShowStartScreen();
+    void ShowContextHelp();
+    void ShowHelpIndex();
+
+    // --- state ---
+    int currentPage() const;
+    int currentDataPage() const;
+    QString quickHelpText() const;
+    QString statusText() const;
+    int progress() const;
+    const QuickHelpLines &quickHelpLines() const { return m_quickHelp; }
+    // The topic F1 would open now (0: the index).
+    int contextHelpTopic() const;
+    bool navigationBarVisible() const;
+    void setNavigationBarVisible(bool visible);
+    TTablasMgr &tablasMgr() { return *m_tablas; }
+    NavigationPanel *navigationPanel() const { return m_nav; }
+    QTabWidget *pgcDatos() const { return m_pgcDatos; }
+    IGroupFrame *tablesFrame() const { return m_frmTablas; }
+    IGroupFrame *chartsFrame() const { return m_frmGraficos; }
+    QMenu *recentMenu() const { return m_mnuRecent; }
+    QToolBar *toolBar(const QString &objectName) const;
+    // The action with that object name ("actGuardar"); nullptr when none.
+    QAction *action(const QString &objectName) const;
+    QString logoPath() const { return m_logoPath; }
+    HelpViewer *helpViewer() const;
+
+    // Set by the data-entry rules' owners; cleared here and by the writing page.
+    bool PricesChanged() const;
+    // Brings the sales rows in line with the price rows (the sales page's
+    // job); PrepareResults calls it when prices changed.
+    std::function<void()> OnAlignSales;
+    // Print or preview the plan report; while unset, both commands stay
+    // disabled.
+    std::function<void(bool preview)> OnPrintReport;
+    // The new-plan wizard, run after a new plan was opened from the template.
+    std::function<void()> OnNewPlanWizard;
+    // The plan file dialogs used by the file manager; owned by the window
+    // unless replaced (tests answer with their own).
+    void setPlanFileDialogs(IPlanFileDialogs *dialogs);
+
+    // Program version for which the toolbars were last laid out ("Version").
+    static const QString kVersionSetting;
+    static const QString kNavBarSetting;
+    static const QString kShowStartupSetting;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createPages();
+    void createStatusBar();
+    void createNavigation();
+    void resetToolbarsOnNewVersion();
+    void applyBranding();
+    void setMinimumWidthForNavBar();
+    void updateTitle(bool withPlanName);
+    void updateKeyState();
+    void navigationClicked(int group, int tag);
+    void dataPageChanged(int index);
+    void pageButtonChecked(int page);
+    void checkMenuEntry(int page);
+    void setContextToolBars(int page);
+    int currentChapterQuickHelp() const;
+    int currentChapterId() const;
+    bool postPendingEdits();
+    bool planOpen() const;
+    QAction *makeAction(const QString &name, const QString &text, const QString &icon = QString(),
+                        const QKeySequence &shortcut = QKeySequence());
+
+    TConfig &m_config;
+    QString m_programFolder;
+    std::unique_ptr<TConfigFormBinder> m_bounds;
+    std::unique_ptr<TTablasMgr> m_tablas;
+    std::unique_ptr<IPlanFileDialogs> m_ownDialogs;
+    IPlanFileDialogs *m_dialogs = nullptr;
+    Tdtm *m_dtm = nullptr;
+    TDtmRules *m_rules = nullptr;
+    TfrmFile *m_file = nullptr;
+
+    bool m_firstActivation = true;
+    QString m_commandLinePlan;
+    QString m_logoPath;
+    QString m_applicationTitle;
+    QuickHelpLines m_quickHelp;
+    bool m_hadPlan = false;      // "&Cerrar" was enabled at the last update
+    bool m_pageControlEnabled = true;
+    int m_busy = 0;
+
+    // widgets
+    QStackedWidget *m_pages = nullptr;
+    QTabWidget *m_pgcDatos = nullptr;
+    IGroupFrame *m_frmTablas = nullptr;
+    IGroupFrame *m_frmGraficos = nullptr;
+    NavigationPanel *m_nav = nullptr;
+    QLabel *m_quickHelpLabel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QLabel *m_dateLabel = nullptr;
+    QLabel *m_keyLabel = nullptr;
+    QMenu *m_mnuRecent = nullptr;
+    QMenu *m_mnuEdicion = nullptr;
+    QMenu *m_mnuPlan = nullptr;
+    QMenu *m_mnuDatos = nullptr;
+    QMenu *m_mnuTablas = nullptr;
+    QMenu *m_mnuGraficos = nullptr;
+    QMenu *m_mnuFormato = nullptr;
+    QToolBar *m_tbPrincipal = nullptr;
+    QToolBar *m_tbPlan = nullptr;
+    QToolBar *m_tbAyuda = nullptr;
+    QToolBar *m_tbTablas = nullptr;
+    QToolBar *m_tbGraficos = nullptr;
+    QToolBar *m_tbProcesador = nullptr;
+    QToolBar *m_tbNavegador = nullptr;
+    QPointer<HelpViewer> m_help;
+
+    // actions of the page menus: index = navigation tag
+    QList<QAction *> m_actDatos, m_actTablas, m_actGraficos;
+    QActionGroup *m_pageButtons = nullptr;
+};

@@ -1,0 +1,489 @@
+// TfrmMain: page switching, command states, the regeneration of the tables,
+// plan commands, recent files, start screen and context help.
+
+#include "tfrmmain.h"
+
+#include "dtmrules.h"
+#include "groupframe.h"
+#include "helpviewer.h"
+#include "messages.h"
+#include "navigationpanel.h"
+#include "sqlitedb.h"
+#include "startscreen.h"
+#include "tconfig.h"
+#include "tdtm.h"
+#include "tfrmfile.h"
+#include "ttablasmgr.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+const char *const kOpenOrCreate =
+    "Abra un archivo existente o cree uno nuevo para comenzar a trabajar con el programa.";
+
+qint64 countRows(SqliteDatabase &db, const QString &table)
+{
+    SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
+    return count.step() ? count.column(0).toLongLong() : 0;
+}
+
+} // namespace
+
+void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
+{
+    m_dtm = &dtm;
+    m_rules = &rules;
+    m_file = &file;
+    m_file->setStatusReport(this);
+    m_file->setConfig(&m_config);
+    m_file->setDialogs(m_dialogs);
+    m_file->setProgramFolder(m_programFolder);
+    m_file->OnPlanOpened = [this] {
+        m_tablas->BuildCatalogue(m_dtm->adocMain);
+        m_rules->PricesChanged = false;
+    };
+    m_file->OnPlanClosing = [this] { m_tablas->ClearCatalogue(); };
+    m_file->OnUpdateCommandStates = [this] { UpdateCommandStates(); };
+    m_file->OnResetFrames = [this] {
+        m_frmTablas->ResetGroup();
+        m_frmGraficos->ResetGroup();
+    };
+    m_file->OnRebuildRecentMenu = [this] { RebuildRecentMenu(); };
+    m_dtm->OnTablesStale = [this] { m_tablas->SetGenerated(false); };
+    // 14. the recent files
+    m_file->ReadRecentFiles();
+    RebuildRecentMenu();
+    UpdateCommandStates();
+}
+
+void TfrmMain::setPlanFileDialogs(IPlanFileDialogs *dialogs)
+{
+    m_dialogs = dialogs;
+    if (m_file)
+        m_file->setDialogs(dialogs);
+}
+
+void TfrmMain::Activate()
+{
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    // 1.
+    if (m_file && m_dtm)
+        m_file->BindDatabase(*m_dtm);
+    // 2. the screen is too small for some dialogs
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen && screen->geometry().height() < 750)
+        ShowWarning(QStringLiteral("Su resolución de pantalla actual es menor de 1024x768 "
+                                   "pixeles. Recuerde que en esta resolución no podrá acceder "
+                                   "correctamente a algunas opciones del programa."));
+    // 3.
+    if (!m_commandLinePlan.isEmpty())
+        OpenPlanCommand(m_commandLinePlan);
+    else if (m_config.ReadLocalValue(kShowStartupSetting, true).toBool())
+        ShowStartScreen();
+}
+
+bool TfrmMain::planOpen() const
+{
+    return m_file && m_file->PlanOpen();
+}
+
+bool TfrmMain::PricesChanged() const
+{
+    return m_rules && m_rules->PricesChanged;
+}
+
+bool TfrmMain::postPendingEdits()
+{
+    if (!m_rules)
+        return true;
+    m_rules->PostPendingEdits();
+    return m_rules->NoPendingEdits();
+}
+
+int TfrmMain::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+int TfrmMain::currentDataPage() const
+{
+    return m_pgcDatos->currentIndex();
+}
+
+void TfrmMain::ShowQuickHelp(int n)
+{
+    m_quickHelpLabel->setText(m_quickHelp.text(n));
+}
+
+void TfrmMain::ShowPageQuickHelp(int tag)
+{
+    if (tag > 0)
+        ShowQuickHelp(tag);
+}
+
+int TfrmMain::currentChapterId() const
+{
+    if (!m_dtm || !m_dtm->tblCapitulo.Active() || m_dtm->tblCapitulo.IsEmpty())
+        return 0;
+    return int(m_dtm->tblCapitulo.FieldByName(u"IdCapítulo")->asInteger());
+}
+
+int TfrmMain::currentChapterQuickHelp() const
+{
+    if (!m_dtm || !m_dtm->tblCapitulo.Active() || m_dtm->tblCapitulo.IsEmpty())
+        return 0;
+    return int(m_dtm->tblCapitulo.FieldByName(u"AyudaRápida")->asInteger());
+}
+
+void TfrmMain::SelectPage(int page, int item)
+{
+    // 1. a row that cannot be posted keeps the current page
+    if (m_dtm && !postPendingEdits()) {
+        const int current = currentPage();
+        if (current >= 0 && current < 4)
+            m_pageButtons->actions().at(current)->setChecked(true);
+        else
+            for (QAction *a : m_pageButtons->actions())
+                a->setChecked(false);
+        return;
+    }
+    // 2.
+    if (page != m_nav->activeGroup())
+        m_nav->clearSelection(m_nav->activeGroup());
+    m_pages->setCurrentIndex(page);
+    m_nav->setActiveGroup(page <= ContextHelp::Graficos ? page : -1);
+    // 3.
+    if (page >= ContextHelp::Tablas && page <= ContextHelp::Redaccion)
+        PrepareResults();
+    // 4.
+    setUpdatesEnabled(false);
+    switch (page) {
+    case ContextHelp::Datos: {
+        m_pageButtons->actions().at(0)->setChecked(true);
+        m_nav->setExpanded(0, true);
+        if (item >= 0 && item < m_pgcDatos->count()) {
+            const QSignalBlocker block(m_pgcDatos);
+            m_pgcDatos->setCurrentIndex(item);
+        }
+        m_nav->selectEntry(0, currentDataPage());
+        if (m_pages->isEnabled())
+            ShowPageQuickHelp(currentDataPage() + 1);
+        else
+            m_quickHelpLabel->setText(QString::fromUtf8(kOpenOrCreate));
+        break;
+    }
+    case ContextHelp::Tablas:
+    case ContextHelp::Graficos: {
+        IGroupFrame *frame = page == ContextHelp::Tablas ? m_frmTablas : m_frmGraficos;
+        m_pageButtons->actions().at(page)->setChecked(true);
+        m_nav->setExpanded(page, true);
+        frame->SelectGroup(item);
+        m_nav->selectEntry(page, frame->CurrentGroup());
+        ShowPageQuickHelp(page == ContextHelp::Tablas ? 8 : 9);
+        break;
+    }
+    case ContextHelp::Redaccion:
+        m_pageButtons->actions().at(3)->setChecked(true);
+        ShowQuickHelp(currentChapterQuickHelp());
+        break;
+    default:
+        for (QAction *a : m_pageButtons->actions())
+            a->setChecked(false);
+        ShowQuickHelp(51);
+        break;
+    }
+    setContextToolBars(page);
+    setUpdatesEnabled(true);
+    // 5.
+    checkMenuEntry(page);
+}
+
+void TfrmMain::setContextToolBars(int page)
+{
+    // A context toolbar shows only on its page, and only once its frame has
+    // put commands on it.
+    const QList<QPair<QToolBar *, int>> bars = {{m_tbTablas, ContextHelp::Tablas},
+                                                {m_tbGraficos, ContextHelp::Graficos},
+                                                {m_tbProcesador, ContextHelp::Redaccion},
+                                                {m_tbNavegador, ContextHelp::Web}};
+    for (const auto &[bar, onPage] : bars) {
+        bar->setProperty("onPage", page == onPage);
+        bar->setVisible(page == onPage && !bar->actions().isEmpty());
+    }
+    m_mnuFormato->setEnabled(page == ContextHelp::Redaccion);
+    action("actImprimirDatos")->setProperty("onPage", page == ContextHelp::Datos);
+}
+
+void TfrmMain::checkMenuEntry(int page)
+{
+    const QList<QAction *> *menus[] = {&m_actDatos, &m_actTablas, &m_actGraficos};
+    for (int group = 0; group < 3; ++group) {
+        const int selected = m_nav->selectedEntry(group);
+        const int first = group == 0 ? 0 : 1;
+        for (int i = 0; i < menus[group]->size(); ++i)
+            menus[group]->at(i)->setChecked(group == page && i + first == selected);
+    }
+}
+
+void TfrmMain::navigationClicked(int group, int tag)
+{
+    SelectPage(group, tag);
+}
+
+void TfrmMain::pageButtonChecked(int page)
+{
+    SelectPage(page, -1);
+}
+
+void TfrmMain::dataPageChanged(int index)
+{
+    if (currentPage() != ContextHelp::Datos)
+        return;
+    m_nav->selectEntry(0, index);
+    checkMenuEntry(ContextHelp::Datos);
+    if (m_pages->isEnabled())
+        ShowPageQuickHelp(index + 1);
+}
+
+void TfrmMain::PrepareResults()
+{
+    if (!planOpen())
+        return;
+    // 1. sales rows in line with the prices
+    if (m_rules && (m_rules->PricesChanged
+                    || countRows(m_dtm->adocMain, QStringLiteral("Venta"))
+                           != countRows(m_dtm->adocMain, QStringLiteral("Precio")))) {
+        if (OnAlignSales)
+            OnAlignSales();
+        m_rules->PricesChanged = false;
+    }
+    // 2. regenerate when the plan changed
+    if (!m_tablas->Generated()) {
+        m_pages->hide();
+        struct ShowAgain {
+            QWidget *w;
+            ~ShowAgain() { w->show(); }
+        } showAgain{m_pages};
+        {
+            BusyScope busy(*this);
+            m_tablas->GenerateAll();
+        }
+        m_frmTablas->Refresh();
+        m_frmGraficos->Refresh();
+    }
+}
+
+void TfrmMain::UpdateCommandStates()
+{
+    const bool open = planOpen();
+    const int page = currentPage();
+    const bool pageControl = open || page == ContextHelp::Web;
+    const bool becameDisabled = m_pageControlEnabled && !pageControl;
+    m_pageControlEnabled = pageControl;
+    m_pages->setEnabled(pageControl);
+
+    for (const char *name : {"actCerrar", "actGuardarComo", "actRedaccion"})
+        action(QLatin1String(name))->setEnabled(open);
+    action("actPropiedades")->setEnabled(false); // arrives with the plan properties dialog
+    for (QMenu *menu : {m_mnuDatos, m_mnuTablas, m_mnuGraficos, m_mnuPlan})
+        menu->setEnabled(open);
+    for (QAction *button : m_pageButtons->actions())
+        button->setEnabled(open);
+    m_nav->setEnabled(open);
+    action("actGuardar")->setEnabled(m_file && m_file->IsPlanModified());
+    // Printing goes through Qt's print dialog, which can always print to a
+    // PDF file, so a missing printer does not disable it.
+    action("actVistaPreliminar")->setEnabled(open && bool(OnPrintReport));
+    action("actImprimir")->setEnabled(open && bool(OnPrintReport));
+    action("actImprimirDatos")->setEnabled(false); // arrives with the data printout
+    action("actActualizacion")->setEnabled(false); // arrives with the update check
+    // The writing editor's commands arrive with the editor.
+    for (QAction *a : m_mnuEdicion->actions())
+        a->setEnabled(false);
+    for (QAction *a : m_mnuFormato->actions())
+        a->setEnabled(false);
+
+    const bool justOpened = open && !m_hadPlan;
+    m_hadPlan = open;
+    if (becameDisabled) {
+        SelectPage(ContextHelp::Datos, 0);
+    } else if (justOpened) {
+        SelectPage(ContextHelp::Datos, 0);
+        if (QWidget *grid = m_pgcDatos->widget(0)->findChild<QWidget *>(QStringLiteral("dbgSegmento")))
+            grid->setFocus();
+        ShowQuickHelp(1);
+    }
+}
+
+void TfrmMain::updateTitle(bool withPlanName)
+{
+    const QString name = m_file ? m_file->PlanName() : QString();
+    setWindowTitle(withPlanName && !name.isEmpty() ? m_applicationTitle + QStringLiteral(" - ") + name
+                                                   : m_applicationTitle);
+}
+
+bool TfrmMain::ConfirmClosePlan()
+{
+    if (!planOpen())
+        return true;
+    if (!postPendingEdits())
+        return false;
+    if (!m_file->IsPlanModified())
+        return true;
+    switch (ShowMessageBox(QStringLiteral("El plan de negocio ha sido modificado\r"
+                                          "¿Desea guardar los cambios?"),
+                           QStringLiteral("Cerrar"), MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    case MsgResult::Yes:
+        m_file->SavePlan();
+        // A new plan whose save dialog was cancelled is still unsaved.
+        return !m_file->IsPlanModified();
+    case MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::NewPlanCommand()
+{
+    if (!m_file || !ConfirmClosePlan())
+        return;
+    m_file->ClosePlan();
+    m_file->NewPlanFromTemplate();
+    updateTitle(false);
+    UpdateCommandStates();
+    if (m_file->PlanOpen() && OnNewPlanWizard)
+        OnNewPlanWizard();
+}
+
+void TfrmMain::OpenCommand()
+{
+    if (!m_file || !ConfirmClosePlan())
+        return;
+    m_file->OpenPlanDialog();
+    updateTitle(true);
+    UpdateCommandStates();
+}
+
+void TfrmMain::OpenPlanCommand(const QString &path)
+{
+    if (!m_file || !ConfirmClosePlan())
+        return;
+    m_file->OpenPlanFile(path);
+    updateTitle(true);
+    UpdateCommandStates();
+}
+
+void TfrmMain::SaveCommand()
+{
+    if (!m_file || !postPendingEdits())
+        return;
+    m_file->SavePlan();
+    updateTitle(true);
+    UpdateCommandStates();
+}
+
+void TfrmMain::SaveAsCommand()
+{
+    if (!m_file || !postPendingEdits())
+        return;
+    m_file->SavePlanAs();
+    updateTitle(true);
+    UpdateCommandStates();
+}
+
+void TfrmMain::CloseCommand()
+{
+    if (!m_file || !ConfirmClosePlan())
+        return;
+    m_file->ClosePlan();
+    updateTitle(false);
+    UpdateCommandStates();
+}
+
+void TfrmMain::RebuildRecentMenu()
+{
+    m_mnuRecent->clear();
+    if (!m_file)
+        return;
+    const QStringList list = m_file->RecentFileList();
+    for (int i = 0; i < list.size(); ++i) {
+        const QString path = list.at(i);
+        QAction *entry = m_mnuRecent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+            TfrmFile::PlanNameOf(path)));
+        entry->setToolTip(path);
+        entry->setStatusTip(path);
+        connect(entry, &QAction::triggered, this, [this, path] { OpenPlanCommand(path); });
+    }
+    m_mnuRecent->setEnabled(!list.isEmpty());
+}
+
+void TfrmMain::ShowStartScreen()
+{
+    StartScreen screen(this);
+    screen.setLogo(m_logoPath);
+    const QString last = m_config.ReadLocalValue(TfrmFile::kLastFilenameSetting, QString()).toString();
+    screen.setLastPlanAvailable(!last.isEmpty() && QFileInfo(last).isFile());
+    screen.setShowAtStart(true);
+    screen.exec();
+    m_config.WriteLocalValue(kShowStartupSetting, screen.showAtStart());
+    switch (screen.choice()) {
+    case StartScreen::Choice::New:
+        NewPlanCommand();
+        break;
+    case StartScreen::Choice::Open:
+        OpenCommand();
+        break;
+    case StartScreen::Choice::Last:
+        OpenPlanCommand(last);
+        break;
+    case StartScreen::Choice::Sample:
+        OpenPlanCommand(QDir(m_programFolder).filePath(QStringLiteral("Tarvo Moda.orv")));
+        break;
+    case StartScreen::Choice::None:
+        break;
+    }
+}
+
+int TfrmMain::contextHelpTopic() const
+{
+    return ContextHelp::topicFor(currentPage(), currentDataPage(), m_frmTablas->CurrentGroup(),
+                                 m_frmGraficos->CurrentGroup(), currentChapterId());
+}
+
+void TfrmMain::ShowContextHelp()
+{
+    const int topic = contextHelpTopic();
+    if (topic == 0) {
+        ShowHelpIndex();
+        return;
+    }
+    if (!m_help)
+        m_help = new HelpViewer(QDir(m_programFolder).filePath(QStringLiteral("help")));
+    m_help->showTopic(topic);
+}
+
+void TfrmMain::ShowHelpIndex()
+{
+    if (!m_help)
+        m_help = new HelpViewer(QDir(m_programFolder).filePath(QStringLiteral("help")));
+    m_help->showIndex();
+}
+
+HelpViewer *TfrmMain::helpViewer() const
+{
+    return m_help;
+}
