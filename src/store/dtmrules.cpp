@@ -1,0 +1,496 @@
+// TDtmRules: the data-entry rules attached to the data sets of Tdtm.
+
+#include "dtmrules.h"
+
+#include "errors.h"
+#include "messages.h"
+#include "tdtm.h"
+#include "utils.h"
+
+#include <QSet>
+#include <functional>
+
+namespace {
+
+const QString kGroupLocked = QStringLiteral("Este grupo de gasto no se puede modificar ni borrar");
+const QString kNoPeriodicity = QStringLiteral("Un gasto de primer establecimiento no puede tener periodicidad");
+const QString kNoGrowth = QStringLiteral("Un gasto de primer establecimiento no puede tener evolución");
+const QString kMaxMonth = QStringLiteral("El máximo mes que puede introducir es 60 (5 años)");
+const QString kFinancingLocked = QStringLiteral("Este tipo de financiación no se puede modificar ni borrar");
+const QString kNotZero = QStringLiteral("Este campo no puede tener valor cero");
+// The names of the three fixed financing types, as one text: a type whose
+// name is part of it cannot be changed.
+const QString kFixedFinancingTypes = QStringLiteral("Financiación terceros-Aportación de capital-Subvenciones");
+
+// The first-establishment expense group, the one-off periodicity and the loan
+// financing type of every plan.
+constexpr qint64 kEstablishmentGroup = 1;
+constexpr qint64 kOneOffPeriodicity = 1;
+constexpr qint64 kLoanType = 1;
+constexpr int kLastPlanMonth = 60;
+constexpr int kLastPlanYear = 5;
+
+// Data-set tags of the lists that own chapters.
+enum ChapterOwner { OwnerSegment = 1, OwnerProduct = 2, OwnerChannel = 3 };
+
+[[noreturn]] void refuse(const QString &message)
+{
+    ShowWarning(message);
+    throw EAbort();
+}
+
+TField &field(TDataSet &dataSet, const char16_t *name) { return *dataSet.FieldByName(QStringView(name)); }
+
+qint64 intOf(TDataSet &dataSet, const char16_t *name) { return field(dataSet, name).asInteger(); }
+
+// Walks a data set with its controls disabled and puts its current row back
+// when the walk ends, whether it ends normally or by an exception: the row
+// that was current, else the first row.
+class Walk {
+public:
+    explicit Walk(TDataSet &dataSet) : m_dataSet(dataSet), m_bookmark(dataSet.GetBookmark())
+    {
+        m_dataSet.DisableControls();
+    }
+    ~Walk()
+    {
+        try {
+            if (m_dataSet.BookmarkValid(m_bookmark))
+                m_dataSet.GotoBookmark(m_bookmark);
+            else if (!m_dataSet.IsEmpty())
+                m_dataSet.First();
+        } catch (const std::exception &) {
+            // Only the position is lost; the rows are as the walk left them.
+        }
+        m_dataSet.EnableControls();
+    }
+    Walk(const Walk &) = delete;
+    Walk &operator=(const Walk &) = delete;
+
+private:
+    TDataSet &m_dataSet;
+    TBookmark m_bookmark;
+};
+
+// Deletes, through the data set's own delete rules, every row for which
+// matches is true, walking from the first row.
+void deleteMatching(TDataSet &dataSet, const std::function<bool(TDataSet &)> &matches)
+{
+    Walk walk(dataSet);
+    dataSet.First();
+    while (!dataSet.Eof() && !dataSet.IsEmpty()) {
+        if (matches(dataSet))
+            dataSet.Delete(); // the next row becomes current
+        else
+            dataSet.Next();
+    }
+}
+
+} // namespace
+
+TDtmRules::TDtmRules(Tdtm &dtm) : m_dtm(dtm)
+{
+    attachCommon();
+    attachLists();
+    attachPrices();
+    attachSales();
+    attachExpenses();
+    attachFinancing();
+    attachStaff();
+}
+
+TDtmRules::~TDtmRules()
+{
+    for (TDataSet *dataSet : m_attached) {
+        dataSet->BeforeInsert = nullptr;
+        dataSet->OnNewRecord = nullptr;
+        dataSet->BeforeEdit = nullptr;
+        dataSet->BeforePost = nullptr;
+        dataSet->AfterPost = nullptr;
+        dataSet->BeforeDelete = nullptr;
+        dataSet->AfterDelete = nullptr;
+    }
+    for (TField *validated : m_validated)
+        validated->OnValidate = nullptr;
+}
+
+// --- services ---
+
+void TDtmRules::MarkPlanModified(TDataSet &dataSet)
+{
+    m_dtm.SetPlanModified(true);
+    // Styles, chapters, fonts and the version row do not enter the tables.
+    const bool entersTables = &dataSet != &m_dtm.tblChartType && &dataSet != &m_dtm.tblTableType
+                              && &dataSet != &m_dtm.tblCapitulo && &dataSet != &m_dtm.tblVersion
+                              && &dataSet != &m_dtm.tblFont;
+    if (entersTables && m_dtm.OnTablesStale)
+        m_dtm.OnTablesStale();
+}
+
+void TDtmRules::PostPendingEdits()
+{
+    for (TDataSet *dataSet : m_attached) {
+        if (dataSet->State() != TDataSetState::Edit && dataSet->State() != TDataSetState::Insert)
+            continue;
+        try {
+            dataSet->Post();
+        } catch (const EOrvalia &e) {
+            ShowErrorBox(e.message());
+        } catch (const std::exception &e) {
+            ShowErrorBox(QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+bool TDtmRules::NoPendingEdits() const
+{
+    for (const TDataSet *dataSet : m_attached)
+        if (dataSet->State() == TDataSetState::Edit || dataSet->State() == TDataSetState::Insert)
+            return false;
+    return true;
+}
+
+void TDtmRules::DeleteAllRows(TDataSet &dataSet)
+{
+    dataSet.DisableControls();
+    try {
+        dataSet.First();
+        while (!dataSet.IsEmpty())
+            dataSet.Delete();
+    } catch (...) {
+        dataSet.EnableControls();
+        throw;
+    }
+    dataSet.EnableControls();
+}
+
+// --- posting and deleting anywhere ---
+
+void TDtmRules::attachCommon()
+{
+    Tdtm &d = m_dtm;
+    // Every data set of the module, in the order of the connection.
+    m_attached = {&d.tblVersion,         &d.tblEmpresa,         &d.tblCapitulo,      &d.tblTableType,
+                  &d.tblChartType,       &d.tblFont,            &d.tblProducto,      &d.tblSegmento,
+                  &d.tblZona,            &d.tblCanal,           &d.tblPrecio,        &d.tblCoste,
+                  &d.tblEvolucionPrecio, &d.tblVenta,           &d.tblEvolucionVenta, &d.tblGrupoGasto,
+                  &d.tblGasto,           &d.tblPeriodicidad,    &d.tblEvolucionGasto, &d.tblFinanciacion,
+                  &d.tblTipoFinanciacion, &d.tblInversion,      &d.tblTipoInversion, &d.tblDepartamento,
+                  &d.tblPosicion,        &d.tblPersonal,        &d.tblEvolPersonal};
+
+    for (TDataSet *dataSet : m_attached) {
+        if (dataSet == &d.tblVersion || dataSet == &d.tblTipoInversion || dataSet == &d.tblFont)
+            continue;
+        const bool isPrice = dataSet == &d.tblPrecio;
+        if (dataSet != &d.tblCoste) {
+            // The refresh shows store-assigned keys and lookup values; it
+            // keeps the posted row current.
+            dataSet->AfterPost = [this, isPrice](TDataSet &posted) {
+                MarkPlanModified(posted);
+                posted.Refresh();
+                if (isPrice)
+                    PricesChanged = true;
+            };
+        }
+        dataSet->AfterDelete = [this, isPrice](TDataSet &deleted) {
+            MarkPlanModified(deleted);
+            if (isPrice)
+                PricesChanged = true;
+        };
+    }
+    // The prices page adds its own after-post handling of the cost rows.
+    d.tblCoste.BeforePost = [this](TDataSet &coste) { MarkPlanModified(coste); };
+}
+
+// --- ordered lists and their chapters ---
+
+void TDtmRules::attachLists()
+{
+    for (TDataSet *list : {&m_dtm.tblProducto, &m_dtm.tblSegmento, &m_dtm.tblCanal, &m_dtm.tblZona}) {
+        list->BeforeInsert = [this](TDataSet &l) { computeNextOrden(l); };
+        list->OnNewRecord = [this](TDataSet &l) { field(l, u"Orden").setInteger(NextOrden); };
+    }
+    for (TDataSet *owner : {&m_dtm.tblProducto, &m_dtm.tblSegmento, &m_dtm.tblCanal})
+        owner->BeforePost = [this](TDataSet &l) { updateOwnChapter(l); };
+
+    m_dtm.tblSegmento.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
+    m_dtm.tblCanal.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
+    m_dtm.tblProducto.BeforeDelete = [this](TDataSet &producto) {
+        const QVariant id = field(producto, u"IdProducto").value();
+        deleteProductRows(m_dtm.tblPrecio, id);
+        deleteProductRows(m_dtm.tblVenta, id);
+        deleteOwnChapter(producto);
+    };
+    // Zones own nothing: their price and sales rows stay.
+}
+
+void TDtmRules::computeNextOrden(TDataSet &list)
+{
+    list.Last(); // rows are in Orden order
+    NextOrden = list.IsEmpty() ? 1 : int(intOf(list, u"Orden")) + 1;
+}
+
+void TDtmRules::updateOwnChapter(TDataSet &list)
+{
+    if (field(list, u"Nombre").isNull())
+        return;
+    const int owner = list.tag();
+    qint64 parentId = 0;
+    int quickHelp = 0;
+    switch (owner) {
+    case OwnerSegment:
+        parentId = 3;
+        quickHelp = 13;
+        break;
+    case OwnerProduct:
+        parentId = 16;
+        quickHelp = 25;
+        break;
+    case OwnerChannel:
+        parentId = 18;
+        quickHelp = 27;
+        break;
+    default:
+        return;
+    }
+
+    TDataSet &chapters = m_dtm.tblCapitulo;
+    Walk still(chapters);
+    TField &ownId = field(list, u"IdCapítulo");
+    if (!ownId.isNull() && chapters.Locate(u"IdCapítulo", ownId.value())) {
+        chapters.Edit();
+    } else {
+        if (!chapters.Locate(u"IdCapítulo", parentId))
+            return; // no parent chapter: the entry stays without one
+        const QVariant number = field(chapters, u"Capítulo").value();
+        const QVariant sub = field(chapters, u"SubCapítulo").value();
+        const QVariant subSub = field(chapters, u"SubSubCapítulo").value();
+        chapters.Append();
+        field(chapters, u"Capítulo").setValue(number);
+        field(chapters, u"SubCapítulo").setValue(sub);
+        field(chapters, u"SubSubCapítulo").setValue(subSub);
+        field(chapters, u"AyudaRápida").setInteger(quickHelp);
+    }
+    try {
+        const QVariant orden = field(list, u"Orden").value();
+        field(chapters, owner == OwnerSegment ? u"SubCapítulo" : u"SubSubCapítulo").setValue(orden);
+        field(chapters, u"Título").setValue(field(list, u"Nombre").value());
+        chapters.Post();
+    } catch (const std::exception &) {
+        // The entry is stored all the same, without its chapter change.
+        chapters.Cancel();
+        return;
+    }
+    ChaptersChanged = true;
+    ownId.setValue(field(chapters, u"IdCapítulo").value());
+}
+
+void TDtmRules::deleteOwnChapter(TDataSet &list)
+{
+    const TField &ownId = field(list, u"IdCapítulo");
+    if (ownId.isNull())
+        return;
+    TDataSet &chapters = m_dtm.tblCapitulo;
+    Walk still(chapters);
+    if (chapters.Locate(u"IdCapítulo", ownId.value())) {
+        chapters.Delete();
+        ChaptersChanged = true;
+    }
+}
+
+void TDtmRules::deleteProductRows(TDataSet &detail, const QVariant &idProducto)
+{
+    const qint64 id = idProducto.toLongLong();
+    deleteMatching(detail, [id](TDataSet &row) {
+        const TField &f = field(row, u"IdProducto");
+        return !f.isNull() && f.asInteger() == id;
+    });
+}
+
+// --- prices and sales ---
+
+void TDtmRules::copyCompanyVat(TDataSet &dataSet, const QString &fieldName)
+{
+    dataSet.FieldByName(fieldName)->setValue(field(m_dtm.tblEmpresa, u"IVA").value());
+}
+
+void TDtmRules::attachPrices()
+{
+    m_dtm.tblPrecio.OnNewRecord = [this](TDataSet &precio) {
+        copyCompanyVat(precio, QStringLiteral("IVA"));
+        for (const char16_t *name : {u"Compra", u"Venta"})
+            field(precio, name).setMoney(Money());
+        for (const char16_t *name : {u"StockInicial", u"PeriodoCobro", u"PeriodoPago", u"PerMedAlmacen"})
+            field(precio, name).setInteger(0);
+    };
+    m_dtm.tblPrecio.BeforeDelete = [this](TDataSet &) { DeleteAllRows(m_dtm.tblEvolucionPrecio); };
+    attachGrowth(m_dtm.tblEvolucionPrecio, true);
+}
+
+void TDtmRules::attachSales()
+{
+    m_dtm.tblVenta.OnNewRecord = [](TDataSet &venta) {
+        for (int m = 1; m <= 12; ++m)
+            venta.FieldByName(QStringLiteral("Mes%1").arg(m))->setInteger(0);
+        field(venta, u"Año").setInteger(1);
+    };
+    m_dtm.tblVenta.BeforeDelete = [this](TDataSet &) { DeleteAllRows(m_dtm.tblEvolucionVenta); };
+    attachGrowth(m_dtm.tblEvolucionVenta, false);
+}
+
+// --- growth rows ---
+
+void TDtmRules::attachGrowth(TDataSet &growth, bool pricePercentages)
+{
+    growth.BeforeInsert = [this](TDataSet &g) { computeNextYear(g); };
+    growth.OnNewRecord = [this, pricePercentages](TDataSet &g) {
+        field(g, u"Año").setInteger(NextYear);
+        if (pricePercentages) {
+            field(g, u"Procentaje").setFloat(0);
+            field(g, u"PorcentajeMargenBruto").setFloat(0);
+        }
+        // The other growth rows wait for their Porcentaje.
+    };
+}
+
+void TDtmRules::computeNextYear(TDataSet &growth)
+{
+    QSet<qint64> years;
+    {
+        Walk walk(growth);
+        for (growth.First(); !growth.Eof() && !growth.IsEmpty(); growth.Next())
+            years.insert(intOf(growth, u"Año"));
+    }
+    int year = 2;
+    while (years.contains(year))
+        ++year;
+    NextYear = year;
+    if (year > kLastPlanYear)
+        throw EAbort(); // every growth year is there: refused without a message
+}
+
+// --- expenses ---
+
+void TDtmRules::attachExpenses()
+{
+    Tdtm &d = m_dtm;
+    d.tblGrupoGasto.BeforeEdit = [](TDataSet &grupo) {
+        if (intOf(grupo, u"IdGrupoGasto") == kEstablishmentGroup)
+            refuse(kGroupLocked);
+    };
+    d.tblGrupoGasto.BeforeDelete = [this](TDataSet &grupo) {
+        const qint64 id = intOf(grupo, u"IdGrupoGasto");
+        if (id == kEstablishmentGroup)
+            refuse(kGroupLocked);
+        deleteMatching(m_dtm.tblGasto, [id](TDataSet &gasto) {
+            const TField &f = field(gasto, u"IdGrupoGasto");
+            return !f.isNull() && f.asInteger() == id;
+        });
+    };
+
+    d.tblGasto.OnNewRecord = [this](TDataSet &gasto) {
+        field(gasto, u"IdPeriodicidad").setInteger(kOneOffPeriodicity);
+        copyCompanyVat(gasto, QStringLiteral("IVA"));
+        field(gasto, u"PlazoPago").setInteger(0);
+    };
+    d.tblGasto.BeforeDelete = [this](TDataSet &) { DeleteAllRows(m_dtm.tblEvolucionGasto); };
+
+    TField &periodicity = field(d.tblGasto, u"IdPeriodicidad");
+    periodicity.OnValidate = [](TField &f) {
+        TDataSet &gasto = *f.dataSet();
+        if (f.asInteger() != kOneOffPeriodicity && intOf(gasto, u"IdGrupoGasto") == kEstablishmentGroup)
+            refuse(kNoPeriodicity);
+    };
+    m_validated.push_back(&periodicity);
+
+    attachGrowth(d.tblEvolucionGasto, false);
+    d.tblEvolucionGasto.BeforeInsert = [this](TDataSet &g) {
+        if (intOf(m_dtm.tblGasto, u"IdGrupoGasto") == kEstablishmentGroup)
+            refuse(kNoGrowth);
+        computeNextYear(g);
+    };
+}
+
+// --- financing and investments ---
+
+void TDtmRules::attachFinancing()
+{
+    Tdtm &d = m_dtm;
+    d.tblFinanciacion.OnNewRecord = [](TDataSet &f) { field(f, u"Mes").setInteger(1); };
+    d.tblFinanciacion.BeforePost = [this](TDataSet &f) { beforePostFinanciacion(f); };
+
+    const auto guardFixedType = [](TDataSet &tipo) {
+        const QString name = field(tipo, u"Nombre").asString();
+        if (!name.isEmpty() && kFixedFinancingTypes.contains(name))
+            refuse(kFinancingLocked);
+    };
+    d.tblTipoFinanciacion.BeforeEdit = guardFixedType;
+    // The fixed types are relied on by the tables: deleting one is refused
+    // like editing it.
+    d.tblTipoFinanciacion.BeforeDelete = guardFixedType;
+
+    d.tblInversion.OnNewRecord = [this](TDataSet &inversion) {
+        copyCompanyVat(inversion, QStringLiteral("IVA"));
+        field(inversion, u"FormaPago").setInteger(1);
+        field(inversion, u"Mes").setInteger(1);
+        field(inversion, u"Amortización").setFloat(0);
+    };
+    d.tblInversion.BeforePost = [](TDataSet &inversion) {
+        if (intOf(inversion, u"Mes") > kLastPlanMonth)
+            refuse(kMaxMonth);
+    };
+    TField &formaPago = field(d.tblInversion, u"FormaPago");
+    formaPago.OnValidate = [](TField &f) {
+        if (f.asInteger() < 1)
+            throw EOrvalia(kNotZero);
+    };
+    m_validated.push_back(&formaPago);
+}
+
+void TDtmRules::beforePostFinanciacion(TDataSet &financing)
+{
+    // The month is checked first, so that a refused post leaves the row
+    // exactly as the user left it.
+    if (intOf(financing, u"Mes") > kLastPlanMonth)
+        refuse(kMaxMonth);
+
+    TField &plazo = field(financing, u"Plazo");
+    TField &interes = field(financing, u"Interés");
+    const int term = int(plazo.asInteger());
+    const double rate = interes.asFloat();
+    if (term <= 0 || rate < 0)
+        return;
+    if (intOf(financing, u"IdTipoFinanciación") == kLoanType) {
+        // A loan without interest is repaid in equal parts of the amount.
+        const LoanPart first = LoanInstalment(term, 1, rate, field(financing, u"Importe").asMoney());
+        field(financing, u"Cuota").setMoney(first.principal + first.interest);
+    } else if (rate > 0) {
+        // Only loans have a term and an interest rate.
+        plazo.setInteger(0);
+        interes.setFloat(0);
+    }
+}
+
+// --- staff ---
+
+void TDtmRules::attachStaff()
+{
+    Tdtm &d = m_dtm;
+    d.tblPersonal.OnNewRecord = [](TDataSet &personal) {
+        for (int m = 1; m <= 12; ++m)
+            personal.FieldByName(QStringLiteral("Mes%1").arg(m))->setInteger(0);
+    };
+    d.tblDepartamento.BeforeDelete = [this](TDataSet &) {
+        DeleteAllRows(m_dtm.tblPersonal);
+        DeleteAllRows(m_dtm.tblPosicion);
+        DeleteAllRows(m_dtm.tblEvolPersonal);
+    };
+    d.tblPosicion.BeforeDelete = [this](TDataSet &posicion) {
+        const qint64 id = intOf(posicion, u"IdPosición");
+        deleteMatching(m_dtm.tblPersonal, [id](TDataSet &personal) {
+            const TField &f = field(personal, u"IdPosición");
+            return !f.isNull() && f.asInteger() == id;
+        });
+    };
+    attachGrowth(d.tblEvolPersonal, false);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TDtmRules: the data-entry rules of the plan, attached to the events of the
+// data sets of the data module.
+//
+// Constructing an instance attaches every rule: defaults of new rows, the
+// positions of new rows of the ordered lists, the year of new growth rows,
+// the guards of the fixed rows (expense group 1, the three fixed financing
+// types), the month limit of financing and investments, the loan instalment,
+// the cascades that delete dependent rows, the chapters owned by segments,
+// products and channels, and the marking of the plan as modified after every
+// post and delete. Destroying it detaches them again. One instance lives with
+// the data module; the rules own the events they set (BeforeInsert,
+// OnNewRecord, BeforeEdit, BeforePost, AfterPost, BeforeDelete, AfterDelete
+// and the OnValidate of Gasto.IdPeriodicidad and Inversión.FormaPago); a
+// screen that needs one of those events too wraps the handler it finds.
+//
+// A refusal shows its warning (ShowWarning: "Atención", warning icon, OK)
+// and throws EAbort, which leaves the data set exactly as it was before the
+// refused insert, edit, post, delete or field change. A growth row beyond
+// year 5 is refused without a message. A FormaPago below 1 is an error, not
+// a refusal: EOrvalia "Este campo no puede tener valor cero".
+//
+// Cascades disable the controls of the data sets they walk and put the
+// current row back afterwards (the first row when it no longer exists).
+
+#include "tdataset.h"
+
+class Tdtm;
+
+class TDtmRules {
+public:
+    explicit TDtmRules(Tdtm &dtm);
+    ~TDtmRules();
+    TDtmRules(const TDtmRules &) = delete;
+    TDtmRules &operator=(const TDtmRules &) = delete;
+
+    Tdtm &dtm() const { return m_dtm; }
+
+    // Sets the plan-modified flag; unless the data set is tblChartType,
+    // tblTableType, tblCapitulo, tblVersion or tblFont, also calls the data
+    // module's OnTablesStale (when set), so that the financial tables are
+    // generated again before they are next shown.
+    void MarkPlanModified(TDataSet &dataSet);
+    // Posts every data set of the data module that is being edited or
+    // inserted. A post that fails shows the error box with the error's
+    // message ("Operation aborted" after a rule's own warning) and leaves
+    // that data set in its editing state; the others are still posted.
+    // Throws nothing.
+    void PostPendingEdits();
+    // True when no data set of the data module is being edited or inserted.
+    bool NoPendingEdits() const;
+    // Goes to the first row and deletes rows until the data set is empty
+    // (for a detail: the rows of the master's current row), each through the
+    // data set's own delete rules. Throws what a delete throws.
+    static void DeleteAllRows(TDataSet &dataSet);
+
+    // Raised when a Precio row is posted or deleted; cleared by the main
+    // window once the sales rows are brought in line with the prices.
+    bool PricesChanged = false;
+    // Raised when the rules create, update or delete a chapter; cleared by
+    // the writing page once it has rebuilt its tree.
+    bool ChaptersChanged = false;
+
+    // Position of the next new row of an ordered list and plan year of the
+    // next new growth row, computed just before the insert.
+    int NextOrden = 0;
+    int NextYear = 0;
+
+private:
+    void attachCommon();
+    void attachLists();
+    void attachPrices();
+    void attachSales();
+    void attachExpenses();
+    void attachFinancing();
+    void attachStaff();
+    void attachGrowth(TDataSet &growth, bool pricePercentages);
+
+    void computeNextOrden(TDataSet &list);
+    void computeNextYear(TDataSet &growth);
+    void updateOwnChapter(TDataSet &list);
+    void deleteOwnChapter(TDataSet &list);
+    void deleteProductRows(TDataSet &detail, const QVariant &idProducto);
+    void beforePostFinanciacion(TDataSet &financing);
+    void copyCompanyVat(TDataSet &dataSet, const QString &field);
+
+    Tdtm &m_dtm;
+    std::vector<TDataSet *> m_attached;
+    std::vector<TField *> m_validated;
+};

@@ -1,0 +1,478 @@
+// The data-entry rules of the lists, their chapters, the cascades of deletions
+// and the growth rows, on a copy of the template plan connected through the
+// data module. Every effect is checked in the plan database itself, read
+// through a connection of its own, and not only in the data sets.
+
+#include "dtmrulesplan.h"
+
+using namespace RulesTest;
+
+class TestDtmRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- ordered lists ---
+
+    void newListRowTakesNextOrden_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<int>("expected");
+        for (const char *name : {"tblProducto", "tblSegmento", "tblCanal", "tblZona"}) {
+            QTest::addRow("%s empty", name) << QString::fromLatin1(name) << QList<int>{} << 1;
+            QTest::addRow("%s after 1 2 5", name) << QString::fromLatin1(name) << QList<int>{5, 1, 2} << 6;
+        }
+    }
+
+    void newListRowTakesNextOrden()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QList<int>, stored);
+        QFETCH(int, expected);
+        RulesPlan plan;
+        TDataSet &list = ::dataSet(plan, dataSet);
+        for (int orden : stored)
+            plan.insert(list.tableName(), {{QStringLiteral("Nombre"), QStringLiteral("Fila %1").arg(orden)},
+                                           {QStringLiteral("Orden"), orden}});
+        plan.connect();
+        list.First();
+
+        list.Insert();
+        QCOMPARE(plan.rules->NextOrden, expected);
+        QCOMPARE(list.FieldByName(u"Orden")->asInteger(), expected);
+        list.FieldByName(u"Nombre")->setString(QStringLiteral("Nueva"));
+        const QVariant key = list.Post();
+
+        QCOMPARE(plan.value(QStringLiteral("SELECT \"Orden\" FROM %1 WHERE \"Nombre\" = 'Nueva'").arg(quoted(list.tableName())))
+                     .toInt(),
+                 expected);
+        // The refresh after the post keeps the posted row current, with its key.
+        QCOMPARE(list.FieldByName(u"Nombre")->asString(), QStringLiteral("Nueva"));
+        QCOMPARE(list.keyField()->value(), key);
+        QCOMPARE(list.RecordCount(), stored.size() + 1);
+    }
+
+    // --- chapters owned by list entries ---
+
+    void postCreatesOwnChapter_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<int>("orden");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<int>("quickHelp");
+        // The template numbers chapter 3 (3), chapter 16 (6, 3), chapter 18 (6, 5).
+        QTest::newRow("product") << QStringLiteral("tblProducto") << 4 << QList<int>{6, 3, 4} << 25;
+        QTest::newRow("segment") << QStringLiteral("tblSegmento") << 2 << QList<int>{3, 2, 0} << 13;
+        QTest::newRow("channel") << QStringLiteral("tblCanal") << 1 << QList<int>{6, 5, 1} << 27;
+    }
+
+    void postCreatesOwnChapter()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(int, orden);
+        QFETCH(QList<int>, numbers);
+        QFETCH(int, quickHelp);
+        RulesPlan plan;
+        TDataSet &list = ::dataSet(plan, dataSet);
+        for (int o = 1; o < orden; ++o)
+            plan.insert(list.tableName(), {{QStringLiteral("Nombre"), QStringLiteral("Fila %1").arg(o)},
+                                           {QStringLiteral("Orden"), o}});
+        const qint64 chaptersBefore = plan.count(QStringLiteral("Capítulo"));
+        plan.connect();
+        QVERIFY(plan.dtm.tblCapitulo.Locate(u"IdCapítulo", 10));
+        const TBookmark chapterBefore = plan.dtm.tblCapitulo.GetBookmark();
+
+        list.Append();
+        list.FieldByName(u"Nombre")->setString(QStringLiteral("Entrada nueva"));
+        const QVariant key = list.Post();
+
+        QVERIFY(plan.rules->ChaptersChanged);
+        QCOMPARE(plan.count(QStringLiteral("Capítulo")), chaptersBefore + 1);
+        const QString keyColumn = list.keyField()->fieldName();
+        const QVariant own = plan.column(list.tableName(), QStringLiteral("IdCapítulo"), keyColumn, key);
+        QVERIFY(own.isValid());
+        const auto chapter = [&](const char *column) {
+            return plan.column(QStringLiteral("Capítulo"), QString::fromUtf8(column), QStringLiteral("IdCapítulo"), own);
+        };
+        QCOMPARE(chapter("Capítulo").toInt(), numbers[0]);
+        QCOMPARE(chapter("SubCapítulo").toInt(), numbers[1]);
+        QCOMPARE(chapter("SubSubCapítulo").toInt(), numbers[2]);
+        QCOMPARE(chapter("Título").toString(), QStringLiteral("Entrada nueva"));
+        QCOMPARE(chapter("AyudaRápida").toInt(), quickHelp);
+        // The chapters stayed where they were.
+        QCOMPARE(plan.dtm.tblCapitulo.GetBookmark(), chapterBefore);
+        QCOMPARE(plan.dtm.tblCapitulo.RecordCount(), int(chaptersBefore + 1));
+    }
+
+    void postRenamesAndRenumbersOwnChapter_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("product") << QStringLiteral("tblProducto") << QStringLiteral("SubSubCapítulo");
+        QTest::newRow("segment") << QStringLiteral("tblSegmento") << QStringLiteral("SubCapítulo");
+        QTest::newRow("channel") << QStringLiteral("tblCanal") << QStringLiteral("SubSubCapítulo");
+    }
+
+    void postRenamesAndRenumbersOwnChapter()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QString, level);
+        RulesPlan plan;
+        plan.connect();
+        TDataSet &list = ::dataSet(plan, dataSet);
+        list.Append();
+        list.FieldByName(u"Nombre")->setString(QStringLiteral("Primero"));
+        const QVariant key = list.Post();
+        const QString keyColumn = list.keyField()->fieldName();
+        const QVariant own = plan.column(list.tableName(), QStringLiteral("IdCapítulo"), keyColumn, key);
+        QVERIFY(own.isValid());
+        const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
+        plan.rules->ChaptersChanged = false;
+
+        list.Edit();
+        list.FieldByName(u"Nombre")->setString(QStringLiteral("Renombrado"));
+        list.FieldByName(u"Orden")->setInteger(7);
+        list.Post();
+
+        QVERIFY(plan.rules->ChaptersChanged);
+        QCOMPARE(plan.count(QStringLiteral("Capítulo")), chapters);
+        QCOMPARE(plan.column(list.tableName(), QStringLiteral("IdCapítulo"), keyColumn, key), own);
+        QCOMPARE(plan.column(QStringLiteral("Capítulo"), QStringLiteral("Título"), QStringLiteral("IdCapítulo"), own)
+                     .toString(),
+                 QStringLiteral("Renombrado"));
+        QCOMPARE(plan.column(QStringLiteral("Capítulo"), level, QStringLiteral("IdCapítulo"), own).toInt(), 7);
+    }
+
+    void productWithoutParentChapterPostsWithoutChapter_data()
+    {
+        QTest::addColumn<QVariant>("ownChapter");
+        QTest::newRow("new product") << QVariant();
+        QTest::newRow("chapter gone") << QVariant(999);
+    }
+
+    void productWithoutParentChapterPostsWithoutChapter()
+    {
+        QFETCH(QVariant, ownChapter);
+        RulesPlan plan;
+        plan.db.exec(QStringLiteral("DELETE FROM \"Capítulo\" WHERE \"IdCapítulo\" = 16"));
+        const qint64 existing = plan.producto(QStringLiteral("Existente"), 1, ownChapter);
+        const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
+        plan.connect();
+        TDataSet &productos = plan.dtm.tblProducto;
+
+        QVariant key;
+        if (ownChapter.isValid()) {
+            QVERIFY(productos.Locate(u"IdProducto", existing));
+            productos.Edit();
+            key = existing;
+        } else {
+            productos.Append();
+        }
+        productos.FieldByName(u"Nombre")->setString(QStringLiteral("Sin capítulo"));
+        const QVariant posted = productos.Post();
+        if (!key.isValid())
+            key = posted;
+
+        QCOMPARE(plan.column(QStringLiteral("Producto"), QStringLiteral("Nombre"), QStringLiteral("IdProducto"), key)
+                     .toString(),
+                 QStringLiteral("Sin capítulo"));
+        QCOMPARE(plan.column(QStringLiteral("Producto"), QStringLiteral("IdCapítulo"), QStringLiteral("IdProducto"), key),
+                 ownChapter.isValid() ? QVariant(qint64(999)) : QVariant());
+        QCOMPARE(plan.count(QStringLiteral("Capítulo")), chapters);
+        QVERIFY(!plan.rules->ChaptersChanged);
+    }
+
+    void failedChapterPostLeavesEntryStored()
+    {
+        RulesPlan plan;
+        // The store refuses every new chapter.
+        plan.db.exec(QStringLiteral("CREATE TRIGGER \"NoChapters\" BEFORE INSERT ON \"Capítulo\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'sin capítulos'); END"));
+        const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
+        plan.connect();
+
+        plan.dtm.tblCanal.Append();
+        plan.dtm.tblCanal.FieldByName(u"Nombre")->setString(QStringLiteral("Tienda online"));
+        const QVariant key = plan.dtm.tblCanal.Post();
+
+        QCOMPARE(plan.column(QStringLiteral("Canal"), QStringLiteral("Nombre"), QStringLiteral("IdCanal"), key).toString(),
+                 QStringLiteral("Tienda online"));
+        QVERIFY(!plan.column(QStringLiteral("Canal"), QStringLiteral("IdCapítulo"), QStringLiteral("IdCanal"), key).isValid());
+        QCOMPARE(plan.count(QStringLiteral("Capítulo")), chapters);
+        QCOMPARE(plan.dtm.tblCapitulo.State(), TDataSetState::Browse);
+        QCOMPARE(plan.dtm.tblCapitulo.RecordCount(), int(chapters));
+        QVERIFY(!plan.rules->ChaptersChanged);
+    }
+
+    // --- deletions and cascades ---
+
+    void deletingProductRemovesItsRows()
+    {
+        RulesPlan plan;
+        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
+                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
+                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 gone = plan.producto(QStringLiteral("Camisas"), 1, chapter);
+        const qint64 kept = plan.producto(QStringLiteral("Pantalones"), 2);
+        for (int i = 0; i < 2; ++i) {
+            const qint64 precio = plan.precio(gone);
+            plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 2);
+            plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 3);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const qint64 venta = plan.venta(gone, i + 1);
+            plan.growth(QStringLiteral("EvoluciónVenta"), QStringLiteral("IdVenta"), venta, 2);
+        }
+        const qint64 keptPrecio = plan.precio(kept);
+        plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), keptPrecio, 2);
+        const qint64 keptVenta = plan.venta(kept);
+        plan.growth(QStringLiteral("EvoluciónVenta"), QStringLiteral("IdVenta"), keptVenta, 2);
+        plan.connect();
+        QVERIFY(plan.dtm.tblPrecio.Locate(u"IdPrecio", keptPrecio));
+
+        QVERIFY(plan.dtm.tblProducto.Locate(u"IdProducto", gone));
+        plan.dtm.tblProducto.Delete();
+
+        const QString ofPrecio = QStringLiteral("\"IdPrecio\" NOT IN (SELECT \"IdPrecio\" FROM \"Precio\")");
+        const QString ofVenta = QStringLiteral("\"IdVenta\" NOT IN (SELECT \"IdVenta\" FROM \"Venta\")");
+        QCOMPARE(plan.count(QStringLiteral("Producto")), 1);
+        QCOMPARE(plan.count(QStringLiteral("Precio"), QStringLiteral("\"IdProducto\" = ?1"), {gone}), 0);
+        QCOMPARE(plan.count(QStringLiteral("Venta"), QStringLiteral("\"IdProducto\" = ?1"), {gone}), 0);
+        QCOMPARE(plan.count(QStringLiteral("EvoluciónPrecio"), ofPrecio), 0);
+        QCOMPARE(plan.count(QStringLiteral("EvoluciónVenta"), ofVenta), 0);
+        QCOMPARE(plan.count(QStringLiteral("Capítulo"), QStringLiteral("\"IdCapítulo\" = ?1"), {chapter}), 0);
+        QVERIFY(plan.rules->ChaptersChanged);
+        QVERIFY(plan.rules->PricesChanged);
+        // The other product keeps everything; the price list is back on its row.
+        QCOMPARE(plan.count(QStringLiteral("Precio")), 1);
+        QCOMPARE(plan.count(QStringLiteral("EvoluciónPrecio")), 1);
+        QCOMPARE(plan.count(QStringLiteral("Venta")), 1);
+        QCOMPARE(plan.count(QStringLiteral("EvoluciónVenta")), 1);
+        QCOMPARE(plan.dtm.tblPrecio.FieldByName(u"IdPrecio")->asInteger(), keptPrecio);
+        QCOMPARE(plan.dtm.tblPrecio.RecordCount(), 1);
+        QCOMPARE(plan.dtm.tblVenta.RecordCount(), 1);
+    }
+
+    void deletingListMemberKeepsPricesAndSales_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<bool>("ownsChapter");
+        QTest::newRow("segment") << QStringLiteral("tblSegmento") << QStringLiteral("IdSegmento") << true;
+        QTest::newRow("channel") << QStringLiteral("tblCanal") << QStringLiteral("IdCanal") << true;
+        QTest::newRow("zone") << QStringLiteral("tblZona") << QStringLiteral("IdZona") << false;
+    }
+
+    void deletingListMemberKeepsPricesAndSales()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QString, member);
+        QFETCH(bool, ownsChapter);
+        RulesPlan plan;
+        TDataSet &list = ::dataSet(plan, dataSet);
+        QVariantMap row{{QStringLiteral("Nombre"), QStringLiteral("Miembro")}, {QStringLiteral("Orden"), 1}};
+        qint64 chapter = 0;
+        if (ownsChapter) {
+            chapter = plan.insert(QStringLiteral("Capítulo"), {{QStringLiteral("Capítulo"), 3},
+                                                                {QStringLiteral("SubCapítulo"), 1},
+                                                                {QStringLiteral("Título"), QStringLiteral("Miembro")}});
+            row.insert(QStringLiteral("IdCapítulo"), chapter);
+        }
+        const qint64 id = plan.insert(list.tableName(), row);
+        const qint64 producto = plan.producto(QStringLiteral("Producto"), 1);
+        plan.precio(producto, member, id);
+        plan.venta(producto, 1, member, id);
+        const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
+        plan.connect();
+
+        list.First();
+        list.Delete();
+
+        QCOMPARE(plan.count(list.tableName()), 0);
+        QCOMPARE(plan.count(QStringLiteral("Precio"), quoted(member) + QStringLiteral(" = ?1"), {id}), 1);
+        QCOMPARE(plan.count(QStringLiteral("Venta"), quoted(member) + QStringLiteral(" = ?1"), {id}), 1);
+        QCOMPARE(plan.count(QStringLiteral("Capítulo")), ownsChapter ? chapters - 1 : chapters);
+        if (ownsChapter)
+            QCOMPARE(plan.count(QStringLiteral("Capítulo"), QStringLiteral("\"IdCapítulo\" = ?1"), {chapter}), 0);
+        QCOMPARE(plan.rules->ChaptersChanged, ownsChapter);
+        QVERIFY(!plan.rules->PricesChanged);
+    }
+
+    void deletingDepartmentRemovesItsStaff()
+    {
+        RulesPlan plan;
+        qint64 departments[2];
+        for (int d = 0; d < 2; ++d) {
+            departments[d] = plan.insert(QStringLiteral("Departamento"), {{QStringLiteral("Nombre"), QStringLiteral("Dep %1").arg(d)}});
+            for (int p = 0; p < 2; ++p) {
+                const qint64 posicion = plan.insert(QStringLiteral("Posición"),
+                                                    {{QStringLiteral("IdDepartamento"), departments[d]},
+                                                     {QStringLiteral("Nombre"), QStringLiteral("Puesto %1").arg(p)},
+                                                     {QStringLiteral("SueldoBruto"), money(1500)}});
+                QVariantMap personal{{QStringLiteral("IdDepartamento"), departments[d]}, {QStringLiteral("IdPosición"), posicion}};
+                for (int m = 1; m <= 12; ++m)
+                    personal.insert(QStringLiteral("Mes%1").arg(m), 1);
+                plan.insert(QStringLiteral("Personal"), personal);
+            }
+            plan.growth(QStringLiteral("EvoluciónPersonal"), QStringLiteral("IdDepartamento"), departments[d], 2);
+            plan.growth(QStringLiteral("EvoluciónPersonal"), QStringLiteral("IdDepartamento"), departments[d], 4);
+        }
+        plan.connect();
+
+        QVERIFY(plan.dtm.tblDepartamento.Locate(u"IdDepartamento", departments[0]));
+        plan.dtm.tblDepartamento.Delete();
+
+        const QString ofGone = QStringLiteral("\"IdDepartamento\" = ?1");
+        for (const char *table : {"Posición", "Personal", "EvoluciónPersonal"}) {
+            QCOMPARE(plan.count(QString::fromUtf8(table), ofGone, {departments[0]}), 0);
+            QCOMPARE(plan.count(QString::fromUtf8(table), ofGone, {departments[1]}), 2);
+        }
+        QCOMPARE(plan.count(QStringLiteral("Departamento")), 1);
+    }
+
+    void deletingPositionRemovesItsStaffRows_data()
+    {
+        QTest::addColumn<int>("current");  // index of the current Personal row
+        QTest::addColumn<int>("expected"); // index of the Personal row current afterwards
+        QTest::newRow("current row stays") << 1 << 1;
+        QTest::newRow("current row deleted") << 2 << 1; // the first row left
+        QTest::newRow("last row stays") << 3 << 3;
+    }
+
+    void deletingPositionRemovesItsStaffRows()
+    {
+        QFETCH(int, current);
+        QFETCH(int, expected);
+        RulesPlan plan;
+        const qint64 dep = plan.insert(QStringLiteral("Departamento"), {{QStringLiteral("Nombre"), QStringLiteral("Ventas")}});
+        const auto posicion = [&](const char *nombre) {
+            return plan.insert(QStringLiteral("Posición"), {{QStringLiteral("IdDepartamento"), dep},
+                                                           {QStringLiteral("Nombre"), QString::fromUtf8(nombre)},
+                                                           {QStringLiteral("SueldoBruto"), money(1200)}});
+        };
+        const qint64 gone = posicion("Comercial");
+        const qint64 kept = posicion("Jefe");
+        QList<qint64> personal;
+        for (qint64 pos : {gone, kept, gone, kept}) {
+            QVariantMap row{{QStringLiteral("IdDepartamento"), dep}, {QStringLiteral("IdPosición"), pos}};
+            for (int m = 1; m <= 12; ++m)
+                row.insert(QStringLiteral("Mes%1").arg(m), 2);
+            personal << plan.insert(QStringLiteral("Personal"), row);
+        }
+        plan.connect();
+        QVERIFY(plan.dtm.tblPersonal.Locate(u"IdPersonal", personal[current]));
+
+        QVERIFY(plan.dtm.tblPosicion.Locate(u"IdPosición", gone));
+        plan.dtm.tblPosicion.Delete();
+
+        QCOMPARE(plan.numbers(QStringLiteral("SELECT \"IdPersonal\" FROM \"Personal\"")), (QList<qint64>{personal[1], personal[3]}));
+        QCOMPARE(plan.numbers(QStringLiteral("SELECT \"IdPosición\" FROM \"Posición\"")), QList<qint64>{kept});
+        QCOMPARE(plan.dtm.tblPersonal.FieldByName(u"IdPersonal")->asInteger(), personal[expected]);
+    }
+
+    // --- growth rows ---
+
+    void growthRowTakesFirstFreeYear_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<int>("expected"); // 0: refused
+        for (const char *name : {"tblEvolucionPrecio", "tblEvolucionVenta", "tblEvolucionGasto", "tblEvolPersonal"}) {
+            const QString ds = QString::fromLatin1(name);
+            QTest::addRow("%s none", name) << ds << QList<int>{} << 2;
+            QTest::addRow("%s 2 3 5", name) << ds << QList<int>{2, 3, 5} << 4;
+            QTest::addRow("%s 5 3 2", name) << ds << QList<int>{5, 3, 2} << 4;
+            QTest::addRow("%s 3 4", name) << ds << QList<int>{3, 4} << 2;
+            QTest::addRow("%s full", name) << ds << QList<int>{2, 3, 4, 5} << 0;
+            QTest::addRow("%s full shuffled", name) << ds << QList<int>{4, 2, 5, 3} << 0;
+        }
+    }
+
+    void growthRowTakesFirstFreeYear()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QList<int>, stored);
+        QFETCH(int, expected);
+        RulesPlan plan;
+        const GrowthTable g = growthTable(dataSet);
+        // A master with every year, which must not count for the other.
+        const qint64 full = growthMaster(plan, g, QStringLiteral("Completo"));
+        for (int año : {2, 3, 4, 5})
+            plan.growth(g.table, g.masterKey, full, año);
+        const qint64 master = growthMaster(plan, g, QStringLiteral("Probado"));
+        for (int año : stored)
+            plan.growth(g.table, g.masterKey, master, año);
+        const qint64 rowsBefore = plan.count(g.table);
+        plan.connect();
+        TDataSet &growth = ::dataSet(plan, dataSet);
+        QVERIFY(::dataSet(plan, g.masterDataSet).Locate(g.masterKey, master));
+        QCOMPARE(growth.RecordCount(), stored.size());
+        const int recNo = growth.RecNo();
+
+        RecordingMessageBoxes boxes;
+        if (expected == 0) {
+            QVERIFY_THROWS_EXCEPTION(EAbort, growth.Insert());
+            QVERIFY(boxes.shown.isEmpty());
+            QCOMPARE(growth.State(), TDataSetState::Browse);
+            QCOMPARE(growth.RecordCount(), stored.size());
+            QCOMPARE(growth.RecNo(), recNo);
+            QCOMPARE(plan.count(g.table), rowsBefore);
+            return;
+        }
+        growth.Insert();
+        QCOMPARE(plan.rules->NextYear, expected);
+        QCOMPARE(growth.FieldByName(u"Año")->asInteger(), expected);
+        if (growth.FindField(u"Porcentaje"))
+            growth.FieldByName(u"Porcentaje")->setFloat(3);
+        growth.Post();
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(plan.count(g.table, quoted(g.masterKey) + QStringLiteral(" = ?1 AND \"Año\" = ?2"), {master, expected}), 1);
+        QCOMPARE(plan.count(g.table), rowsBefore + 1);
+    }
+
+    void growthRowPercentages_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::newRow("prices") << QStringLiteral("tblEvolucionPrecio");
+        QTest::newRow("sales") << QStringLiteral("tblEvolucionVenta");
+        QTest::newRow("expenses") << QStringLiteral("tblEvolucionGasto");
+        QTest::newRow("staff") << QStringLiteral("tblEvolPersonal");
+    }
+
+    void growthRowPercentages()
+    {
+        QFETCH(QString, dataSet);
+        RulesPlan plan;
+        const GrowthTable g = growthTable(dataSet);
+        const qint64 master = growthMaster(plan, g, QStringLiteral("Maestro"));
+        plan.connect();
+        TDataSet &growth = ::dataSet(plan, dataSet);
+        QVERIFY(::dataSet(plan, g.masterDataSet).Locate(g.masterKey, master));
+
+        growth.Insert();
+        if (g.table == u"EvoluciónPrecio") {
+            // Price growth starts at zero change and posts as it is.
+            QVERIFY(!growth.FieldByName(u"Procentaje")->isNull());
+            QVERIFY(!growth.FieldByName(u"PorcentajeMargenBruto")->isNull());
+            const QVariant key = growth.Post();
+            QCOMPARE(plan.column(g.table, QStringLiteral("Procentaje"), QStringLiteral("IdEvoluciónPrecio"), key).toDouble(), 0.0);
+            QCOMPARE(plan.column(g.table, QStringLiteral("PorcentajeMargenBruto"), QStringLiteral("IdEvoluciónPrecio"), key)
+                         .toDouble(),
+                     0.0);
+            return;
+        }
+        // The other growth rows wait for their percentage.
+        QVERIFY(growth.FieldByName(u"Porcentaje")->isNull());
+        try {
+            growth.Post();
+            QFAIL("posted without a percentage");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("El campo \"Porcentaje\" debe tener un valor"));
+        }
+        QCOMPARE(growth.State(), TDataSetState::Insert);
+        QCOMPARE(plan.count(g.table), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDtmRules)
+#include "tst_dtmrules.moc"
