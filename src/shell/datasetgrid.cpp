@@ -177,8 +177,8 @@ DataSetGrid::DataSetGrid(QWidget *parent) : QTableView(parent)
     setAlternatingRowColors(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(14);
-    horizontalHeader()->setStretchLastSection(false);
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 6);
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 void DataSetGrid::setDataSetModel(DataSetModel *model)
@@ -195,13 +195,16 @@ void DataSetGrid::setDataSetModel(DataSetModel *model)
         if (width == 0) {
             const TField *field = model->fieldAt(c);
             const int chars = field->displayWidth() > 0 ? qMin(field->displayWidth(), 40)
-                              : field->dataType() == TFieldType::Text ? 25
-                                                                       : 10;
+                              : field->dataType() == TFieldType::Text  ? 25
+                              : field->dataType() == TFieldType::Money ? 14
+                                                                        : 9;
             width = metrics.averageCharWidth() * chars + 12;
         }
         const int captionWidth = metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 14;
         setColumnWidth(c, qMax(width, captionWidth));
     }
+    // A last column under a common header keeps its width, like its group.
+    horizontalHeader()->setStretchLastSection(model->columns().isEmpty() || model->columns().last().group.isEmpty());
     applyColumnVisibility();
     followDataSet(model->currentRow());
 }

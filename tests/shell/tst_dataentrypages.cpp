@@ -419,6 +419,7 @@ private slots:
         page->resize(1100, 680);
         page->show();
         QVERIFY(page->firstGrid()->model()->rowCount() > 0);
+        QCoreApplication::processEvents();
         const QImage shot = page->grab().toImage();
         QVERIFY(!shot.isNull());
         QVERIFY(boxes.shown.isEmpty());
