@@ -41,6 +41,10 @@ function(orv_area_tests area)
     target_link_libraries(${_target} PRIVATE ${_libs} orv_testsupport Qt6::Test)
     orv_warnings(${_target})
     set(_home "${CMAKE_BINARY_DIR}/testhome/${area}_${_unit}")
+    # Many suites read the built template and sample plans.
+    if(TARGET orv_data)
+      add_dependencies(${_target} orv_data)
+    endif()
     add_test(NAME "${area}/${_unit}" COMMAND ${_target})
     set_tests_properties("${area}/${_unit}" PROPERTIES
       TIMEOUT 300

@@ -1,0 +1,296 @@
+#include "datasetmodel.h"
+
+#include "messages.h"
+#include "numberformat.h"
+
+const QString DataSetModel::MoneyFormat = QStringLiteral("#,##0.00");
+
+DataSetModel::DataSetModel(TDataSet &dataSet, const QList<GridColumn> &columns, QObject *parent)
+    : QAbstractTableModel(parent), m_dataSet(dataSet), m_columns(columns)
+{
+    for (const GridColumn &column : m_columns)
+        m_fields << m_dataSet.FieldByName(column.field);
+    m_dataSet.addObserver(this);
+    rebuild();
+}
+
+DataSetModel::~DataSetModel()
+{
+    m_dataSet.removeObserver(this);
+}
+
+int DataSetModel::columnOf(const QString &field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field == field)
+            return c;
+    return -1;
+}
+
+void DataSetModel::setColumnGroup(int column, const QString &group)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].group == group)
+        return;
+    m_columns[column].group = group;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DataSetModel::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].visible = visible;
+    emit columnVisibilityChanged(column, visible);
+}
+
+QStringList DataSetModel::lookupItems(int column) const
+{
+    QStringList items;
+    const TField *field = fieldAt(column);
+    if (!field || field->fieldKind() != TFieldKind::Lookup || !field->def().lookupDataSet)
+        return items;
+    TDataSet &lookup = *field->def().lookupDataSet;
+    if (!lookup.Active() || lookup.State() != TDataSetState::Browse)
+        return items;
+    const TBookmark here = lookup.GetBookmark();
+    lookup.DisableControls();
+    try {
+        TField *result = lookup.FieldByName(field->def().lookupResultField);
+        for (lookup.First(); !lookup.Eof() && !lookup.IsEmpty(); lookup.Next())
+            if (!result->isNull())
+                items << result->asString();
+        if (lookup.BookmarkValid(here))
+            lookup.GotoBookmark(here);
+    } catch (const std::exception &) {
+    }
+    lookup.EnableControls();
+    return items;
+}
+
+int DataSetModel::currentRow() const
+{
+    return m_dataSet.Active() ? m_dataSet.RecNo() - 1 : -1;
+}
+
+bool DataSetModel::setCurrentRow(int row)
+{
+    if (!m_dataSet.Active() || row < 0 || row >= m_dataSet.RecordCount() || row == currentRow())
+        return true;
+    try {
+        m_dataSet.setRecNo(row + 1);
+        return true;
+    } catch (const EAbort &) {
+    } catch (const EOrvalia &e) {
+        ShowErrorBox(e.message());
+    }
+    emit currentRowChanged(currentRow());
+    return false;
+}
+
+void DataSetModel::reload()
+{
+    rebuild();
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    const TField *field = m_fields[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_rows[index.row()].display.value(index.column());
+    case Qt::EditRole:
+        return m_rows[index.row()].edit.value(index.column());
+    case Qt::TextAlignmentRole:
+        return field->isNumeric() && field->fieldKind() != TFieldKind::Lookup
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case PickListRole:
+        return m_columns[index.column()].pickList;
+    case LookupRole:
+        return field->fieldKind() == TFieldKind::Lookup;
+    case MaxLengthRole:
+        return field->dataType() == TFieldType::Text ? field->size() : 0;
+    default:
+        return QVariant();
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    TField *field = m_fields[index.column()];
+    const QString text = value.toString();
+    if (m_dataSet.State() == TDataSetState::Browse && text == m_rows.value(index.row()).edit.value(index.column()))
+        return true; // nothing typed: the row is not put into editing
+    try {
+        if (index.row() != currentRow() && !setCurrentRow(index.row()))
+            return false;
+        if (m_dataSet.State() == TDataSetState::Browse)
+            m_dataSet.Edit();
+        if (text.trimmed().isEmpty())
+            field->setNull();
+        else
+            field->setString(text);
+        return true;
+    } catch (const EAbort &) {
+    } catch (const EOrvalia &e) {
+        ShowErrorBox(e.message());
+    }
+    sync();
+    return false;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const TField *field = m_fields[index.column()];
+    if (!m_columns[index.column()].readOnly && !field->readOnly())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption.isEmpty() ? m_fields[section]->displayLabel().trimmed()
+                                                    : m_columns[section].caption;
+    if (role == GroupRole)
+        return m_columns[section].group;
+    return QVariant();
+}
+
+// --- following the data set ---
+
+QString DataSetModel::displayOf(int column) const
+{
+    const TField *field = m_fields[column];
+    const QString &mask = m_columns[column].displayFormat;
+    if (field->isNull())
+        return QString();
+    if (!mask.isEmpty())
+        return FormatNumberMask(field->asFloat(), mask);
+    if (field->dataType() == TFieldType::Money && field->displayFormat().isEmpty()
+        && field->fieldKind() == TFieldKind::Data)
+        return FormatNumberMask(field->asMoney(), MoneyFormat);
+    return field->displayText();
+}
+
+DataSetModel::RowTexts DataSetModel::currentTexts() const
+{
+    RowTexts texts;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        texts.display << displayOf(c);
+        const TField *field = m_fields[c];
+        texts.edit << (field->fieldKind() == TFieldKind::Lookup ? field->displayText() : field->editText());
+    }
+    return texts;
+}
+
+void DataSetModel::rebuild()
+{
+    if (m_walking)
+        return;
+    beginResetModel();
+    m_rows.clear();
+    if (m_dataSet.Active() && !m_dataSet.IsEmpty()) {
+        if (m_dataSet.State() == TDataSetState::Browse) {
+            m_walking = true;
+            const int here = m_dataSet.RecNo();
+            const TBookmark mark = m_dataSet.GetBookmark();
+            const bool eof = m_dataSet.Eof(), bof = m_dataSet.Bof();
+            m_dataSet.DisableControls();
+            try {
+                for (int r = 1; r <= m_dataSet.RecordCount(); ++r) {
+                    m_dataSet.setRecNo(r);
+                    m_rows << currentTexts();
+                }
+                if (m_dataSet.BookmarkValid(mark))
+                    m_dataSet.GotoBookmark(mark);
+                else
+                    m_dataSet.setRecNo(here);
+                if (eof && here == m_dataSet.RecordCount())
+                    m_dataSet.Last();
+                else if (bof && here == 1)
+                    m_dataSet.First();
+            } catch (const std::exception &) {
+            }
+            m_dataSet.EnableControls();
+            m_walking = false;
+        } else {
+            // Editing: only the current row can be read.
+            for (int r = 0; r < m_dataSet.RecordCount(); ++r)
+                m_rows << RowTexts{QStringList(m_columns.size(), QString()), QStringList(m_columns.size(), QString())};
+            m_rows[currentRow()] = currentTexts();
+        }
+    }
+    endResetModel();
+    emit currentRowChanged(currentRow());
+}
+
+void DataSetModel::sync()
+{
+    if (m_walking)
+        return;
+    const TDataSetState state = m_dataSet.State();
+    const int count = m_dataSet.Active() ? m_dataSet.RecordCount() : 0;
+    const int cur = currentRow();
+    if (state == TDataSetState::Edit || state == TDataSetState::Insert) {
+        if (count == m_rows.size() + 1 && cur >= 0) {
+            beginInsertRows(QModelIndex(), cur, cur);
+            m_rows.insert(cur, currentTexts());
+            endInsertRows();
+            emit currentRowChanged(cur);
+            return;
+        }
+        if (count == m_rows.size() && cur >= 0) {
+            m_rows[cur] = currentTexts();
+            emit dataChanged(index(cur, 0), index(cur, columnCount() - 1));
+            return;
+        }
+    }
+    rebuild();
+}
+
+void DataSetModel::dataSetChanged(TDataSet *)
+{
+    sync();
+}
+
+void DataSetModel::recordChanged(TDataSet *, TField *)
+{
+    const int cur = currentRow();
+    if (m_walking || cur < 0 || cur >= m_rows.size() || m_dataSet.RecordCount() != m_rows.size()) {
+        sync();
+        return;
+    }
+    m_rows[cur] = currentTexts();
+    emit dataChanged(index(cur, 0), index(cur, columnCount() - 1));
+}
+
+void DataSetModel::scrolled(TDataSet *)
+{
+    if (!m_walking)
+        emit currentRowChanged(currentRow());
+}
+
+void DataSetModel::stateChanged(TDataSet *)
+{
+    sync();
+}

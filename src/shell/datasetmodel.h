@@ -1,0 +1,109 @@
+#pragma once
+// DataSetModel: one data set shown in a grid.
+//
+// The model keeps the display and edit texts of every row of the data set
+// (the data set only exposes its current row). The texts are read again by
+// walking the rows, with the data set's controls disabled and its current row
+// put back, whenever the rows may have changed while the data set is browsed;
+// while a row is edited or inserted only that row is read again. The grid's
+// current row and the data set's current row are kept in step: the model
+// signals currentRowChanged when the data set moves, and setCurrentRow moves
+// the data set when the grid does.
+//
+// Writing a cell starts editing the row (Edit) and sets the field from the
+// text. A refusal of a rule (EAbort) is silent, any other error shows the
+// error box; either way the cell keeps its old value and setData gives false.
+
+#include "tdataset.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+// One column of a grid.
+struct GridColumn {
+    QString field;           // the data set's field
+    QString caption;         // empty: the field's display label
+    QString group;           // common header over neighbouring columns ("Almacén")
+    QStringList pickList;    // values offered in a drop-down; typing stays allowed
+    bool readOnly = false;
+    bool visible = true;
+    QString displayFormat;   // overrides the field's display mask
+    int width = 0;           // pixels; 0 from the field's display width
+
+    GridColumn(QString f = QString(), QString c = QString()) : field(std::move(f)), caption(std::move(c)) {}
+    GridColumn &inGroup(const QString &g) { group = g; return *this; }
+    GridColumn &picks(const QStringList &values) { pickList = values; return *this; }
+    GridColumn &readonly() { readOnly = true; return *this; }
+    GridColumn &hidden() { visible = false; return *this; }
+    GridColumn &format(const QString &mask) { displayFormat = mask; return *this; }
+    GridColumn &wide(int pixels) { width = pixels; return *this; }
+};
+
+class DataSetModel : public QAbstractTableModel, public IDataSetObserver {
+    Q_OBJECT
+public:
+    // Extra data roles.
+    enum Role {
+        GroupRole = Qt::UserRole + 1,  // header: the column's common header
+        PickListRole,                  // cell: the pick list (QStringList)
+        LookupRole,                    // cell: true for a lookup column
+        MaxLengthRole,                 // cell: characters of a text column (0 unbounded)
+    };
+
+    // Mask shown for money fields that have none of their own.
+    static const QString MoneyFormat;
+
+    DataSetModel(TDataSet &dataSet, const QList<GridColumn> &columns, QObject *parent = nullptr);
+    ~DataSetModel() override;
+
+    TDataSet &dataSet() const { return m_dataSet; }
+    const QList<GridColumn> &columns() const { return m_columns; }
+    TField *fieldAt(int column) const { return m_fields.value(column); }
+    int columnOf(const QString &field) const;
+    void setColumnGroup(int column, const QString &group);
+    void setColumnVisible(int column, bool visible);
+    // The names the lookup column can take: the looked-up field of every row
+    // of the lookup data set, in its row order.
+    QStringList lookupItems(int column) const;
+
+    // The data set's current row (0-based), -1 when none.
+    int currentRow() const;
+    // Moves the data set to the row. Returns false when the move was refused
+    // (the row being left could not be posted).
+    bool setCurrentRow(int row);
+    // Reads all rows again.
+    void reload();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // IDataSetObserver
+    void dataSetChanged(TDataSet *dataSet) override;
+    void recordChanged(TDataSet *dataSet, TField *field) override;
+    void scrolled(TDataSet *dataSet) override;
+    void stateChanged(TDataSet *dataSet) override;
+
+signals:
+    void currentRowChanged(int row);
+    void columnVisibilityChanged(int column, bool visible);
+
+private:
+    struct RowTexts {
+        QStringList display, edit;
+    };
+    RowTexts currentTexts() const;
+    QString displayOf(int column) const;
+    void sync();
+    void rebuild();
+
+    TDataSet &m_dataSet;
+    QList<GridColumn> m_columns;
+    QList<TField *> m_fields;
+    QList<RowTexts> m_rows;
+    bool m_walking = false;
+};

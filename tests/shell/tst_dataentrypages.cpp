@@ -1,0 +1,435 @@
+// The data-entry pages and their grid building blocks, offscreen, on copies
+// of the template plan and on the sample plan, with the data-entry rules.
+
+#include "../store/dtmrulesplan.h"
+#include "archivepassword.h"
+#include "dataentrypages.h"
+#include "planarchive.h"
+#include "utils.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace RulesTest;
+
+namespace {
+
+// A plan with its rules and the context the pages take.
+struct PagePlan : RulesPlan {
+    PagePlan() : prices(dtm, *rules), context{dtm, *rules, IStatusReport::none(), prices} {}
+    qint64 list(const QString &table, const QString &nombre, int orden)
+    {
+        return insert(table, {{QStringLiteral("Nombre"), nombre}, {QStringLiteral("Orden"), orden}});
+    }
+    void setEmpresa(const QString &preciosPor, const QString &ventasPor = QStringLiteral("1"))
+    {
+        db.execParams(QStringLiteral("UPDATE Empresa SET PreciosPor = ?1, VentasPor = ?2"), {preciosPor, ventasPor});
+    }
+    TPriceSales prices;
+    DataEntryContext context;
+};
+
+template <typename Page>
+std::unique_ptr<Page> showPage(PagePlan &plan)
+{
+    auto page = std::make_unique<Page>(plan.context);
+    page->resize(1000, 640);
+    page->show();
+    return page;
+}
+
+bool hidden(DataGridBox *box, const QString &field)
+{
+    return box->grid()->isColumnHidden(box->model()->columnOf(field));
+}
+
+} // namespace
+
+class TestDataEntryPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseProgramLocale(); }
+
+    // --- prices and sales ---
+
+    void segmentsMakeSixPricesThenSixSales()
+    {
+        PagePlan plan;
+        plan.list(QStringLiteral("Producto"), QStringLiteral("Camisa"), 1);
+        plan.list(QStringLiteral("Producto"), QStringLiteral("Pantalón"), 2);
+        for (int i = 1; i <= 3; ++i)
+            plan.list(QStringLiteral("Segmento"), QStringLiteral("Seg %1").arg(i), i);
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        boxes.answers << MsgResult::Yes;
+        auto precios = showPage<TfrmPrecios>(plan);
+        auto ventas = std::make_unique<TfrmVentas>(plan.context);
+
+        QVERIFY(!precios->btnGenerar->isEnabled());
+        precios->dimensionButtons[1]->click();
+
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(precios->dimensionButtons[1]->isChecked());
+        QCOMPARE(precios->precios->model()->rowCount(), 6);
+        QCOMPARE(plan.count(QStringLiteral("Precio"), QStringLiteral("IdSegmento IS NOT NULL AND Venta = 0")), 6);
+        QCOMPARE(plan.count(QStringLiteral("Venta")), 0);
+        QVERIFY(!hidden(precios->precios, QStringLiteral("Segmento")));
+        QVERIFY(hidden(precios->precios, QStringLiteral("Canal")));
+        QVERIFY(precios->btnGenerar->isEnabled());
+        QCOMPARE(precios->precios->title(), QStringLiteral("Precios de compra y venta por segmentos"));
+        QCOMPARE(precios->costes->title(), QStringLiteral("Costes adicionales de Camisa/Seg 1"));
+
+        precios->hide();
+        ventas->show();
+        QCOMPARE(plan.count(QStringLiteral("Venta"), QStringLiteral("Año = 1 AND IdSegmento IS NOT NULL")), 6);
+        QCOMPARE(ventas->ventas->model()->rowCount(), 6);
+        QCOMPARE(ventas->ventas->title(), QStringLiteral("Ventas por segmentos"));
+        QVERIFY(!hidden(ventas->ventas, QStringLiteral("Segmento")));
+        QVERIFY(ventas->ventas->navigator() == nullptr);
+        QCOMPARE(ventas->monthHeader(), QStringLiteral("Mes"));
+    }
+
+    void genericHidesMemberColumns()
+    {
+        PagePlan plan;
+        plan.setEmpresa(QStringLiteral("S"));
+        const qint64 a = plan.list(QStringLiteral("Producto"), QStringLiteral("Camisa"), 1);
+        const qint64 s = plan.list(QStringLiteral("Segmento"), QStringLiteral("Jóvenes"), 1);
+        plan.precio(a, QStringLiteral("IdSegmento"), s);
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        boxes.answers << MsgResult::Yes;
+        auto precios = showPage<TfrmPrecios>(plan);
+        QVERIFY(!hidden(precios->precios, QStringLiteral("Segmento")));
+
+        precios->dimensionButtons[0]->click();
+
+        for (const QString &member : {QStringLiteral("Segmento"), QStringLiteral("Canal"), QStringLiteral("Zona")})
+            QVERIFY2(hidden(precios->precios, member), qPrintable(member));
+        QVERIFY(!precios->btnGenerar->isEnabled());
+        QCOMPARE(plan.count(QStringLiteral("Precio")), 1);
+        QCOMPARE(plan.count(QStringLiteral("Precio"), QStringLiteral("IdSegmento IS NULL")), 1);
+    }
+
+    void refusedChangeRestoresTheChoice()
+    {
+        PagePlan plan;
+        const qint64 a = plan.list(QStringLiteral("Producto"), QStringLiteral("Camisa"), 1);
+        plan.list(QStringLiteral("Canal"), QStringLiteral("Tiendas"), 1);
+        plan.precio(a);
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        boxes.answers << MsgResult::No;
+        auto precios = showPage<TfrmPrecios>(plan);
+
+        precios->dimensionButtons[2]->click();
+
+        QVERIFY(precios->dimensionButtons[0]->isChecked());
+        QCOMPARE(plan.count(QStringLiteral("Precio")), 1);
+        QVERIFY(hidden(precios->precios, QStringLiteral("Canal")));
+    }
+
+    void choicesNeedMembers()
+    {
+        PagePlan plan;
+        plan.list(QStringLiteral("Segmento"), QStringLiteral("Jóvenes"), 1);
+        plan.connect();
+        auto precios = showPage<TfrmPrecios>(plan);
+        QVERIFY(precios->dimensionButtons[0]->isEnabled());
+        QVERIFY(precios->dimensionButtons[1]->isEnabled());
+        QVERIFY(!precios->dimensionButtons[2]->isEnabled());
+        QVERIFY(!precios->dimensionButtons[3]->isEnabled());
+    }
+
+    void priceSummaryBox()
+    {
+        PagePlan plan;
+        const qint64 a = plan.list(QStringLiteral("Producto"), QStringLiteral("Camisa"), 1);
+        const qint64 p = plan.precio(a); // Compra 5, Venta 9, IVA 21
+        plan.insert(QStringLiteral("Coste"), {{QStringLiteral("IdPrecio"), p}, {QStringLiteral("Nombre"), QStringLiteral("Porte")},
+                                               {QStringLiteral("Importe"), money(1)}});
+        plan.connect();
+        auto precios = showPage<TfrmPrecios>(plan);
+        QCOMPARE(precios->costesValue->text(), FormatMoney(Money::fromUnits(6)));
+        QCOMPARE(precios->lblMargen->text(), QStringLiteral("Margen bruto (33,33%)"));
+        QCOMPARE(precios->lblIVA->text(), QStringLiteral("I.V.A. (21,00%)"));
+        QCOMPARE(precios->pvpIvaValue->text(), FormatMoney(Money::fromDouble(10.89)));
+        QCOMPARE(precios->costes->title(), QStringLiteral("Costes adicionales de Camisa"));
+
+        // A new cost row, posted from its grid, updates the box.
+        DataSetModel *costs = precios->costes->model();
+        precios->costes->navigator()->click(TMiniDBNav::Insert);
+        QVERIFY(costs->setData(costs->index(1, 0), QStringLiteral("Seguro")));
+        QVERIFY(costs->setData(costs->index(1, 1), QStringLiteral("2")));
+        QVERIFY(precios->costes->grid()->postPending());
+        QCOMPARE(precios->costesValue->text(), FormatMoney(Money::fromUnits(8)));
+    }
+
+    void thirdYearCreatesItsRows()
+    {
+        PagePlan plan;
+        plan.setEmpresa(QStringLiteral("G"), QStringLiteral("5"));
+        const qint64 a = plan.list(QStringLiteral("Producto"), QStringLiteral("Camisa"), 1);
+        const qint64 b = plan.list(QStringLiteral("Producto"), QStringLiteral("Pantalón"), 2);
+        plan.precio(a);
+        plan.precio(b);
+        plan.venta(a, 1);
+        plan.venta(b, 1);
+        plan.connect();
+        auto ventas = showPage<TfrmVentas>(plan);
+        QVERIFY(ventas->yearBox->isVisibleTo(ventas.get()));
+        QVERIFY(!ventas->evolucion->isVisibleTo(ventas.get()));
+        QCOMPARE(ventas->monthHeader(), QStringLiteral("Mes (Primer año)"));
+
+        ventas->year->button(2)->click();
+
+        QCOMPARE(ventas->monthHeader(), QStringLiteral("Mes (Tercer año)"));
+        QCOMPARE(plan.count(QStringLiteral("Venta"), QStringLiteral("Año = 3")), 2);
+        QCOMPARE(plan.count(QStringLiteral("Venta"), QStringLiteral("Año = 1")), 2);
+        QCOMPARE(ventas->ventas->model()->rowCount(), 2);
+
+        // Back to first-year entry: year 1, growth group, plain header.
+        ventas->entryMode->button(0)->click();
+        QCOMPARE(plan.value(QStringLiteral("SELECT VentasPor FROM Empresa")).toString(), QStringLiteral("1"));
+        QCOMPARE(ventas->monthHeader(), QStringLiteral("Mes"));
+        QVERIFY(!ventas->yearBox->isVisibleTo(ventas.get()));
+        QVERIFY(ventas->evolucion->isVisibleTo(ventas.get()));
+    }
+
+    void salesSummaryBox()
+    {
+        PagePlan plan;
+        const qint64 a = plan.list(QStringLiteral("Producto"), QStringLiteral("Camisa"), 1);
+        plan.precio(a);     // Venta 9
+        plan.venta(a, 1);   // 10 units a month
+        plan.connect();
+        plan.rules->PricesChanged = false;
+        auto ventas = showPage<TfrmVentas>(plan);
+        DataSetGrid *grid = ventas->ventas->grid();
+        grid->setCurrentIndex(ventas->ventas->model()->index(0, ventas->ventas->model()->columnOf(QStringLiteral("Mes2"))));
+
+        QCOMPARE(ventas->evolucion->title(), QStringLiteral("Evolución venta Camisa"));
+        QCOMPARE(ventas->pvpValue->text(), FormatMoney(Money::fromUnits(9)));
+        QCOMPARE(ventas->totalMesValue->text(), FormatMoney(Money::fromUnits(90)));
+        QCOMPARE(ventas->totalAnoValue->text(), FormatMoney(Money::fromUnits(1080)));
+        QCOMPARE(ventas->unidadesValue->text(), QStringLiteral("120"));
+        grid->setCurrentIndex(ventas->ventas->model()->index(0, 0));
+        QCOMPARE(ventas->totalMesValue->text(), FormatMoney(Money()));
+
+        // Its price row gone, the row is dropped at the next synchronisation.
+        plan.dtm.tblPrecio.First();
+        plan.dtm.tblPrecio.Delete();
+        ventas->year->button(0)->click();
+        QCOMPARE(ventas->ventas->model()->rowCount(), 0);
+        QCOMPARE(ventas->evolucion->title(), QStringLiteral("Evolución venta"));
+    }
+
+    // --- grids and navigators ---
+
+    void navigatorDeleteAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("remaining");
+        QTest::newRow("yes") << int(MsgResult::Yes) << 1;
+        QTest::newRow("no") << int(MsgResult::No) << 2;
+    }
+
+    void navigatorDeleteAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, remaining);
+        PagePlan plan;
+        plan.list(QStringLiteral("Zona"), QStringLiteral("Norte"), 1);
+        plan.list(QStringLiteral("Zona"), QStringLiteral("Sur"), 2);
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        boxes.answers << MsgResult(answer);
+        auto page = showPage<TfrmDatosBasicos>(plan);
+        page->zonas->grid()->setFocus();
+
+        page->zonas->navigator()->click(TMiniDBNav::Delete);
+
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("¿Está seguro de querer borrar la línea seleccionada?"));
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("Eliminar"));
+        QCOMPARE(boxes.shown[0].icon, MsgIcon::Question);
+        QCOMPARE(plan.count(QStringLiteral("Zona")), remaining);
+        QCOMPARE(page->zonas->model()->rowCount(), remaining);
+    }
+
+    void navigatorAppendsAndKeysWork()
+    {
+        PagePlan plan;
+        plan.list(QStringLiteral("Canal"), QStringLiteral("Tiendas"), 1);
+        plan.list(QStringLiteral("Canal"), QStringLiteral("Internet"), 2);
+        plan.connect();
+        plan.dtm.tblCanal.First();
+        auto page = showPage<TfrmDatosBasicos>(plan);
+        QApplication::setActiveWindow(page.get());
+        DataSetGrid *grid = page->canales->grid();
+        grid->setFocus();
+        QCOMPARE(page->canales->navigator()->width(), 81);
+
+        // Insert appends at the end, whatever row is current.
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(plan.dtm.tblCanal.State(), TDataSetState::Insert);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        // Typing starts editing; Enter commits and the row posts on leaving it.
+        QTest::keyClick(grid, 'M');
+        QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ayoristas"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The editor commits and closes through queued calls.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(plan.dtm.tblCanal.FieldByName(u"Nombre")->asString(), QStringLiteral("Mayoristas"));
+        QVERIFY(grid->postPending());
+        QCOMPARE(plan.value(QStringLiteral("SELECT Orden FROM Canal WHERE Nombre = 'Mayoristas'")).toInt(), 3);
+        QCOMPARE(page->canales->model()->data(page->canales->model()->index(2, 0)).toString(), QStringLiteral("Mayoristas"));
+
+        // Escape abandons a row's edit.
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(plan.dtm.tblCanal.State(), TDataSetState::Browse);
+        QCOMPARE(page->canales->model()->rowCount(), 3);
+
+        // Ctrl+Delete asks first.
+        RecordingMessageBoxes boxes;
+        boxes.answers << MsgResult::Yes;
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(plan.count(QStringLiteral("Canal")), 2);
+    }
+
+    void requiredFieldKeepsTheRow()
+    {
+        PagePlan plan;
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        auto page = showPage<TfrmDatosBasicos>(plan);
+        page->productos->navigator()->click(TMiniDBNav::Insert);
+        DataSetModel *model = page->productos->model();
+        QVERIFY(model->setData(model->index(0, model->columnOf(QStringLiteral("Valor"))), QStringLiteral("1.234,5")));
+
+        QVERIFY(!page->productos->grid()->postPending());
+
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(plan.dtm.tblProducto.State(), TDataSetState::Insert);
+        QCOMPARE(plan.count(QStringLiteral("Producto")), 0);
+        QCOMPARE(plan.dtm.tblProducto.FieldByName(u"Valor")->asMoney(), Money::fromDouble(1234.5));
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("1.234,50"));
+    }
+
+    void moveButtonsExchangePositions()
+    {
+        PagePlan plan;
+        plan.list(QStringLiteral("Segmento"), QStringLiteral("A"), 1);
+        plan.list(QStringLiteral("Segmento"), QStringLiteral("B"), 2);
+        plan.connect();
+        auto page = showPage<TfrmDatosBasicos>(plan);
+        QCOMPARE(page->segmentos->upButton()->text(), QStringLiteral("Subir una posición"));
+        page->segmentos->upButton()->click(); // first row: nothing
+        QCOMPARE(plan.value(QStringLiteral("SELECT Nombre FROM Segmento WHERE Orden = 1")).toString(), QStringLiteral("A"));
+        page->segmentos->downButton()->click();
+        QCOMPARE(plan.value(QStringLiteral("SELECT Nombre FROM Segmento WHERE Orden = 1")).toString(), QStringLiteral("B"));
+        QCOMPARE(page->segmentos->grid()->currentIndex().row(), 1);
+        QCOMPARE(page->segmentos->model()->data(page->segmentos->model()->index(0, 0)).toString(), QStringLiteral("B"));
+    }
+
+    void lookupAndPickListColumns()
+    {
+        PagePlan plan;
+        plan.connect();
+        auto page = showPage<TfrmGastos>(plan);
+        DataSetModel *model = page->gastos->model();
+        const int grupo = model->columnOf(QStringLiteral("Grupo"));
+        const QStringList groups = model->lookupItems(grupo);
+        QCOMPARE(groups.size(), 8);
+        page->gastos->navigator()->click(TMiniDBNav::Insert);
+        QCOMPARE(model->index(0, model->columnOf(QStringLiteral("PlazoPago"))).data(DataSetModel::PickListRole).toStringList(),
+                 (QStringList{"0", "30", "60", "90"}));
+        QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Alquiler")));
+        QVERIFY(model->setData(model->index(0, grupo), groups[1]));
+        QVERIFY(model->setData(model->index(0, model->columnOf(QStringLiteral("Importe"))), QStringLiteral("300")));
+        QVERIFY(page->gastos->grid()->postPending());
+        QCOMPARE(plan.value(QStringLiteral("SELECT g.Nombre FROM Gasto x JOIN GrupoGasto g ON g.IdGrupoGasto = x.IdGrupoGasto"))
+                     .toString(),
+                 groups[1]);
+        QCOMPARE(page->evolucion->title(), QStringLiteral("Evolución gasto: Alquiler"));
+    }
+
+    void instalmentShownOnLeavingTerm()
+    {
+        PagePlan plan;
+        plan.connect();
+        auto page = showPage<TfrmFinanciacion>(plan);
+        DataSetModel *model = page->financiacion->model();
+        DataSetGrid *grid = page->financiacion->grid();
+        page->financiacion->navigator()->click(TMiniDBNav::Insert);
+        QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Préstamo")));
+        QVERIFY(model->setData(model->index(0, model->columnOf(QStringLiteral("Tipo"))), QStringLiteral("Financiación terceros")));
+        QVERIFY(model->setData(model->index(0, model->columnOf(QStringLiteral("Importe"))), QStringLiteral("12000")));
+        const int plazo = model->columnOf(QStringLiteral("Plazo"));
+        grid->setCurrentIndex(model->index(0, plazo));
+        QVERIFY(model->setData(model->index(0, plazo), QStringLiteral("12")));
+        QVERIFY(plan.dtm.tblFinanciacion.FieldByName(u"Cuota")->isNull());
+
+        grid->setCurrentIndex(model->index(0, plazo + 1));
+
+        QCOMPARE(plan.dtm.tblFinanciacion.State(), TDataSetState::Insert);
+        QCOMPARE(plan.dtm.tblFinanciacion.FieldByName(u"Cuota")->asMoney(), Money::fromUnits(1000));
+        QCOMPARE(model->data(model->index(0, model->columnOf(QStringLiteral("Cuota")))).toString(), QStringLiteral("1.000,00"));
+        QVERIFY(!(model->flags(model->index(0, model->columnOf(QStringLiteral("Cuota")))) & Qt::ItemIsEditable));
+    }
+
+    // --- every page on the sample plan ---
+
+    void pagesOnSamplePlan_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < DataEntryPageCount; ++i)
+            QTest::addRow("page %d", i) << i;
+    }
+
+    void pagesOnSamplePlan()
+    {
+        QFETCH(int, index);
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("sample.db"));
+        PlanArchive::extractDatabase(TestSupport::dataBuildDir() + QStringLiteral("/Tarvo Moda.orv"),
+                                     QByteArray(DefaultArchivePassword), db);
+        Tdtm dtm;
+        TDtmRules rules(dtm);
+        TPriceSales prices(dtm, rules);
+        DataEntryContext context{dtm, rules, IStatusReport::none(), prices};
+        QVERIFY(dtm.Connect(db));
+        RecordingMessageBoxes boxes;
+        std::unique_ptr<TDataEntryPage> page(CreateDataEntryPage(index, context));
+        QVERIFY(page);
+        QCOMPARE(page->tag(), index + 1);
+        QCOMPARE(page->helpContext(), 5101 + index);
+        page->resize(1100, 680);
+        page->show();
+        QVERIFY(page->firstGrid()->model()->rowCount() > 0);
+        QCoreApplication::processEvents();
+        const QImage shot = page->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(boxes.shown.isEmpty());
+        // Pictures for looking at the pages: ORV_PAGE_SHOTS=folder.
+        const QString shots = qEnvironmentVariable("ORV_PAGE_SHOTS");
+        if (!shots.isEmpty())
+            QVERIFY(shot.save(QDir(shots).filePath(QStringLiteral("page%1.png").arg(index + 1))));
+        QVERIFY(!CreateDataEntryPage(DataEntryPageCount, context));
+    }
+};
+
+QTEST_MAIN(TestDataEntryPages)
+#include "tst_dataentrypages.moc"
