@@ -179,6 +179,7 @@ void TfrmConfigTable::ChooseDesign(int row)
         return;
     // 3. The design's fields go into the style row as they stand.
     const TTableDesign &design = m_designs.at(row);
+    lbxDesign->setCurrentRow(row);
     ApplyTableDesign(design, m_frame.Dtm().tblTableType);
     m_frame.Dtm().SetPlanModified(true);
     m_frame.Refresh();
