@@ -112,6 +112,8 @@ void RenderTable(const TResultTable &table, QTextCursor &cursor, const TTableSty
     RichText::SetItemName(tf, RichText::TableItemName(table.Id));
 
     const QTextCharFormat cellText = sheet.CharFormat(textStyle);
+    // One edit block: the document is laid out once, not after every cell.
+    cursor.beginEditBlock();
     QTextTable *item = cursor.insertTable(rows, cols, tf);
 
     // 5. Title row: one cell across the table, centred, without borders.
@@ -162,6 +164,7 @@ void RenderTable(const TResultTable &table, QTextCursor &cursor, const TTableSty
             }
         }
     }
+    cursor.endEditBlock();
     // 7. Continue after the table.
     cursor = item->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
