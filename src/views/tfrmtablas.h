@@ -76,8 +76,9 @@ public:
     // until set.
     void SetDesignsFile(const QString &path) { m_designsFile = path; }
     QString DesignsFile() const;
-    // The workbook the exports of this session go into; a file named by the
-    // date and time of the first export in the temporary folder until set.
+    // The workbook the exports of this session go into; until set, a file in
+    // the temporary folder named "Tablas " + the date and time it was first
+    // asked for (when the frame is created) + ".xlsx".
     void SetExportFile(const QString &path) { m_exportFile = path; }
     QString ExportFile() const;
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPrinter>
 #include <QTabBar>
 
 int main(int argc, char **argv)
@@ -46,5 +47,10 @@ int main(int argc, char **argv)
         dialog.reject();
     }
     snap(QStringLiteral("ventas-importes-anual-cancelado"));
+    frame.TabControl()->setCurrentIndex(0);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(out).filePath(QStringLiteral("impresion.pdf")));
+    frame.PrintTo(printer);
     return 0;
 }
