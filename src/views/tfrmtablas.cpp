@@ -1,0 +1,347 @@
+#include "tfrmtablas.h"
+
+#include "errors.h"
+#include "messages.h"
+#include "richtextstyles.h"
+#include "statusreport.h"
+#include "tablerender.h"
+#include "tableworkbook.h"
+#include "tdtm.h"
+#include "tfrmconfigtable.h"
+#include "ttablasmgr.h"
+#include "utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
+
+const QList<TfrmTablas::TGroup> &TfrmTablas::Groups()
+{
+    static const QList<TGroup> groups = [] {
+        TGroup sales{QStringLiteral("Informes de ventas"), {}, 0, 8};
+        for (int n = 1; n <= 5; ++n) {
+            const QString year = QStringLiteral(" Año ") + QString::number(n);
+            sales.Tabs.append({QStringLiteral("Unidades") + year, 2 * (n - 1)});
+            sales.Tabs.append({QStringLiteral("Importes") + year, 2 * (n - 1) + 1});
+        }
+        sales.Tabs.append({QStringLiteral("Unidades anual"), 10});
+        sales.Tabs.append({QStringLiteral("Importes anual"), 11});
+        return QList<TGroup>{
+            sales,
+            {QStringLiteral("Previsiones de tesorería"),
+             {{QStringLiteral("Primer año"), 13}, {QStringLiteral("Anual"), 14}},
+             13,
+             42},
+            {QStringLiteral("Cuenta de resultados"), {}, 15, 43},
+            {QStringLiteral("Balance situación"), {}, 16, 44},
+            {QStringLiteral("Inversiones"), {}, 17, 39},
+            {QStringLiteral("Financiación"), {}, 21, 40},
+            {QStringLiteral("Valoración mercado"), {}, 22, 41},
+            {QStringLiteral("Análisis de Ratios"), {}, 23, 50},
+        };
+    }();
+    return groups;
+}
+
+TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
+    : TFrameTab(parent), m_dtm(dtm), m_mgr(mgr), m_ownSheet(std::make_unique<TTextStyleSheet>()),
+      m_sheet(m_ownSheet.get()), m_richView(new QTextEdit(this))
+{
+    setObjectName(QStringLiteral("frmTablas"));
+    m_richView->setObjectName(QStringLiteral("RichView"));
+    m_richView->setReadOnly(true);
+    m_richView->setLineWrapMode(QTextEdit::NoWrap);
+    m_richView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    SetContent(m_richView);
+    createActions();
+    m_richView->addActions(Actions());
+    UpdateActions();
+}
+
+TfrmTablas::~TfrmTablas() = default;
+
+void TfrmTablas::createActions()
+{
+    auto make = [this](const QString &name, const QString &caption, const QString &hint,
+                       void (TfrmTablas::*slot)()) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        if (slot)
+            connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    actPrint = make(QStringLiteral("actPrint"), QStringLiteral("Imprimir tabla"),
+                    QStringLiteral("Imprimir tabla"), &TfrmTablas::printWithDialog);
+    actExport = make(QStringLiteral("actExport"), QStringLiteral("Exportar a Excel"),
+                     QStringLiteral("Exportar a Excel"), nullptr);
+    connect(actExport, &QAction::triggered, this, [this] { ExportTable(); });
+    actColores = make(QStringLiteral("actColores"), QStringLiteral("Aspecto"),
+                      QStringLiteral("Cambia los colores y fuente de la tabla"),
+                      &TfrmTablas::ShowStyleDialog);
+    actCopy = make(QStringLiteral("actCopy"), QStringLiteral("Copiar"),
+                   QStringLiteral("Copiar la tabla al portapapeles"), &TfrmTablas::CopyTable);
+}
+
+IStatusReport &TfrmTablas::StatusReport() const
+{
+    return m_report ? *m_report : IStatusReport::none();
+}
+
+void TfrmTablas::SetStyleSheet(TTextStyleSheet *sheet)
+{
+    m_sheet = sheet ? sheet : m_ownSheet.get();
+}
+
+TTextStyleSheet &TfrmTablas::StyleSheet() const
+{
+    return *m_sheet;
+}
+
+QString TfrmTablas::DesignsFile() const
+{
+    if (!m_designsFile.isEmpty())
+        return m_designsFile;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DiseñoTabla.xml"));
+}
+
+QString TfrmTablas::ExportFile() const
+{
+    if (m_exportFile.isEmpty()) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        m_exportFile = QDir(TempFolder()).filePath(QStringLiteral("Tablas ") + stamp + QStringLiteral(".xlsx"));
+    }
+    return m_exportFile;
+}
+
+TResultTable *TfrmTablas::CurrentResultTable() const
+{
+    return m_mgr.Table(CurrentTable());
+}
+
+TTableStyle TfrmTablas::CurrentStyle() const
+{
+    const TResultTable *table = CurrentResultTable();
+    return table ? TTableStyle::OfTable(m_dtm.tblTableType, table->Id) : TTableStyle();
+}
+
+void TfrmTablas::ShowGroup(int group)
+{
+    if (group < 1 || group > Groups().size())
+        return;
+    const TGroup &g = Groups().at(group - 1);
+    if (group != m_currentGroup) {
+        m_currentGroup = group;
+        ClearTabs();
+        for (const auto &[caption, table] : g.Tabs)
+            AddTab(caption, table);
+        m_currentTable = g.FirstTable;
+        Refresh();
+    }
+    if (ShowQuickHelp)
+        ShowQuickHelp(g.HelpLine);
+}
+
+void TfrmTablas::Refresh()
+{
+    if (!m_mgr.Generated() && m_mgr.TableCount() > 0 && PrepareResults)
+        PrepareResults();
+    m_richView->clear();
+    const TResultTable *table = CurrentResultTable();
+    if (table) {
+        TDataSet &styles = m_dtm.tblTableType;
+        TTableStyle style;
+        if (styles.Active()) {
+            LocateOrAppendStyleRow(styles, table->Id);
+            style = TTableStyle::FromRow(styles);
+        }
+        QTextCursor cursor(m_richView->document());
+        RenderTable(*table, cursor, style, *m_sheet);
+        m_richView->moveCursor(QTextCursor::Start);
+    }
+    UpdateActions();
+}
+
+void TfrmTablas::UpdateActions()
+{
+    actPrint->setEnabled(true);
+    actColores->setEnabled(true);
+    actCopy->setEnabled(true);
+    actExport->setEnabled(TTableWorkbook::CanWrite(ExportFile()));
+}
+
+void TfrmTablas::changeStyle(const std::function<void(TDataSet &)> &write)
+{
+    const TResultTable *table = CurrentResultTable();
+    TDataSet &styles = m_dtm.tblTableType;
+    if (!table || !styles.Active())
+        return;
+    LocateOrAppendStyleRow(styles, table->Id);
+    styles.Edit();
+    try {
+        write(styles);
+        styles.Post();
+    } catch (...) {
+        styles.Cancel();
+        throw;
+    }
+    m_dtm.SetPlanModified(true);
+    Refresh();
+}
+
+static QString colorField(TColorKind kind)
+{
+    switch (kind) {
+    case TColorKind::Total:
+        return QStringLiteral("ColorTotal");
+    case TColorKind::Subtotal:
+        return QStringLiteral("ColorSubtotal");
+    case TColorKind::Base:
+        return QStringLiteral("Color");
+    case TColorKind::Text:
+        return QStringLiteral("ColorText");
+    case TColorKind::Borders:
+        return QStringLiteral("ColorBorders");
+    }
+    return QString();
+}
+
+void TfrmTablas::SetStyleColor(TColorKind kind, qint32 color)
+{
+    changeStyle([&](TDataSet &ds) { ds.FieldByName(colorField(kind))->setInteger(color); });
+}
+
+void TfrmTablas::SetStyleFont(const QString &name, int size, bool underline, bool italic, bool bold,
+                              qint32 color)
+{
+    changeStyle([&](TDataSet &ds) {
+        ds.FieldByName(u"Font")->setString(name);
+        ds.FieldByName(u"Size")->setInteger(size);
+        ds.FieldByName(u"ColorText")->setInteger(color);
+        ds.FieldByName(u"Bold")->setBoolean(bold);
+        ds.FieldByName(u"Italic")->setBoolean(italic);
+        ds.FieldByName(u"Underline")->setBoolean(underline);
+    });
+}
+
+void TfrmTablas::SetBorders(bool visible)
+{
+    if (CurrentStyle().Borders == visible)
+        return;
+    changeStyle([&](TDataSet &ds) { ds.FieldByName(u"Borders")->setBoolean(visible); });
+}
+
+void TfrmTablas::SetAutoWidth(bool on)
+{
+    if (CurrentStyle().AutoWidth == on)
+        return;
+    changeStyle([&](TDataSet &ds) { ds.FieldByName(u"AutoWidth")->setBoolean(on); });
+}
+
+void TfrmTablas::SetStyle(const TTableStyle &style)
+{
+    changeStyle([&](TDataSet &ds) { style.WriteRow(ds); });
+}
+
+QString TfrmTablas::TablePlainText(const QTextEdit *view)
+{
+    QStringList lines;
+    const QTextDocument *doc = view->document();
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.column() != c)
+                    continue; // covered by a merged cell
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells.append(cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(' ')));
+            }
+            lines.append(cells.join(QLatin1Char('\t')));
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + (lines.isEmpty() ? QString() : QStringLiteral("\n"));
+}
+
+void TfrmTablas::CopyTable()
+{
+    auto *mime = new QMimeData;
+    mime->setHtml(m_richView->document()->toHtml());
+    mime->setText(TablePlainText(m_richView));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TfrmTablas::PrintTo(QPrinter &printer)
+{
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    const TResultTable *table = CurrentResultTable();
+    printer.setDocName(table ? table->Title : QString());
+    // Lay the table out on the printable area itself; QTextDocument::print
+    // would add margins of its own to an unpaginated document.
+    std::unique_ptr<QTextDocument> copy(m_richView->document()->clone());
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96.0;
+    copy->setPageSize(QSizeF(area.width() / 25.4 * dpi, area.height() / 25.4 * dpi));
+    QTextFrameFormat root = copy->rootFrame()->frameFormat();
+    root.setMargin(0);
+    copy->rootFrame()->setFrameFormat(root);
+    copy->print(&printer);
+}
+
+void TfrmTablas::printWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+}
+
+QString TfrmTablas::ExportTable()
+{
+    const TResultTable *table = CurrentResultTable();
+    if (!table)
+        return QString();
+    try {
+        if (!m_workbook)
+            m_workbook = std::make_unique<TTableWorkbook>(ExportFile());
+        const QString sheet = m_workbook->AddTable(*table, CurrentStyle());
+        const auto open = OpenDocument ? OpenDocument : [](const QString &path) { return ShellOpen(path); };
+        open(m_workbook->Path());
+        return sheet;
+    } catch (const EOrvalia &e) {
+        ShowErrorBox(e.message());
+    }
+    return QString();
+}
+
+void TfrmTablas::ShowStyleDialog()
+{
+    const TResultTable *table = CurrentResultTable();
+    if (!table || !m_dtm.tblTableType.Active())
+        return;
+    LocateOrAppendStyleRow(m_dtm.tblTableType, table->Id);
+    try {
+        TfrmConfigTable dialog(*this);
+        dialog.exec();
+    } catch (const EOrvalia &e) {
+        ShowErrorBox(e.message());
+    }
+}

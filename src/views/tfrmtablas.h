@@ -1,0 +1,156 @@
+#pragma once
+// TfrmTablas: the "Tablas" page of the main window.
+//
+// Shows one financial table of the catalogue at a time, rendered read-only
+// with its style, below the tabs of the navigation group chosen in the main
+// window (eight groups, from "Informes de ventas" to "Análisis de Ratios").
+// Offers the commands of the tables toolbar and of the page's context menu as
+// actions (Actions()), which the main window places on its "Tablas" toolbar
+// and menu: "Imprimir tabla", "Exportar a Excel", "Aspecto" and "Copiar".
+//
+// Everything it needs is given to it: the data module (the TableType style
+// rows), the table catalogue, and, optionally, the status report, the
+// main-window services below, the shared style sheet of the writing page
+// and the file locations.
+//
+// The style operations (SetStyleColor, SetStyleFont, SetBorders,
+// SetAutoWidth) change the style row of the table shown, post it, mark the
+// plan modified (styles do not make the tables stale) and show the table
+// again.
+
+#include "tablestyle.h"
+#include "tframetab.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class IStatusReport;
+class QAction;
+class QPrinter;
+class QTextEdit;
+class TDataSet;
+class TResultTable;
+class TTablasMgr;
+class TTableWorkbook;
+class TTextStyleSheet;
+class Tdtm;
+
+class TfrmTablas : public TFrameTab {
+    Q_OBJECT
+public:
+    // One navigation group: its tabs (caption and catalogue position), the
+    // table shown first and the quick-help line of the main window.
+    struct TGroup {
+        QString Caption;
+        QList<std::pair<QString, int>> Tabs;
+        int FirstTable = 0;
+        int HelpLine = 0;
+    };
+    // The eight groups; group n (1..8) is Groups()[n - 1].
+    static const QList<TGroup> &Groups();
+
+    TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent = nullptr);
+    ~TfrmTablas() override;
+
+    // --- what the main window gives ---
+    // Where "Aplicar a todas" reports its progress; not owned.
+    void SetStatusReport(IStatusReport *report) { m_report = report; }
+    IStatusReport &StatusReport() const;
+    // Shows a quick-help line in the main window's help bar.
+    std::function<void(int line)> ShowQuickHelp;
+    // Opens a help topic by its context number.
+    std::function<void(int context)> ShowHelp;
+    // Brings the financial tables up to date; Refresh calls it first when
+    // the catalogue is not generated.
+    std::function<void()> PrepareResults;
+    // Opens an exported workbook; ShellOpen until set.
+    std::function<bool(const QString &path)> OpenDocument;
+    // The writing page's shared style sheet; the frame keeps its own until
+    // one is given. Not owned.
+    void SetStyleSheet(TTextStyleSheet *sheet);
+    TTextStyleSheet &StyleSheet() const;
+    // The predefined designs file; "DiseñoTabla.xml" in the program's folder
+    // until set.
+    void SetDesignsFile(const QString &path) { m_designsFile = path; }
+    QString DesignsFile() const;
+    // The workbook the exports of this session go into; until set, a file in
+    // the temporary folder named "Tablas " + the date and time it was first
+    // asked for (when the frame is created) + ".xlsx".
+    void SetExportFile(const QString &path) { m_exportFile = path; }
+    QString ExportFile() const;
+
+    Tdtm &Dtm() const { return m_dtm; }
+    TTablasMgr &TablasMgr() const { return m_mgr; }
+    QTextEdit *RichView() const { return m_richView; }
+    // The table shown; nullptr when the catalogue has none at CurrentTable.
+    TResultTable *CurrentResultTable() const;
+    // The style of the table shown, as stored (defaults without a row).
+    TTableStyle CurrentStyle() const;
+    // The help topic of the page: 5200 + CurrentGroup.
+    int HelpContext() const { return 5200 + CurrentGroup(); }
+
+    // --- TFrameTab ---
+    // When the group differs from CurrentGroup: shows its tabs, makes its
+    // first table current and refreshes. Always shows its quick-help line.
+    void ShowGroup(int group) override;
+    // Shows CurrentTable: positions the TableType data set on its style row
+    // (appending one with the defaults the first time), renders the table
+    // and updates the actions.
+    void Refresh() override;
+
+    // --- style operations on the style row of the table shown ---
+    void SetStyleColor(TColorKind kind, qint32 color);
+    void SetStyleFont(const QString &name, int size, bool underline, bool italic, bool bold,
+                      qint32 color);
+    void SetBorders(bool visible);   // writes only a change
+    void SetAutoWidth(bool on);      // writes only a change
+    // Writes the whole style at once (the dialog's "Cancelar").
+    void SetStyle(const TTableStyle &style);
+
+    // --- commands ---
+    QAction *actPrint = nullptr;
+    QAction *actExport = nullptr;
+    QAction *actColores = nullptr;
+    QAction *actCopy = nullptr;
+    QList<QAction *> Actions() const { return {actPrint, actExport, actColores, actCopy}; }
+    void UpdateActions();
+
+    // Puts the table shown on the clipboard as rich text (HTML) and as
+    // tab-separated plain text.
+    void CopyTable();
+    // Prints the table shown on the printer, with margins of 20 mm and the
+    // table's title as the job's name.
+    void PrintTo(QPrinter &printer);
+    // Adds the table shown to the session's workbook and opens the workbook.
+    // Errors are shown in the error box. Gives the sheet's name (empty on
+    // failure or without a table).
+    QString ExportTable();
+    // The session's workbook; nullptr before the first export.
+    TTableWorkbook *Workbook() const { return m_workbook.get(); }
+    // Shows the style dialog for the table shown.
+    void ShowStyleDialog();
+
+    // The tab-separated text of a rendered table: one line per row, the
+    // title row first.
+    static QString TablePlainText(const QTextEdit *view);
+
+private:
+    void createActions();
+    void printWithDialog();
+    // Edits the current style row, lets write fill it, posts, marks the
+    // plan modified and refreshes.
+    void changeStyle(const std::function<void(TDataSet &)> &write);
+
+    Tdtm &m_dtm;
+    TTablasMgr &m_mgr;
+    IStatusReport *m_report = nullptr;
+    std::unique_ptr<TTextStyleSheet> m_ownSheet;
+    TTextStyleSheet *m_sheet = nullptr;
+    QString m_designsFile;
+    mutable QString m_exportFile;
+    std::unique_ptr<TTableWorkbook> m_workbook;
+    QTextEdit *m_richView;
+};

@@ -1,0 +1,170 @@
+// The spreadsheet export: sheet names, values, number formats, colours and
+// borders as written into the .xlsx file, read back from its XML parts.
+
+#include "tableworkbook.h"
+#include "viewtesting.h"
+
+#include "errors.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// One part of the written workbook (a ZIP of XML files).
+QString part(const QString &xlsx, const QString &name)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+QStringList sheetNames(const QString &xlsx)
+{
+    QStringList names;
+    static const QRegularExpression sheet(QStringLiteral("<sheet name=\"([^\"]*)\""));
+    auto it = sheet.globalMatch(part(xlsx, QStringLiteral("xl/workbook.xml")));
+    while (it.hasNext())
+        names.append(it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+    return names;
+}
+
+// The <c> element of a cell reference ("B2") in a sheet's XML.
+QString cellXml(const QString &sheetXml, const QString &ref)
+{
+    const QRegularExpression c(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(ref));
+    return c.match(sheetXml).captured(0);
+}
+
+std::unique_ptr<TResultTable> exportTable(const QString &title)
+{
+    return makeTable(5, title,
+                     {{viewCell(Money::fromRaw(12345678), QStringLiteral("###,##0")),
+                       viewCell(12.5, QStringLiteral("##0.00%"), alNumber, clTotal)},
+                      {viewCell(QStringLiteral("nota"), QString(), alText, clSubtotal),
+                       viewCell(qint64(7), QStringLiteral("0"))}},
+                     {120, 60, 60, 70});
+}
+
+} // namespace
+
+class TestTableWorkbook : public QObject {
+    Q_OBJECT
+private slots:
+    void sheetNameFor_data();
+    void sheetNameFor();
+    void twoExportsAddTwoSheetsToTheSameFile();
+    void cellsValuesFormatsAndColours();
+    void unwritableFileKeepsNoSheet();
+    void canWrite();
+};
+
+void TestTableWorkbook::sheetNameFor_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("name");
+    const QString longTitle = QStringLiteral("Previsiones de Ventas Mensuales - Año 2026 (en unidades)");
+    const QString base = QStringLiteral("Previsiones de Ventas Mensuale");
+    QTest::newRow("first") << longTitle << QStringList() << base + "1";
+    QTest::newRow("second") << longTitle << QStringList{base + "1"} << base + "2";
+    QTest::newRow("smallest free") << longTitle << QStringList{base + "1", base + "3"} << base + "2";
+    QTest::newRow("case does not matter") << longTitle << QStringList{base.toUpper() + "1"} << base + "2";
+    QTest::newRow("short title") << "Balance de Situación" << QStringList() << "Balance de Situación1";
+    QTest::newRow("refused characters")
+        << "Ventas [A/B]: ¿total*?" << QStringList() << "Ventas _A_B__ ¿total__1";
+    QStringList nine;
+    for (int n = 1; n <= 9; ++n)
+        nine.append(base + QString::number(n));
+    QTest::newRow("tenth keeps 31 characters") << longTitle << nine << base.left(29) + "10";
+}
+
+void TestTableWorkbook::sheetNameFor()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, name);
+    QCOMPARE(TTableWorkbook::SheetNameFor(title, taken), name);
+    QVERIFY(name.size() <= 31);
+}
+
+void TestTableWorkbook::twoExportsAddTwoSheetsToTheSameFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tablas.xlsx"));
+    TTableWorkbook book(path);
+    auto table = exportTable(QStringLiteral("Previsiones de Tesorería - Primer Año"));
+    const QString base = QStringLiteral("Previsiones de Tesorería - Pri");
+    QCOMPARE(book.AddTable(*table, TTableStyle()), base + "1");
+    QCOMPARE(sheetNames(path), QStringList{base + "1"});
+    QCOMPARE(book.AddTable(*table, TTableStyle()), base + "2");
+    QCOMPARE(sheetNames(path), (QStringList{base + "1", base + "2"}));
+    // Both sheets carry the table.
+    QVERIFY(cellXml(part(path, QStringLiteral("xl/worksheets/sheet2.xml")), QStringLiteral("B2"))
+                .contains(QStringLiteral("<v>1234.5678</v>")));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
+}
+
+void TestTableWorkbook::cellsValuesFormatsAndColours()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tablas.xlsx"));
+    TTableWorkbook book(path);
+    TTableStyle style;
+    style.Borders = true;
+    style.ColorBorders = QColorToWinColor(QColor(0x11, 0x22, 0x33));
+    style.ColorTotal = QColorToWinColor(QColor(0xA6, 0xCA, 0xF0));
+    style.ColorSubtotal = clNoColor;
+    book.AddTable(*exportTable(QStringLiteral("Cuenta")), style);
+    const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString styles = part(path, QStringLiteral("xl/styles.xml"));
+    QVERIFY(!sheet.isEmpty() && !styles.isEmpty());
+
+    // Row 1 is the header, rows 2 and 3 the values, row 4 the total row.
+    QVERIFY(cellXml(sheet, QStringLiteral("A1")).contains(QStringLiteral("t=\"s\"")));
+    QVERIFY(cellXml(sheet, QStringLiteral("B2")).contains(QStringLiteral("<v>1234.5678</v>")));
+    QVERIFY(cellXml(sheet, QStringLiteral("C2")).contains(QStringLiteral("<v>0.125</v>")));
+    QVERIFY(cellXml(sheet, QStringLiteral("C3")).contains(QStringLiteral("<v>7</v>")));
+    QVERIFY(cellXml(sheet, QStringLiteral("B3")).contains(QStringLiteral("t=\"s\"")));
+    // The masks are stored as they stand; the percent one keeps its '%'.
+    QVERIFY(styles.contains(QStringLiteral("formatCode=\"##0.00%\"")));
+    QVERIFY(styles.contains(QStringLiteral("formatCode=\"###,##0\"")));
+    // The total colour fills the percent cell; borders in their colour.
+    QVERIFY(styles.contains(QStringLiteral("FFA6CAF0")));
+    QVERIFY(styles.contains(QStringLiteral("FF112233")));
+    QVERIFY(styles.contains(QStringLiteral("<left style=\"thin\">")));
+    const QString c2Style = QRegularExpression(QStringLiteral("s=\"(\\d+)\""))
+                                .match(cellXml(sheet, QStringLiteral("C2"))).captured(1);
+    const QString b3Style = QRegularExpression(QStringLiteral("s=\"(\\d+)\""))
+                                .match(cellXml(sheet, QStringLiteral("B3"))).captured(1);
+    QVERIFY(!c2Style.isEmpty() && !b3Style.isEmpty());
+    QVERIFY(c2Style != b3Style); // total colour vs transparent subtotal
+}
+
+void TestTableWorkbook::unwritableFileKeepsNoSheet()
+{
+    QTemporaryDir dir;
+    TTableWorkbook book(dir.filePath(QStringLiteral("no/such/folder/tablas.xlsx")));
+    QVERIFY_THROWS_EXCEPTION(EOrvalia, book.AddTable(*exportTable(QStringLiteral("T")), TTableStyle()));
+    QCOMPARE(book.SheetCount(), 0);
+}
+
+void TestTableWorkbook::canWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(TTableWorkbook::CanWrite(dir.filePath(QStringLiteral("a.xlsx"))));
+    QVERIFY(!TTableWorkbook::CanWrite(dir.filePath(QStringLiteral("missing/a.xlsx"))));
+    QFile locked(dir.filePath(QStringLiteral("locked.xlsx")));
+    QVERIFY(locked.open(QIODevice::WriteOnly));
+    locked.close();
+    locked.setPermissions(QFileDevice::ReadOwner);
+    if (QFileInfo(locked.fileName()).isWritable())
+        QSKIP("running with rights that ignore file permissions");
+    QVERIFY(!TTableWorkbook::CanWrite(locked.fileName()));
+}
+
+QTEST_MAIN(TestTableWorkbook)
+#include "tst_tableworkbook.moc"

@@ -1,0 +1,317 @@
+// The table page on the sample plan: navigation groups and tabs, style rows
+// created on first display, style operations, copy, print and export.
+
+#include "richtextstyles.h"
+#include "tablerender.h"
+#include "tableworkbook.h"
+#include "tfrmtablas.h"
+#include "viewtesting.h"
+
+#include "messages.h"
+#include "numberformat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+QTextTable *shownTable(TfrmTablas &frame)
+{
+    const TResultTable *t = frame.CurrentResultTable();
+    return t ? RichText::FindTable(frame.RichView()->document(), RichText::TableItemName(t->Id)) : nullptr;
+}
+
+} // namespace
+
+class TestTfrmTablas : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QStringLiteral("es_ES"))); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void groups_data();
+    void groups();
+    void tabSelectsTableAndSameGroupKeepsIt();
+    void firstDisplayCreatesStyleRowWithDefaults();
+    void numbersInTheLocaleSeparators();
+    void styleOperationsWriteRowAndMarkModified();
+    void unchangedBordersAndWidthWriteNothing();
+    void copyPutsRichAndTabSeparatedText();
+    void printUsesMarginsAndTitle();
+    void exportTwiceAddsTwoSheets();
+    void exportUnavailableWhenFileCannotBeWritten();
+    void actionsOnContextMenu();
+};
+
+void TestTfrmTablas::groups_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<int>("firstTable");
+    QTest::addColumn<int>("helpLine");
+    QStringList sales;
+    QList<int> salesPos;
+    for (int n = 1; n <= 5; ++n) {
+        sales << QStringLiteral("Unidades Año %1").arg(n) << QStringLiteral("Importes Año %1").arg(n);
+        salesPos << 2 * (n - 1) << 2 * (n - 1) + 1;
+    }
+    sales << "Unidades anual" << "Importes anual";
+    salesPos << 10 << 11;
+    QTest::newRow("1 ventas") << 1 << sales << salesPos << 0 << 8;
+    QTest::newRow("2 tesorería") << 2 << QStringList{"Primer año", "Anual"} << QList<int>{13, 14} << 13 << 42;
+    QTest::newRow("3 resultados") << 3 << QStringList() << QList<int>() << 15 << 43;
+    QTest::newRow("4 balance") << 4 << QStringList() << QList<int>() << 16 << 44;
+    QTest::newRow("5 inversiones") << 5 << QStringList() << QList<int>() << 17 << 39;
+    QTest::newRow("6 financiación") << 6 << QStringList() << QList<int>() << 21 << 40;
+    QTest::newRow("7 valoración") << 7 << QStringList() << QList<int>() << 22 << 41;
+    QTest::newRow("8 ratios") << 8 << QStringList() << QList<int>() << 23 << 50;
+}
+
+void TestTfrmTablas::groups()
+{
+    QFETCH(int, group);
+    QFETCH(QStringList, tabs);
+    QFETCH(QList<int>, positions);
+    QFETCH(int, firstTable);
+    QFETCH(int, helpLine);
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    QList<int> lines;
+    frame.ShowQuickHelp = [&](int line) { lines.append(line); };
+    frame.ShowGroup(3); // start elsewhere, so that every group is a change
+    frame.ShowGroup(group);
+    QCOMPARE(frame.CurrentGroup(), group);
+    QCOMPARE(frame.CurrentTable(), firstTable);
+    QCOMPARE(frame.HelpContext(), 5200 + group);
+    QCOMPARE(lines.last(), helpLine);
+    QTabBar *bar = frame.TabControl();
+    QCOMPARE(bar->count(), tabs.size());
+    for (int i = 0; i < tabs.size(); ++i) {
+        QCOMPARE(bar->tabText(i), tabs.at(i));
+        QCOMPARE(bar->tabData(i).toInt(), positions.at(i));
+    }
+    QCOMPARE(frame.Groups().at(group - 1).Caption.isEmpty(), false);
+}
+
+void TestTfrmTablas::tabSelectsTableAndSameGroupKeepsIt()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(1);
+    frame.TabControl()->setCurrentIndex(11);
+    QCOMPARE(frame.CurrentTable(), 11);
+    QTextTable *t = shownTable(frame);
+    QVERIFY(t);
+    QVERIFY(frame.RichView()->toPlainText().contains(plan.mgr.Table(11)->Title));
+    // Choosing the group shown again keeps the table; after ResetGroup the
+    // group starts again at its first table.
+    frame.SelectGroup(-1);
+    QCOMPARE(frame.CurrentTable(), 11);
+    frame.ResetGroup();
+    frame.SelectGroup(-1);
+    QCOMPARE(frame.CurrentGroup(), 1);
+    QCOMPARE(frame.CurrentTable(), 0);
+}
+
+void TestTfrmTablas::firstDisplayCreatesStyleRowWithDefaults()
+{
+    SamplePlan plan;
+    QCOMPARE(plan.storedStyleRows(), 0);
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(3); // income statement, Id 7
+    const int id = plan.mgr.Table(15)->Id;
+    QCOMPARE(plan.storedStyleRows(), 1);
+    QCOMPARE(plan.storedStyle(id, "Color").toLongLong(), 16777215);
+    QCOMPARE(plan.storedStyle(id, "ColorTotal").toLongLong(), 15780518);
+    QCOMPARE(plan.storedStyle(id, "ColorSubtotal").toLongLong(), 12639424);
+    QCOMPARE(plan.storedStyle(id, "ColorText").toLongLong(), 0);
+    QCOMPARE(plan.storedStyle(id, "Borders").toLongLong(), 0);
+    QCOMPARE(plan.storedStyle(id, "ColorBorders").toLongLong(), 0);
+    QCOMPARE(plan.storedStyle(id, "Font").toString(), QStringLiteral("Arial"));
+    QCOMPARE(plan.storedStyle(id, "Size").toLongLong(), 8);
+    QCOMPARE(plan.storedStyle(id, "Bold").toLongLong(), 0);
+    QVERIFY(plan.storedStyle(id, "AutoWidth").isNull());
+    QVERIFY(plan.storedStyle(id, "StrikeOut").isNull());
+    // Showing it again creates no second row.
+    frame.ResetGroup();
+    frame.ShowGroup(3);
+    QCOMPARE(plan.storedStyleRows(), 1);
+}
+
+void TestTfrmTablas::numbersInTheLocaleSeparators()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(1);
+    frame.TabControl()->setCurrentIndex(11); // annual sales in money
+    const TResultTable *table = frame.CurrentResultTable();
+    QTextTable *t = shownTable(frame);
+    QVERIFY(t);
+    const int last = table->VisibleRowCount() - 1; // the total row
+    const TCellType total = table->GetCell(1, last);
+    QVERIFY(total.Value.isNumeric());
+    QVERIFY(total.Value.toDouble() >= 1000); // grouped
+    const QTextTableCell cell = t->cellAt(last + 1, 1);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QCOMPARE(c.selectedText(), FormatNumberMask(total.Value.toDouble(), total.Format, QLocale(QStringLiteral("es_ES"))));
+    QVERIFY(c.selectedText().contains(QLatin1Char('.')));
+    QVERIFY(!c.selectedText().contains(QLatin1Char(',')));
+}
+
+void TestTfrmTablas::styleOperationsWriteRowAndMarkModified()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(1);
+    const int id = frame.CurrentResultTable()->Id;
+    QVERIFY(!plan.dtm.PlanModified());
+
+    const qint32 blue = QColorToWinColor(QColor(0, 0, 200));
+    frame.SetStyleColor(TColorKind::Total, blue);
+    QCOMPARE(plan.storedStyle(id, "ColorTotal").toLongLong(), blue);
+    QVERIFY(plan.dtm.PlanModified());
+    QVERIFY(plan.mgr.Generated()); // styles do not make the tables stale
+    // The total row shows the new colour.
+    QTextTable *t = shownTable(frame);
+    QCOMPARE(t->cellAt(t->rows() - 1, 1).format().background().color(), QColor(0, 0, 200));
+
+    frame.SetStyleFont(QStringLiteral("Liberation Serif"), 12, true, false, true, blue);
+    QCOMPARE(plan.storedStyle(id, "Font").toString(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(plan.storedStyle(id, "Size").toLongLong(), 12);
+    QCOMPARE(plan.storedStyle(id, "Underline").toLongLong(), 1);
+    QCOMPARE(plan.storedStyle(id, "Bold").toLongLong(), 1);
+    QCOMPARE(plan.storedStyle(id, "ColorText").toLongLong(), blue);
+    t = shownTable(frame);
+    QCOMPARE(t->cellAt(2, 1).firstCursorPosition().charFormat().fontPointSize(), 12.0);
+
+    frame.SetBorders(true);
+    QCOMPARE(plan.storedStyle(id, "Borders").toLongLong(), 1);
+    QCOMPARE(shownTable(frame)->format().border(), 1.0);
+    frame.SetAutoWidth(true);
+    QCOMPARE(plan.storedStyle(id, "AutoWidth").toLongLong(), 1);
+    QCOMPARE(shownTable(frame)->format().columnWidthConstraints().value(0).type(), QTextLength::VariableLength);
+    frame.SetAutoWidth(false);
+    QCOMPARE(shownTable(frame)->format().columnWidthConstraints().value(0).type(), QTextLength::FixedLength);
+}
+
+void TestTfrmTablas::unchangedBordersAndWidthWriteNothing()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(1);
+    frame.SetBorders(false);
+    frame.SetAutoWidth(false);
+    QVERIFY(!plan.dtm.PlanModified());
+    QVERIFY(plan.storedStyle(frame.CurrentResultTable()->Id, "AutoWidth").isNull());
+}
+
+void TestTfrmTablas::copyPutsRichAndTabSeparatedText()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(1);
+    frame.TabControl()->setCurrentIndex(10); // annual units
+    frame.actCopy->trigger();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(mime);
+    const TResultTable *table = frame.CurrentResultTable();
+    QVERIFY(mime->hasHtml());
+    QVERIFY(mime->html().contains(QStringLiteral("<table")));
+    QVERIFY(mime->html().contains(table->Title.toHtmlEscaped()));
+    const QStringList lines = mime->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), table->VisibleRowCount() + 1);
+    QCOMPARE(lines.first(), table->Title);
+    const QStringList totals = lines.last().split(QLatin1Char('\t'));
+    QCOMPARE(totals.size(), RenderedColumnCount(*table));
+    QString expected;
+    CellDisplayText(table->GetCell(1, table->VisibleRowCount() - 1), expected);
+    QCOMPARE(totals.at(1), expected);
+}
+
+void TestTfrmTablas::printUsesMarginsAndTitle()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.ShowGroup(1);
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("tabla.pdf")));
+    frame.PrintTo(printer);
+    QCOMPARE(printer.docName(), plan.mgr.Table(0)->Title);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    QCOMPARE(margins, QMarginsF(20, 20, 20, 20));
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/Type /Page"));
+}
+
+void TestTfrmTablas::exportTwiceAddsTwoSheets()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    QTemporaryDir dir;
+    frame.SetExportFile(dir.filePath(QStringLiteral("tablas.xlsx")));
+    QStringList opened;
+    frame.OpenDocument = [&](const QString &path) { opened.append(path); return true; };
+    frame.ShowGroup(1);
+    QVERIFY(frame.actExport->isEnabled());
+    frame.actExport->trigger();
+    frame.actExport->trigger();
+    const QString base = plan.mgr.Table(0)->Title.left(30);
+    QVERIFY(frame.Workbook());
+    QCOMPARE(frame.Workbook()->SheetNames(), (QStringList{base + "1", base + "2"}));
+    QCOMPARE(opened, (QStringList{frame.ExportFile(), frame.ExportFile()}));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), frame.ExportFile(), QStringLiteral("xl/workbook.xml")});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString workbook = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(base + "1")));
+    QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(base + "2")));
+}
+
+void TestTfrmTablas::exportUnavailableWhenFileCannotBeWritten()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    QTemporaryDir dir;
+    frame.SetExportFile(dir.filePath(QStringLiteral("missing/tablas.xlsx")));
+    frame.ShowGroup(1);
+    QVERIFY(!frame.actExport->isEnabled());
+    QVERIFY(frame.actPrint->isEnabled());
+    // Triggered anyway, the failure is reported, not swallowed.
+    RecordingMessageBoxes boxes;
+    QVERIFY(frame.ExportTable().isEmpty());
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown.first().caption, QStringLiteral("Error"));
+    QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("No se puede escribir el archivo:")));
+}
+
+void TestTfrmTablas::actionsOnContextMenu()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    QCOMPARE(frame.RichView()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(frame.RichView()->actions(), frame.Actions());
+    QStringList captions;
+    for (QAction *a : frame.Actions())
+        captions << a->text() + QLatin1Char('|') + a->toolTip();
+    QCOMPARE(captions, (QStringList{"Imprimir tabla|Imprimir tabla", "Exportar a Excel|Exportar a Excel",
+                                    "Aspecto|Cambia los colores y fuente de la tabla",
+                                    "Copiar|Copiar la tabla al portapapeles"}));
+}
+
+QTEST_MAIN(TestTfrmTablas)
+#include "tst_tfrmtablas.moc"
