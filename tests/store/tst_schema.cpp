@@ -93,8 +93,10 @@ const TableSpec kTables[] = {
      "Underline YESNO, StrikeOut YESNO"},
 };
 
-// Quick-help numbers the pages and the entry chapters use.
-const QList<int> kReservedHelp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 25, 27, 51};
+// Quick-help numbers the template's own chapters may not use.
+// Lines 1-9 belong to the pages, 13, 25 and 27 to the chapters of list
+// entries, 39-50 to the table and chart groups and 51 to the web page.
+const QList<int> kReservedHelp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 25, 27, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
 
 QString quoted(const QString &identifier)
 {
