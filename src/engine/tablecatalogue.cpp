@@ -1,5 +1,7 @@
 #include "tablecatalogue.h"
 
+#include "cashflow.h"
+#include "cashflowanual.h"
 #include "salestables.h"
 #include "tresulttable.h"
 #include "utils.h"
@@ -139,8 +141,14 @@ QList<TTableFactory> StandardTableFactories()
     };
 
     // Monthly cash flow: position 13.
+    factories[13] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCashFlow>(db);
+    };
 
     // Annual cash flow: position 14.
+    factories[14] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCashFlowAnual>(db);
+    };
 
     // Income statement: position 15.
 

@@ -1,0 +1,396 @@
+#include "cashflowanual.h"
+
+#include "utils.h"
+
+#include <QMap>
+
+using namespace CashFlowRules;
+
+namespace {
+
+constexpr int Horizon = 60;
+constexpr int YearCount = 5;
+constexpr int CaptionWidth = 105;
+constexpr int YearWidth = 60;
+
+TCashFlowAnual &tableOf(const TMyTable *block)
+{
+    auto *table = block ? dynamic_cast<TCashFlowAnual *>(block->Owner) : nullptr;
+    if (!table)
+        throw EOrvalia(QStringLiteral("El bloque no pertenece a la tesorería anual"));
+    return *table;
+}
+
+// Writes a caption and the five year sums of monthly amounts into row r.
+void writeYearRow(TMyTable &block, int r, const QString &caption, const MonthAmounts &amounts)
+{
+    if (r < 0 || r >= block.RowCount)
+        return;
+    block.RowTitles[r].Value = caption;
+    for (int y = 1; y <= YearCount; ++y)
+        SetCash(block.Cells[y - 1][r], YearSum(amounts, y));
+}
+
+// Caption 105, years 60; the total column is kept but given no width.
+void setBlockWidths(TMyTable &block)
+{
+    block.ColWidths[0] = CaptionWidth;
+    for (int y = 1; y <= YearCount; ++y)
+        block.ColWidths[y] = YearWidth;
+    block.ColWidths[YearCount + 1] = 0;
+}
+
+void captionTotalRow(TMyTable &block, const QString &caption)
+{
+    block.ColTotals[0].Value = caption;
+    block.ColTotals[0].Align = alText;
+}
+
+} // namespace
+
+// TSubCFCobrosAnual
+
+TSubCFCobrosAnual::TSubCFCobrosAnual(SqliteDatabase *db) : TMyTable(db)
+{
+    TitleColPos = posLeft;
+    TotalRowPos = posTop;
+    m_settings = TCashFlowSettings::Read(db);
+    SetSQL(SalesRowsSql(m_settings.Dimension));
+}
+
+void TSubCFCobrosAnual::Setup()
+{
+    m_financing = FinancingRows(Connection(), Horizon);
+    LineCount = RunCount(Query, u"Producto") + int(m_financing.size());
+    SetSize(YearCount, LineCount);
+    TotalColPos = posRight;
+    setBlockWidths(*this);
+    RowTypeIds = QList<qint64>(LineCount, 0);
+    TCashFlowAnual &table = tableOf(this);
+    table.YearEndSalesReceivable.fill(Money());
+    table.AnnualCapitalSubsidies.fill(Money());
+}
+
+void TSubCFCobrosAnual::ReadRecord()
+{
+    const TComprasVentas &engine = EngineOf(this);
+    TCashFlowAnual &table = tableOf(this);
+    MonthAmounts collections = Months(Horizon);
+    const QString product = Query.asString(u"Producto");
+    ForEachInRun(Query, u"Producto", [&] {
+        // A sales row without engine record collects nothing.
+        if (const TProducto *record = RecordOf(engine, Query, m_settings.Dimension))
+            AddCollections(*record, Horizon, collections, &table.YearEndSalesReceivable);
+    });
+    writeYearRow(*this, CurRow, product, collections);
+}
+
+void TSubCFCobrosAnual::Finish()
+{
+    TCashFlowAnual &table = tableOf(this);
+    // 1. Financing rows; type 3 gives the capital subsidies.
+    for (const FinancingRow &financing : m_financing) {
+        if (CurRow >= RowCount)
+            break;
+        writeYearRow(*this, CurRow, financing.Name, financing.Amounts);
+        RowTypeIds[CurRow] = financing.TypeId;
+        if (financing.TypeId == 3) {
+            for (int y = 1; y <= YearCount; ++y)
+                table.AnnualCapitalSubsidies[y] = YearSum(financing.Amounts, y);
+        }
+        ++CurRow;
+    }
+    // 2.
+    ComputeRowTotals();
+    ComputeColTotals();
+    captionTotalRow(*this, QStringLiteral("Cobros"));
+}
+
+// TSubCFPagosAnual
+
+TSubCFPagosAnual::TSubCFPagosAnual(SqliteDatabase *db) : TMyTable(db), AuxQuery(db), StaffEvolution(db)
+{
+    TitleColPos = posLeft;
+    TotalRowPos = posTop;
+    m_settings = TCashFlowSettings::Read(db);
+    // Grouped by group name (the lower identifier first, so that group 1
+    // leads its run); the expenses of one group in entry order.
+    SetSQL(QStringLiteral(
+        "SELECT IdGasto, GrupoGasto.IdGrupoGasto, GrupoGasto.Nombre AS Grupo, Gasto.Nombre AS Gasto, "
+        "Importe, IVA, PlazoPago, Dias, Meses, Años "
+        "FROM Gasto, GrupoGasto, Periodicidad "
+        "WHERE Gasto.IdGrupoGasto = GrupoGasto.IdGrupoGasto AND Gasto.IdPeriodicidad = Periodicidad.IdPeriodicidad "
+        "ORDER BY GrupoGasto.Nombre, GrupoGasto.IdGrupoGasto, Gasto.IdGasto;"));
+}
+
+TCashFlowAnual &TSubCFPagosAnual::Table() const
+{
+    return tableOf(this);
+}
+
+void TSubCFPagosAnual::Setup()
+{
+    TCashFlowAnual &table = Table();
+    const TComprasVentas &engine = EngineOf(this);
+    // 1.
+    GroupCount = RunCount(Query, u"Grupo");
+    SetSize(YearCount, GroupCount + 9);
+    TotalColPos = posRight;
+    setBlockWidths(*this);
+    // 2.
+    table.ExpenseGroupTotals.clear();
+    table.ExpenseGroupTotals.reserve(GroupCount + 1);
+    InputVat = Months(Horizon);
+    table.YearEndExpensesPayable.fill(Money());
+    // 3. The first row of a department and year counts.
+    StaffEvolution.setSQL(QStringLiteral(
+        "SELECT IdDepartamento, Año, Porcentaje FROM EvoluciónPersonal "
+        "ORDER BY IdDepartamento, Año, IdEvoluciónPersonal;"));
+    StaffEvolution.open();
+    QMap<QPair<qint64, int>, double> staffGrowth;
+    for (StaffEvolution.first(); !StaffEvolution.eof(); StaffEvolution.next()) {
+        const QPair<qint64, int> key(StaffEvolution.asInteger(u"IdDepartamento"),
+                                     int(StaffEvolution.asInteger(u"Año")));
+        if (!staffGrowth.contains(key))
+            staffGrowth.insert(key, StaffEvolution.asFloat(u"Porcentaje"));
+    }
+
+    // 4. Purchases, always: "Compras" here, "Gastos Financieros" at RowCount - 3.
+    table.YearEndPurchasesPayable.fill(Money());
+    MonthAmounts purchases = Months(Horizon);
+    MonthAmounts financial = Months(Horizon);
+    AuxQuery.setSQL(ProductListSql(m_settings.Dimension));
+    AuxQuery.open();
+    for (AuxQuery.first(); !AuxQuery.eof(); AuxQuery.next()) {
+        if (const TProducto *record = RecordOf(engine, AuxQuery, m_settings.Dimension))
+            AddPurchases(*record, Horizon, m_settings.GastosFinancieros, purchases, financial,
+                         &table.YearEndPurchasesPayable);
+    }
+    AuxQuery.close();
+    writeYearRow(*this, CurRow, QStringLiteral("Compras"), purchases);
+    writeYearRow(*this, RowCount - 3, QStringLiteral("Gastos Financieros"), financial);
+    for (int y = 1; y <= YearCount; ++y)
+        table.AnnualFinancialExpenses[y] = YearSum(financial, y);
+    CurRow += 1;
+
+    // Staff rows.
+    const StaffGrowth growth = [&staffGrowth](qint64 department, int year) -> std::optional<double> {
+        const auto it = staffGrowth.constFind(qMakePair(department, year));
+        return it == staffGrowth.cend() ? std::nullopt : std::optional<double>(*it);
+    };
+    const MonthAmounts gross = StaffGross(Connection(), m_settings, Horizon, growth);
+    StaffEvolution.close();
+    const StaffPayments staff = StaffPaymentsOf(gross, m_settings);
+    TExpenseGroupTotal personal;
+    personal.Name = QStringLiteral("Personal");
+    for (int y = 1; y <= YearCount; ++y) {
+        const Money december = gross[size_t(12 * y)];
+        table.YearEndPublicAdminPayable[y] = round4(december.toDouble() * m_settings.SSEmpresa / 100
+                                                    + december.toDouble() * m_settings.IRPF / 100);
+        const Money yearGross = YearSum(gross, y);
+        personal.Years[y] = round4(yearGross.toDouble() + yearGross.toDouble() * m_settings.SSEmpresa / 100);
+    }
+    table.ExpenseGroupTotals << personal;
+    writeYearRow(*this, CurRow, QStringLiteral("Personal"), staff.Net);
+    writeYearRow(*this, CurRow + 1, QStringLiteral("Seguridad Social"), staff.SocialSecurity);
+    writeYearRow(*this, CurRow + 2, QStringLiteral("Hacienda Pública"), staff.Withholding);
+    CurRow += 3;
+}
+
+void TSubCFPagosAnual::ReadRecord()
+{
+    TCashFlowAnual &table = Table();
+    // 1.
+    const QString group = Query.asString(u"Grupo");
+    TExpenseGroupTotal entry;
+    entry.Name = group.left(TExpenseGroupTotal::MaxNameLength);
+    const int position = int(table.ExpenseGroupTotals.size());
+    if (Query.asInteger(u"IdGrupoGasto") == 1)
+        table.EstablishmentGroupIndex = position;
+    // 2.
+    MonthAmounts payments = Months(Horizon);
+    ForEachInRun(Query, u"Grupo", [&] {
+        ExpenseItem expense = ExpenseOf(Query);
+        // The first growth row of each year counts.
+        AuxQuery.setSQL(QStringLiteral("SELECT Año, Porcentaje FROM EvoluciónGasto WHERE IdGasto = ?1 "
+                                       "ORDER BY IdEvoluciónGasto;"));
+        AuxQuery.setParams({Query.asInteger(u"IdGasto")});
+        AuxQuery.open();
+        for (AuxQuery.first(); !AuxQuery.eof(); AuxQuery.next()) {
+            const int year = int(AuxQuery.asInteger(u"Año"));
+            if (year >= 2 && year <= YearCount && !expense.Growth[year])
+                expense.Growth[year] = AuxQuery.asFloat(u"Porcentaje");
+        }
+        AuxQuery.close();
+        AuxQuery.setParams({});
+        ScheduleExpense(expense, Horizon, payments, InputVat, &table.YearEndExpensesPayable, &entry.Years);
+    });
+    table.ExpenseGroupTotals << entry;
+    // 3.
+    writeYearRow(*this, CurRow, group, payments);
+}
+
+void TSubCFPagosAnual::Finish()
+{
+    TCashFlowAnual &table = Table();
+    // 1. Loans and their interest.
+    table.AnnualLoanInterest.fill(Money());
+    MonthAmounts loans = Months(Horizon);
+    ScheduleLoans(Connection(), Horizon, loans, &table.AnnualLoanInterest);
+    writeYearRow(*this, CurRow, QStringLiteral("Préstamos"), loans);
+    CurRow += 1;
+    // 2. Investments and their depreciation; then past "Gastos Financieros".
+    table.AnnualDepreciation.fill(Money());
+    MonthAmounts investments = Months(Horizon);
+    ScheduleInvestments(Connection(), Horizon, investments, InputVat, &table.AnnualDepreciation);
+    writeYearRow(*this, CurRow, QStringLiteral("Inversiones"), investments);
+    CurRow += 2;
+    // 3. Dividends, filled by the income statement.
+    if (CurRow < RowCount) {
+        RowTitles[CurRow].Value = QStringLiteral("Dividendo accionistas");
+        for (int y = 1; y <= YearCount; ++y)
+            SetCash(Cells[y - 1][CurRow], 0);
+    }
+    DividendRow = CurRow;
+    CurRow += 1;
+    // 4. VAT, settled quarterly with the credit carried across years; the
+    // last quarter of a year is settled in month 4 of the next.
+    const MonthAmounts balance = VatBalance(EngineOf(this), Connection(), m_settings, Horizon, InputVat);
+    VatSettlement settlement;
+    if (CurRow < RowCount)
+        RowTitles[CurRow].Value = QStringLiteral("Impuestos");
+    for (int y = 1; y <= YearCount; ++y) {
+        TCellValue cell = 0;
+        for (int m = FirstMonthOfYear(y); m < FirstMonthOfYear(y) + 12; ++m) {
+            if (VatSettlement::IsSettlementMonth(m)) {
+                if (const std::optional<Money> due = settlement.Settle())
+                    cell = cell + TCellValue(*due);
+            }
+            settlement.Accumulated += balance[size_t(m)];
+        }
+        table.YearEndPublicAdminPayable[y] += settlement.Accumulated;
+        table.YearEndVatReceivable[y] = settlement.Credit;
+        if (CurRow < RowCount)
+            SetCash(Cells[y - 1][CurRow], cell);
+    }
+    CurRow += 1;
+    // 5.
+    ComputeRowTotals();
+    ComputeColTotals();
+    captionTotalRow(*this, QStringLiteral("Pagos"));
+}
+
+// TSubCFMesAnual, TSubCFAcumuladoAnual
+
+TSubCFMesAnual::TSubCFMesAnual(SqliteDatabase *db)
+    : TSubCFSaldo(db, YearCount, QStringLiteral("Cash-Flow año"), false, YearWidth)
+{
+}
+
+TSubCFAcumuladoAnual::TSubCFAcumuladoAnual(SqliteDatabase *db)
+    : TSubCFSaldo(db, YearCount, QStringLiteral("Cash-Flow acumulado"), true, YearWidth)
+{
+}
+
+void TSubCFAcumuladoAnual::Generate()
+{
+    TSubCFSaldo::Generate();
+    TCashFlowAnual &table = tableOf(this);
+    for (int y = 1; y <= YearCount; ++y)
+        table.YearEndCash[y] = CellMoney(Cells[y - 1][0].Value);
+}
+
+// TCashFlowAnual
+
+TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db) : TResultTable(db)
+{
+    Id = 6;
+    Title = QStringLiteral("Previsiones de Tesorería anuales");
+    SumBlocks = false;
+    TotalRowPos = posNone;
+    ChartKind = 1;
+}
+
+void TCashFlowAnual::Generate()
+{
+    // 1. Every figure starts afresh, so that a failed generation leaves no
+    // figure of the one before.
+    EstablishmentGroupIndex.reset();
+    for (YearAmounts *figure : {&AnnualFinancialExpenses, &AnnualCapitalSubsidies, &AnnualDepreciation,
+                                &AnnualLoanInterest, &YearEndCash, &YearEndPurchasesPayable,
+                                &YearEndSalesReceivable, &YearEndPublicAdminPayable,
+                                &YearEndVatReceivable, &YearEndExpensesPayable})
+        figure->fill(Money());
+    ExpenseGroupTotals.clear();
+    // 2.
+    ClearBlocks();
+    HeaderRowPos = posNone;
+    Header.clear();
+    Totals.clear();
+    AddBlock(std::make_unique<TSubCFCobrosAnual>(Connection()));
+    AddBlock(std::make_unique<TSubCFPagosAnual>(Connection()));
+    AddBlock(std::make_unique<TSubCFMesAnual>(Connection()));
+    AddBlock(std::make_unique<TSubCFAcumuladoAnual>(Connection()));
+    TResultTable::Generate();
+    // 3.
+    HeaderRowPos = posTop;
+    const TCashFlowSettings settings = TCashFlowSettings::Read(Connection());
+    if (!Header.isEmpty()) {
+        Header[0].Value = QStringLiteral("Año");
+        Header[0].Align = alNumber;
+    }
+    for (int y = 1; y <= YearCount && y < Header.size(); ++y) {
+        Header[y].Value = YearLabel(y, settings.StartMonth, settings.StartYear);
+        Header[y].Align = alHeading;
+    }
+}
+
+TSubCFPagosAnual *TCashFlowAnual::Payments() const
+{
+    return BlockCount() >= 2 ? dynamic_cast<TSubCFPagosAnual *>(Block(1)) : nullptr;
+}
+
+int TCashFlowAnual::DividendRow() const
+{
+    const TSubCFPagosAnual *payments = Payments();
+    return payments ? payments->DividendRow : -1;
+}
+
+namespace {
+
+TCellType &paymentCell(const TCashFlowAnual &table, int y, int rowBelowDividend)
+{
+    TSubCFPagosAnual *payments = table.Payments();
+    if (!payments || payments->DividendRow < 0)
+        throw EOrvalia(QStringLiteral("La tesorería anual no se ha generado"));
+    if (y < 1 || y > YearCount)
+        throw EOrvalia(QStringLiteral("Año del plan fuera del intervalo 1..5: %1").arg(y));
+    const int row = payments->DividendRow + rowBelowDividend;
+    if (row >= payments->RowCount)
+        throw EOrvalia(QStringLiteral("La tesorería anual no tiene la fila de impuestos"));
+    return payments->Cells[y - 1][row];
+}
+
+} // namespace
+
+void TCashFlowAnual::SetDividend(int y, Money dividend)
+{
+    paymentCell(*this, y, 0).Value = dividend;
+}
+
+void TCashFlowAnual::AddTax(int y, Money tax)
+{
+    TCellType &cell = paymentCell(*this, y, 1);
+    cell.Value = cell.Value.tryAdd(TCellValue(tax)).value_or(TCellValue(tax));
+}
+
+void TCashFlowAnual::RegenerateCashFlow()
+{
+    TSubCFPagosAnual *payments = Payments();
+    if (!payments || BlockCount() < 4)
+        return;
+    payments->ComputeRowTotals();
+    payments->ComputeColTotals();
+    Block(2)->Generate();
+    Block(3)->Generate();
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The annual cash flow (catalogue position 14): collections and payments of
+// the five plan years, worked out month by month over plan months 1 to 60 with
+// the rules of the monthly cash flow (cashflow.h) and summed per year, and the
+// year-end figures the income statement, the balance sheet and the analysis
+// tables read from it.
+//
+// Differences from the monthly table: later years use the engine's later
+// units, prices and costs; salaries, head counts and expenses grow year by
+// year; a third extra salary payment exists; loans also give their interest,
+// investments their depreciation; a row "Dividendo accionistas" is filled by
+// the income statement; amounts that fall due in a later year than they arise
+// are kept as year-end payables and receivables.
+//
+// Every year-end figure is indexed by plan year 1..5 (an index outside throws
+// EOrvalia), holds exact Money, and is valid from the end of Generate until
+// the next Generate, which recomputes all of them.
+
+#include "cashflow.h"
+
+#include <QList>
+#include <optional>
+
+class TCashFlowAnual;
+
+// One entry of ExpenseGroupTotals: a name (at most 100 characters) and its
+// yearly amounts without VAT, counted in the year the expense arises.
+struct TExpenseGroupTotal {
+    static constexpr int MaxNameLength = 100;
+    QString Name;
+    YearAmounts Years;
+};
+
+// Collections of the five years: one row per product, one per financing type.
+class TSubCFCobrosAnual : public TMyTable {
+public:
+    explicit TSubCFCobrosAnual(SqliteDatabase *db);
+
+    void Setup() override;      // LineCount rows, five years, a hidden total column
+    void ReadRecord() override; // one product's records; YearEndSalesReceivable
+    void Finish() override;     // financing rows, AnnualCapitalSubsidies, totals
+
+    int LineCount = 0;
+    // The financing type identifier of each financing row, by block row
+    // (0 for product rows).
+    QList<qint64> RowTypeIds;
+
+private:
+    TCashFlowSettings m_settings;
+    std::vector<CashFlowRules::FinancingRow> m_financing;
+};
+
+// Payments of the five years: "Compras", "Personal", "Seguridad Social",
+// "Hacienda Pública", one row per expense group, "Préstamos", "Inversiones",
+// "Gastos Financieros" (row RowCount − 3), "Dividendo accionistas" (row
+// DividendRow), "Impuestos".
+class TSubCFPagosAnual : public TMyTable {
+public:
+    explicit TSubCFPagosAnual(SqliteDatabase *db);
+
+    void Setup() override;      // GroupCount + 9 rows; purchases and staff rows
+    void ReadRecord() override; // one expense group; ExpenseGroupTotals entry
+    void Finish() override;     // loans, investments, dividends, VAT, totals
+
+    int GroupCount = 0;
+    MonthAmounts InputVat;   // months 1..60
+    TQuery AuxQuery;         // products and expense growth
+    TQuery StaffEvolution;   // EvoluciónPersonal, open while the block is generated
+    int DividendRow = -1;    // block row of "Dividendo accionistas"
+
+private:
+    TCashFlowAnual &Table() const;
+    TCashFlowSettings m_settings;
+};
+
+class TSubCFMesAnual : public TSubCFSaldo {
+public:
+    explicit TSubCFMesAnual(SqliteDatabase *db);
+};
+
+class TSubCFAcumuladoAnual : public TSubCFSaldo {
+public:
+    explicit TSubCFAcumuladoAnual(SqliteDatabase *db);
+    // The running cash flow, then YearEndCash[y] from its cells.
+    void Generate() override;
+};
+
+// "Previsiones de Tesorería anuales".
+class TCashFlowAnual : public TResultTable {
+public:
+    explicit TCashFlowAnual(SqliteDatabase *db);
+
+    // Clears every year-end figure, builds the four blocks and the header
+    // "Año" with the five year labels.
+    void Generate() override;
+
+    // The payments block; nullptr before the first generation.
+    TSubCFPagosAnual *Payments() const;
+    // Block row of "Dividendo accionistas" in the payments block; the row
+    // below it is "Impuestos". -1 before the first generation.
+    int DividendRow() const;
+    // Write-back of the income statement into the payments block, plan year
+    // y (1..5): the dividend paid in y replaces the cell's value; the
+    // corporate tax paid in y is added to the "Impuestos" cell. Neither
+    // recomputes totals: call RegenerateCashFlow afterwards. Throw EOrvalia
+    // before the first generation or for a year outside 1..5.
+    void SetDividend(int y, Money dividend);
+    void AddTax(int y, Money tax);
+    // After such write-backs: recomputes the payments block's row and column
+    // totals ("Pagos"), generates "Cash-Flow año" and "Cash-Flow acumulado"
+    // again and so renews YearEndCash. Does nothing before the first
+    // generation.
+    void RegenerateCashFlow();
+
+    // Year-end figures, plan years 1..5.
+    YearAmounts AnnualFinancialExpenses;  // financial expenses on sales
+    YearAmounts AnnualCapitalSubsidies;   // funds of financing type 3 received
+    YearAmounts AnnualDepreciation;       // depreciation of the investments
+    YearAmounts AnnualLoanInterest;       // interest in the loan instalments
+    YearAmounts YearEndCash;              // cumulative cash flow at year end
+    YearAmounts YearEndPurchasesPayable;  // purchases (VAT incl.) paid in a later year
+    YearAmounts YearEndSalesReceivable;   // sales (VAT incl.) collected in a later year
+    // Social security and withholding on December's pay, plus the VAT
+    // balance of months 10 to 12 not yet settled.
+    YearAmounts YearEndPublicAdminPayable;
+    YearAmounts YearEndVatReceivable;     // VAT credit carried forward, <= 0
+    YearAmounts YearEndExpensesPayable;   // expenses (VAT incl.) paid in a later year
+    // Entry 0 "Personal" (gross pay plus company social security), then one
+    // entry per expense group in the order of the group rows.
+    QList<TExpenseGroupTotal> ExpenseGroupTotals;
+    // Position in ExpenseGroupTotals of expense group 1 (first-establishment
+    // expenses); none when the last generation met no expense of it.
+    std::optional<int> EstablishmentGroupIndex;
+};
