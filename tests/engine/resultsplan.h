@@ -45,8 +45,9 @@ public:
     }
 
     // An expense of the group; periodicity (0, 0, 0) is once, in month 1;
-    // (0, 0, 1) yearly; (0, 1, 0) monthly.
-    qint64 gasto(qint64 grupo, Money importe, int dias = 0, int meses = 0, int anos = 0, double iva = 0)
+    // (0, 0, 1) yearly; (0, 1, 0) monthly. Paid plazoPago days later.
+    qint64 gasto(qint64 grupo, Money importe, int dias = 0, int meses = 0, int anos = 0, double iva = 0,
+                 int plazoPago = 0)
     {
         const qint64 periodicidad = plan.insert(QStringLiteral("Periodicidad"),
                                                 {{QStringLiteral("Nombre"), QStringLiteral("p")},
@@ -59,7 +60,7 @@ public:
                             {QStringLiteral("Nombre"), QStringLiteral("gasto")},
                             {QStringLiteral("Importe"), FixturePlan::money(importe)},
                             {QStringLiteral("IVA"), iva},
-                            {QStringLiteral("PlazoPago"), 0}});
+                            {QStringLiteral("PlazoPago"), plazoPago}});
     }
 
     // Financing of a type (1 loan, 2 contribution, 3 subsidy, above 3 a
