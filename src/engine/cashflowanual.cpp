@@ -315,6 +315,7 @@ void TCashFlowAnual::Generate()
 {
     // 1. Every figure starts afresh, so that a failed generation leaves no
     // figure of the one before.
+    ++Generation;
     EstablishmentGroupIndex.reset();
     for (YearAmounts *figure : {&AnnualFinancialExpenses, &AnnualCapitalSubsidies, &AnnualDepreciation,
                                 &AnnualLoanInterest, &YearEndCash, &YearEndPurchasesPayable,

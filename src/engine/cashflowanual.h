@@ -131,4 +131,8 @@ public:
     // Position in ExpenseGroupTotals of expense group 1 (first-establishment
     // expenses); none when the last generation met no expense of it.
     std::optional<int> EstablishmentGroupIndex;
+    // Counts the generations started. A table that writes back into these
+    // figures (the income statement) tells by it whether it already wrote
+    // into the current ones.
+    quint64 Generation = 0;
 };

@@ -1,7 +1,9 @@
 #include "tablecatalogue.h"
 
+#include "balance.h"
 #include "cashflow.h"
 #include "cashflowanual.h"
+#include "ctaresult.h"
 #include "investfin.h"
 #include "salestables.h"
 #include "tresulttable.h"
@@ -151,9 +153,15 @@ QList<TTableFactory> StandardTableFactories()
         return std::make_unique<TCashFlowAnual>(db);
     };
 
-    // Income statement: position 15.
-
-    // Balance sheet: position 16.
+    // Income statement and balance sheet: positions 15 and 16. The income
+    // statement writes into the annual cash flow of position 14; the balance
+    // sheet reads both.
+    factories[15] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCtaResult>(db);
+    };
+    factories[16] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TBalance>(db);
+    };
 
     // Investments and financing: positions 17 and 21.
     factories[17] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
