@@ -17,9 +17,14 @@ public:
     explicit CashFlowPlan(const QVariantMap &extra = {}, const QString &preciosPor = QStringLiteral("G"),
                           const QString &ventasPor = QStringLiteral("1"))
     {
+        // No corporate tax and no dividend unless a test asks for them: the
+        // income statement writes both back into the annual cash flow, and
+        // the cash-flow tests look at the cash flow's own figures.
         QVariantMap empresa{{QStringLiteral("PagasExtra"), 0},
                             {QStringLiteral("SSEmpresa"), 0.0},
-                            {QStringLiteral("IRPF"), 0.0}};
+                            {QStringLiteral("IRPF"), 0.0},
+                            {QStringLiteral("ImpuestoSociedad"), 0.0},
+                            {QStringLiteral("BeneficioRepartir"), 0.0}};
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             empresa.insert(it.key(), it.value());
         plan.empresa(1, 2024, preciosPor, ventasPor, empresa);
