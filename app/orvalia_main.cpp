@@ -187,6 +187,12 @@ int runWindow(int argc, char *argv[])
         Tdtm dtm;
         TDtmRules rules(dtm);
         TfrmFile file;
+        // The window's pages observe the data module: the window goes first,
+        // also when an error leaves this block.
+        struct WindowFirst {
+            std::unique_ptr<TfrmMain> &window;
+            ~WindowFirst() { window.reset(); }
+        } windowFirst{window};
         window->setModules(dtm, rules, file);
         window->setCommandLinePlan(options.plan);
         if (!options.screenshot.isEmpty()) {

@@ -152,7 +152,7 @@ TfrmPersonal::TfrmPersonal(DataEntryContext &context, QWidget *parent)
     departamentos = new DataGridBox(QStringLiteral("Departamentos"), d.tblDepartamento,
                                     {GridColumn(QStringLiteral("Nombre")).wide(240)}, true, this);
     posiciones = new DataGridBox(QStringLiteral("Posiciones"), d.tblPosicion,
-                                 {GridColumn(QStringLiteral("Nombre")).wide(220), GridColumn(QStringLiteral("SueldoBruto"))},
+                                 {GridColumn(QStringLiteral("Nombre")).wide(160), GridColumn(QStringLiteral("SueldoBruto")).wide(90)},
                                  true, this);
     QList<GridColumn> staff{GridColumn(QStringLiteral("Posición")).wide(180)};
     staff << monthColumns(QStringLiteral("Mes"));

@@ -1,10 +1,21 @@
 #include "resultpages.h"
 
-#include "groupframe.h"
+#include "tframetab.h"
 
-IGroupFrame *CreateChartsPage(QWidget *parent)
+namespace {
+
+class TEmptyChartsFrame : public TFrameTab {
+public:
+    using TFrameTab::TFrameTab;
+    void ShowGroup(int group) override { m_currentGroup = group; }
+    void Refresh() override {}
+};
+
+} // namespace
+
+TFrameTab *CreateChartsPage(QWidget *parent)
 {
-    auto *frame = new GroupFrame(parent);
+    auto *frame = new TEmptyChartsFrame(parent);
     frame->setObjectName(QStringLiteral("frmGraficos1"));
     return frame;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The "Gráficos", "Redacción" and web pages of the main window.
 
-class IGroupFrame;
+class TFrameTab;
 class QWidget;
 
-// The chart page (one navigation group of charts at a time).
-IGroupFrame *CreateChartsPage(QWidget *parent);
+// The chart page (one navigation group of charts at a time); until the
+// chart frame arrives, a frame that keeps the group chosen and shows nothing.
+TFrameTab *CreateChartsPage(QWidget *parent);
 // The writing page.
 QWidget *CreateWritingPage(QWidget *parent);
 // The web page.

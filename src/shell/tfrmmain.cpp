@@ -5,18 +5,19 @@
 #include "tfrmmain.h"
 
 #include "branding.h"
-#include "datapages.h"
-#include "groupframe.h"
+#include "colorpicker.h"
+#include "dataentrypages.h"
 #include "helpviewer.h"
 #include "icons.h"
 #include "navigationpanel.h"
 #include "qtplanfiledialogs.h"
+#include "pricesales.h"
 #include "resultpages.h"
-#include "tablespage.h"
 #include "tconfig.h"
 #include "tconfigformbinder.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
+#include "tfrmtablas.h"
 #include "ttablasmgr.h"
 #include "utils.h"
 
@@ -35,9 +36,11 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 const QString TfrmMain::kVersionSetting = QStringLiteral("Version");
@@ -148,6 +151,12 @@ TfrmMain::~TfrmMain()
     }
     if (m_dtm)
         m_dtm->OnTablesStale = nullptr;
+    // The pages and the table frame refer to the price logic, the context
+    // and the table manager, which are members: they go first.
+    qDeleteAll(m_dataPages);
+    m_dataPages.clear();
+    delete m_frmTablas;
+    m_frmTablas = nullptr;
     m_bounds.reset();
     if (m_help)
         delete m_help;
@@ -476,24 +485,86 @@ void TfrmMain::createPages()
     m_pages = new QStackedWidget(central);
     m_pages->setObjectName(QStringLiteral("pgcMain"));
 
-    // 0 Datos: the seven data-entry pages, tabs in their order.
+    // 0 Datos: the seven data-entry pages arrive with the data module
+    // (createDataPages).
     m_pgcDatos = new QTabWidget(m_pages);
     m_pgcDatos->setObjectName(QStringLiteral("pgcDatos"));
     m_pgcDatos->setDocumentMode(false);
-    for (int i = 0; i < DataPages::kCount; ++i)
-        m_pgcDatos->addTab(DataPages::CreateDataPage(i, m_pgcDatos), DataPages::caption(i));
     connect(m_pgcDatos, &QTabWidget::currentChanged, this, &TfrmMain::dataPageChanged);
     m_pages->addWidget(m_pgcDatos);
 
-    m_frmTablas = CreateTablesPage(m_pages);
-    m_pages->addWidget(m_frmTablas->widget());
+    // 1 Tablas: the table frame arrives with the data module and the table
+    // manager (createTablesFrame).
+    m_tablasPage = new QWidget(m_pages);
+    m_tablasPage->setObjectName(QStringLiteral("pagTablas"));
+    auto *tablasLayout = new QVBoxLayout(m_tablasPage);
+    tablasLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_tablasPage);
     m_frmGraficos = CreateChartsPage(m_pages);
-    m_pages->addWidget(m_frmGraficos->widget());
+    m_pages->addWidget(m_frmGraficos);
     m_pages->addWidget(CreateWritingPage(m_pages));
     m_pages->addWidget(CreateWebPage(m_pages));
 
     layout->addWidget(m_pages, 1);
     setCentralWidget(central);
+}
+
+void TfrmMain::createDataPages()
+{
+    m_prices = std::make_unique<TPriceSales>(*m_dtm, *m_rules, *this);
+    m_dataContext = std::make_unique<DataEntryContext>(
+        DataEntryContext{*m_dtm, *m_rules, *this, *m_prices});
+    const QSignalBlocker block(m_pgcDatos);
+    for (int i = 0; i < DataEntryPageCount; ++i) {
+        TDataEntryPage *page = CreateDataEntryPage(i, *m_dataContext, m_pgcDatos);
+        m_dataPages.append(page);
+        m_pgcDatos->addTab(page, page->caption());
+    }
+    m_pgcDatos->setCurrentIndex(0);
+}
+
+void TfrmMain::createTablesFrame()
+{
+    m_frmTablas = new TfrmTablas(*m_dtm, *m_tablas, m_tablasPage);
+    m_frmTablas->setObjectName(QStringLiteral("frmTablas1"));
+    m_tablasPage->layout()->addWidget(m_frmTablas);
+    m_frmTablas->SetStatusReport(this);
+    m_frmTablas->ShowQuickHelp = [this](int line) { ShowQuickHelp(line); };
+    m_frmTablas->ShowHelp = [this](int context) {
+        if (!m_help)
+            m_help = new HelpViewer(QDir(m_programFolder).filePath(QStringLiteral("help")));
+        m_help->showTopic(context);
+    };
+    m_frmTablas->PrepareResults = [this] { PrepareResults(); };
+    m_frmTablas->SetDesignsFile(QDir(m_programFolder).filePath(QStringLiteral("DiseñoTabla.xml")));
+
+    // The frame's commands on the "Tablas" toolbar and at the end of the
+    // "&Tablas" menu; the colour item sets the background of the table shown.
+    const QList<QAction *> commands = m_frmTablas->Actions();
+    const char *const icons[] = {"document-print", "x-office-spreadsheet",
+                                 "preferences-desktop-font", "edit-copy"};
+    for (int i = 0; i < commands.size(); ++i)
+        commands.at(i)->setIcon(OrvIcon(QLatin1String(icons[i])));
+    m_tbTablas->addActions(commands);
+    auto *color = m_tableColor = new TColorPicker(true, m_tbTablas);
+    color->setObjectName(QStringLiteral("cmbColorTabla"));
+    color->setToolTip(QStringLiteral("Color de fondo de la tabla"));
+    m_tbTablas->addWidget(color);
+    connect(color, &TColorPicker::ColorPicked, this, [this](qint32 value) {
+        if (m_frmTablas)
+            m_frmTablas->SetStyleColor(TColorKind::Base, value);
+    });
+    connect(m_frmTablas->TabControl(), &QTabBar::currentChanged, this,
+            &TfrmMain::showTableColor);
+    m_mnuTablas->addSeparator();
+    m_mnuTablas->addActions(commands);
+}
+
+void TfrmMain::showTableColor()
+{
+    // The colour item shows the background of the table shown.
+    if (m_tableColor && m_frmTablas && m_frmTablas->CurrentResultTable())
+        m_tableColor->SetColor(m_frmTablas->CurrentStyle().Color);
 }
 
 void TfrmMain::createNavigation()

@@ -17,9 +17,10 @@
 //
 // Creation follows the program's order: the window first (with the settings
 // store), then the data module, its rules and the plan file manager, handed
-// over with setModules; the first activation (Activate) binds the file
-// manager to the data module and opens the command-line plan or the start
-// screen.
+// over with setModules, which also builds the pages that work on the data
+// module: the seven data-entry pages and the table frame. The first
+// activation (Activate) binds the file manager to the data module and opens
+// the command-line plan or the start screen.
 
 #include "contexthelp.h"
 #include "quickhelp.h"
@@ -31,7 +32,12 @@
 #include <functional>
 #include <memory>
 
-class IGroupFrame;
+class TColorPicker;
+class TDataEntryPage;
+class TFrameTab;
+class TPriceSales;
+class TfrmTablas;
+struct DataEntryContext;
 class NavigationPanel;
 class QAction;
 class QActionGroup;
@@ -65,8 +71,9 @@ public:
     ~TfrmMain() override;
 
     // The data module, its rules and the plan file manager (not owned; they
-    // must outlive the window's use of them). Wires the file manager's hooks
-    // and reads the recent files.
+    // must outlive the window). Builds the data-entry pages and the table
+    // frame over them, wires the file manager's hooks and reads the recent
+    // files. Called once.
     void setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file);
     // The plan named on the command line (empty: none).
     void setCommandLinePlan(const QString &path) { m_commandLinePlan = path; }
@@ -115,8 +122,13 @@ public:
     TTablasMgr &tablasMgr() { return *m_tablas; }
     NavigationPanel *navigationPanel() const { return m_nav; }
     QTabWidget *pgcDatos() const { return m_pgcDatos; }
-    IGroupFrame *tablesFrame() const { return m_frmTablas; }
-    IGroupFrame *chartsFrame() const { return m_frmGraficos; }
+    // The table frame; nullptr before setModules.
+    TfrmTablas *tablesFrame() const { return m_frmTablas; }
+    TFrameTab *chartsFrame() const { return m_frmGraficos; }
+    // Data-entry page index (0..6); nullptr before setModules.
+    TDataEntryPage *dataPage(int index) const;
+    // The price and sales logic shared by the pages; nullptr before setModules.
+    TPriceSales *priceSales() const { return m_prices.get(); }
     QMenu *recentMenu() const { return m_mnuRecent; }
     QToolBar *toolBar(const QString &objectName) const;
     // The action with that object name ("actGuardar"); nullptr when none.
@@ -126,8 +138,10 @@ public:
 
     // Set by the data-entry rules' owners; cleared here and by the writing page.
     bool PricesChanged() const;
-    // Brings the sales rows in line with the price rows (the sales page's
-    // job); PrepareResults calls it when prices changed.
+    // Brings the sales rows in line with the price rows; PrepareResults
+    // calls it when prices changed or the sales rows do not match the price
+    // rows. setModules sets it to the price and sales logic's
+    // SyncSalesWithPrices.
     std::function<void()> OnAlignSales;
     // Print or preview the plan report; while unset, both commands stay
     // disabled.
@@ -152,6 +166,8 @@ private:
     void createMenus();
     void createToolBars();
     void createPages();
+    void createDataPages();
+    void createTablesFrame();
     void createStatusBar();
     void createNavigation();
     void resetToolbarsOnNewVersion();
@@ -166,6 +182,8 @@ private:
     void setContextToolBars(int page);
     int currentChapterQuickHelp() const;
     int currentChapterId() const;
+    int currentDataPageTag() const;
+    void showTableColor();
     bool postPendingEdits();
     bool planOpen() const;
     QAction *makeAction(const QString &name, const QString &text, const QString &icon = QString(),
@@ -180,6 +198,8 @@ private:
     Tdtm *m_dtm = nullptr;
     TDtmRules *m_rules = nullptr;
     TfrmFile *m_file = nullptr;
+    std::unique_ptr<TPriceSales> m_prices;
+    std::unique_ptr<DataEntryContext> m_dataContext;
 
     bool m_firstActivation = true;
     QString m_commandLinePlan;
@@ -193,8 +213,11 @@ private:
     // widgets
     QStackedWidget *m_pages = nullptr;
     QTabWidget *m_pgcDatos = nullptr;
-    IGroupFrame *m_frmTablas = nullptr;
-    IGroupFrame *m_frmGraficos = nullptr;
+    QWidget *m_tablasPage = nullptr;    // holds the table frame
+    TfrmTablas *m_frmTablas = nullptr;
+    TFrameTab *m_frmGraficos = nullptr;
+    TColorPicker *m_tableColor = nullptr;
+    QList<TDataEntryPage *> m_dataPages;
     NavigationPanel *m_nav = nullptr;
     QLabel *m_quickHelpLabel = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -3,16 +3,17 @@
 
 #include "tfrmmain.h"
 
+#include "dataentrypages.h"
 #include "dtmrules.h"
-#include "groupframe.h"
 #include "helpviewer.h"
 #include "messages.h"
 #include "navigationpanel.h"
-#include "sqlitedb.h"
+#include "pricesales.h"
 #include "startscreen.h"
 #include "tconfig.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
+#include "tfrmtablas.h"
 #include "ttablasmgr.h"
 
 #include <QAction>
@@ -32,16 +33,12 @@ namespace {
 const char *const kOpenOrCreate =
     "Abra un archivo existente o cree uno nuevo para comenzar a trabajar con el programa.";
 
-qint64 countRows(SqliteDatabase &db, const QString &table)
-{
-    SqliteStatement count(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
-    return count.step() ? count.column(0).toLongLong() : 0;
-}
-
 } // namespace
 
 void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
 {
+    if (m_dtm)
+        return;
     m_dtm = &dtm;
     m_rules = &rules;
     m_file = &file;
@@ -49,6 +46,9 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     m_file->setConfig(&m_config);
     m_file->setDialogs(m_dialogs);
     m_file->setProgramFolder(m_programFolder);
+    createDataPages();
+    createTablesFrame();
+    OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
         m_rules->PricesChanged = false;
@@ -56,7 +56,8 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     m_file->OnPlanClosing = [this] { m_tablas->ClearCatalogue(); };
     m_file->OnUpdateCommandStates = [this] { UpdateCommandStates(); };
     m_file->OnResetFrames = [this] {
-        m_frmTablas->ResetGroup();
+        if (m_frmTablas)
+            m_frmTablas->ResetGroup();
         m_frmGraficos->ResetGroup();
     };
     m_file->OnRebuildRecentMenu = [this] { RebuildRecentMenu(); };
@@ -123,6 +124,17 @@ int TfrmMain::currentDataPage() const
     return m_pgcDatos->currentIndex();
 }
 
+TDataEntryPage *TfrmMain::dataPage(int index) const
+{
+    return index >= 0 && index < m_dataPages.size() ? m_dataPages.at(index) : nullptr;
+}
+
+int TfrmMain::currentDataPageTag() const
+{
+    const TDataEntryPage *page = dataPage(currentDataPage());
+    return page ? page->tag() : 0;
+}
+
 void TfrmMain::ShowQuickHelp(int n)
 {
     m_quickHelpLabel->setText(m_quickHelp.text(n));
@@ -180,19 +192,26 @@ void TfrmMain::SelectPage(int page, int item)
         }
         m_nav->selectEntry(0, currentDataPage());
         if (m_pages->isEnabled())
-            ShowPageQuickHelp(currentDataPage() + 1);
+            ShowPageQuickHelp(currentDataPageTag());
         else
             m_quickHelpLabel->setText(QString::fromUtf8(kOpenOrCreate));
         break;
     }
     case ContextHelp::Tablas:
     case ContextHelp::Graficos: {
-        IGroupFrame *frame = page == ContextHelp::Tablas ? m_frmTablas : m_frmGraficos;
+        TFrameTab *frame = page == ContextHelp::Tablas ? static_cast<TFrameTab *>(m_frmTablas)
+                                                       : m_frmGraficos;
         m_pageButtons->actions().at(page)->setChecked(true);
         m_nav->setExpanded(page, true);
-        frame->SelectGroup(item);
-        m_nav->selectEntry(page, frame->CurrentGroup());
+        if (frame) {
+            frame->SelectGroup(item);
+            m_nav->selectEntry(page, frame->CurrentGroup());
+        }
+        // The page's own line, also over the line the table frame showed for
+        // its group.
         ShowPageQuickHelp(page == ContextHelp::Tablas ? 8 : 9);
+        if (page == ContextHelp::Tablas)
+            showTableColor();
         break;
     }
     case ContextHelp::Redaccion:
@@ -255,17 +274,15 @@ void TfrmMain::dataPageChanged(int index)
     m_nav->selectEntry(0, index);
     checkMenuEntry(ContextHelp::Datos);
     if (m_pages->isEnabled())
-        ShowPageQuickHelp(index + 1);
+        ShowPageQuickHelp(currentDataPageTag());
 }
 
 void TfrmMain::PrepareResults()
 {
     if (!planOpen())
         return;
-    // 1. sales rows in line with the prices
-    if (m_rules && (m_rules->PricesChanged
-                    || countRows(m_dtm->adocMain, QStringLiteral("Venta"))
-                           != countRows(m_dtm->adocMain, QStringLiteral("Precio")))) {
+    // 1. sales rows in line with the prices (of the sales year in use)
+    if (m_prices && m_prices->SalesNeedSync()) {
         if (OnAlignSales)
             OnAlignSales();
         m_rules->PricesChanged = false;
@@ -281,7 +298,8 @@ void TfrmMain::PrepareResults()
             BusyScope busy(*this);
             m_tablas->GenerateAll();
         }
-        m_frmTablas->Refresh();
+        if (m_frmTablas)
+            m_frmTablas->Refresh();
         m_frmGraficos->Refresh();
     }
 }
@@ -322,8 +340,8 @@ void TfrmMain::UpdateCommandStates()
         SelectPage(ContextHelp::Datos, 0);
     } else if (justOpened) {
         SelectPage(ContextHelp::Datos, 0);
-        if (QWidget *grid = m_pgcDatos->widget(0)->findChild<QWidget *>(QStringLiteral("dbgSegmento")))
-            grid->setFocus();
+        if (TDataEntryPage *first = dataPage(0))
+            first->firstGrid()->setFocus();
         ShowQuickHelp(1);
     }
 }
@@ -363,6 +381,9 @@ void TfrmMain::NewPlanCommand()
         return;
     m_file->ClosePlan();
     m_file->NewPlanFromTemplate();
+    // A template with an analysis dimension gets its price combinations.
+    if (m_file->PlanOpen() && m_prices->Dimension() != QLatin1String("G"))
+        m_prices->GenerateCombinations(m_dtm->tblPrecio);
     updateTitle(false);
     UpdateCommandStates();
     if (m_file->PlanOpen() && OnNewPlanWizard)
@@ -460,7 +481,8 @@ void TfrmMain::ShowStartScreen()
 
 int TfrmMain::contextHelpTopic() const
 {
-    return ContextHelp::topicFor(currentPage(), currentDataPage(), m_frmTablas->CurrentGroup(),
+    return ContextHelp::topicFor(currentPage(), currentDataPage(),
+                                 m_frmTablas ? m_frmTablas->CurrentGroup() : 0,
                                  m_frmGraficos->CurrentGroup(), currentChapterId());
 }
 

@@ -166,7 +166,11 @@ void TfrmTablas::Refresh()
         TDataSet &styles = m_dtm.tblTableType;
         TTableStyle style;
         if (styles.Active()) {
-            LocateOrAppendStyleRow(styles, table->Id);
+            // The defaults stored for a table shown the first time are not a
+            // change of the user's: the plan stays unmodified.
+            const bool modified = m_dtm.PlanModified();
+            if (LocateOrAppendStyleRow(styles, table->Id))
+                m_dtm.SetPlanModified(modified);
             style = TTableStyle::FromRow(styles);
         }
         QTextCursor cursor(m_richView->document());

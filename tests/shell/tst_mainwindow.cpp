@@ -1,6 +1,5 @@
 #include "contexthelp.h"
 #include "dtmrules.h"
-#include "groupframe.h"
 #include "messages.h"
 #include "navigationpanel.h"
 #include "tconfig.h"

@@ -1,0 +1,67 @@
+#pragma once
+// The program's window with its data module, rules and file manager, on
+// settings and plan files of a private folder, wired as the program wires
+// them; plan file dialogs answered with paths set by the test.
+
+#include "dtmrules.h"
+#include "messages.h"
+#include "qtplanfiledialogs.h"
+#include "tconfig.h"
+#include "tdtm.h"
+#include "testsupport.h"
+#include "tfrmfile.h"
+#include "tfrmmain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+class ScriptedDialogs : public IPlanFileDialogs {
+public:
+    QString openPath, savePath;
+    QString openPlanFileName(const QString &) override { return openPath; }
+    QString savePlanFileName(const QString &) override { return savePath; }
+};
+
+struct ProgramWindow {
+    QTemporaryDir dir;
+    RecordingMessageBoxes boxes;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TConfig> config;
+    std::unique_ptr<TfrmMain> window;
+    Tdtm dtm;
+    std::unique_ptr<TDtmRules> rules;
+    TfrmFile file;
+
+    ProgramWindow()
+    {
+        config = std::make_unique<TConfig>(TConfig::Locations{
+            dir.path() + "/user.ini", dir.path() + "/data", dir.path() + "/machine", dir.path()});
+        SetupMainConfig(*config);
+        config->WriteLocalValue(TfrmMain::kShowStartupSetting, false);
+        window = std::make_unique<TfrmMain>(*config, TestSupport::dataBuildDir());
+        rules = std::make_unique<TDtmRules>(dtm);
+        window->setModules(dtm, *rules, file);
+        window->setPlanFileDialogs(&dialogs);
+        window->resize(1200, 800);
+        window->Activate();
+    }
+    ~ProgramWindow()
+    {
+        window.reset();
+        file.ClosePlan();
+    }
+
+    // A writable copy of the sample plan in the private folder.
+    QString samplePlan()
+    {
+        const QString path = dir.filePath(QStringLiteral("Muestra.orv"));
+        QFile::remove(path);
+        if (!QFile::copy(TestSupport::dataBuildDir() + "/Tarvo Moda.orv", path))
+            qFatal("cannot copy the sample plan");
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    QAction *act(const char *name) { return window->action(QLatin1String(name)); }
+};
