@@ -203,13 +203,12 @@ void TfrmMain::SelectPage(int page, int item)
                                                        : m_frmGraficos;
         m_pageButtons->actions().at(page)->setChecked(true);
         m_nav->setExpanded(page, true);
+        // The page's own line first; the frame then shows its group's line.
+        ShowPageQuickHelp(page == ContextHelp::Tablas ? 8 : 9);
         if (frame) {
             frame->SelectGroup(item);
             m_nav->selectEntry(page, frame->CurrentGroup());
         }
-        // The page's own line, also over the line the table frame showed for
-        // its group.
-        ShowPageQuickHelp(page == ContextHelp::Tablas ? 8 : 9);
         if (page == ContextHelp::Tablas)
             showTableColor();
         break;

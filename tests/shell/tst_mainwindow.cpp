@@ -165,7 +165,9 @@ void TestMainWindow::selectPage_data()
 
     QTest::newRow("Productos shows Precios") << 0 << 1 << 1 << 1 << "actPaginaDatos" << "" << 2;
     QTest::newRow("Financiación") << 0 << 6 << 6 << 6 << "actPaginaDatos" << "" << 7;
-    QTest::newRow("tables, group 3") << 1 << 3 << 0 << 3 << "actPaginaTablas" << "tbTablas" << 8;
+    // The table frame shows its group's line: 43 for the income statement,
+    // 8 for the sales reports.
+    QTest::newRow("tables, group 3") << 1 << 3 << 0 << 3 << "actPaginaTablas" << "tbTablas" << 43;
     QTest::newRow("tables, keep group") << 1 << -1 << 0 << 1 << "actPaginaTablas" << "tbTablas"
                                         << 8;
     QTest::newRow("charts, group 6") << 2 << 6 << 0 << 6 << "actPaginaGraficos" << "tbGraficos"

@@ -133,8 +133,8 @@ void TestWindowPages::tablesGroups_data()
     QTest::addColumn<bool>("generated");   // the engine makes the group's first table
     QTest::newRow("Informes de ventas") << 1 << 12 << true;
     QTest::newRow("Previsiones de tesorería") << 2 << 2 << true;
-    QTest::newRow("Cuenta de resultados") << 3 << 0 << false;
-    QTest::newRow("Balance situación") << 4 << 0 << false;
+    QTest::newRow("Cuenta de resultados") << 3 << 0 << true;
+    QTest::newRow("Balance situación") << 4 << 0 << true;
     QTest::newRow("Inversiones") << 5 << 0 << true;
     QTest::newRow("Financiación") << 6 << 0 << true;
     QTest::newRow("Valoración mercado") << 7 << 0 << false;
