@@ -327,8 +327,8 @@ void TestAnalysis::valuation()
 
     ResultsPlan p(0, 0);
     QList<qint64> segmentIds;
-    auto add = [&](const QString &table, const QString &spec, int orden) {
-        const QStringList parts = spec.split(u':');
+    auto add = [&](const QString &table, const QString &entry, int orden) {
+        const QStringList parts = entry.split(u':');
         const qint64 id = table == QStringLiteral("Segmento") ? p.plan.segmento(parts[0], orden)
                                                               : p.plan.producto(parts[0], orden);
         p.plan.exec(QStringLiteral("UPDATE %1 SET Valor = ?1, VarAnual = ?2 WHERE Id%1 = ?3").arg(table),
