@@ -1,5 +1,6 @@
 #include "tablecatalogue.h"
 
+#include "analysis.h"
 #include "balance.h"
 #include "cashflow.h"
 #include "cashflowanual.h"
@@ -172,6 +173,21 @@ QList<TTableFactory> StandardTableFactories()
     };
 
     // Analysis tables: positions 18, 19, 20, 22 and 23.
+    factories[18] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TMasasPatAct>(db);
+    };
+    factories[19] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TMasasPatPas>(db);
+    };
+    factories[20] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TEvolMB>(db);
+    };
+    factories[22] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TValoracion>(db);
+    };
+    factories[23] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TRatios>(db);
+    };
 
     return factories;
 }

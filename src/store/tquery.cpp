@@ -55,12 +55,17 @@ void TQuery::open()
     } else {
         SqliteStatement stmt(*m_db, m_sql);
         stmt.bind(m_params);
+        // The columns are named after the first step: a statement kept for
+        // reuse from before its table was dropped and created again is
+        // prepared anew by that step, and its "*" may then stand for other
+        // columns.
+        bool row = stmt.step();
         const int columns = stmt.columnCount();
         for (int i = 0; i < columns; ++i) {
             m_names << stmt.columnName(i);
             m_declTypes << stmt.columnDeclType(i);
         }
-        while (stmt.step()) {
+        for (; row; row = stmt.step()) {
             for (int i = 0; i < columns; ++i)
                 m_values.append(stmt.column(i));
             ++m_rowCount;

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 class TestQuery : public QObject {
     Q_OBJECT
@@ -148,6 +149,45 @@ private slots:
         q.open();
         QCOMPARE(q.asInteger(0), 1);
         QCOMPARE(m_db.execParams(QStringLiteral("UPDATE \"Gasto\" SET \"IVA\" = ?1 WHERE \"IVA\" = ?2"), {10.0, 21}), 2);
+    }
+
+    void tableCreatedAgainWithOtherColumns_data()
+    {
+        QTest::addColumn<bool>("withRows");
+        QTest::addColumn<bool>("resultCache");
+        QTest::newRow("rows") << true << false;
+        QTest::newRow("no rows") << false << false;
+        QTest::newRow("rows, result cache on") << true << true;
+    }
+
+    // A statement kept for reuse reads the columns of the table as it is now,
+    // not as it was when the statement was first prepared.
+    void tableCreatedAgainWithOtherColumns()
+    {
+        QFETCH(bool, withRows);
+        QFETCH(bool, resultCache);
+        std::optional<SqliteResultCacheScope> cache;
+        if (resultCache)
+            cache.emplace(m_db);
+        TQuery q(&m_db);
+        q.setSQL(QStringLiteral("SELECT * FROM Tmp;"));
+        m_db.exec(QStringLiteral("CREATE TABLE Tmp (Viejo INTEGER); INSERT INTO Tmp (Viejo) VALUES (1);"));
+        q.open();
+        QCOMPARE(q.fieldCount(), 1);
+
+        m_db.exec(QStringLiteral("DROP TABLE Tmp; CREATE TABLE Tmp (Nombre TEXT(35), Valor REAL);"));
+        if (withRows)
+            m_db.execParams(QStringLiteral("INSERT INTO Tmp (Nombre, Valor) VALUES (?1, ?2)"),
+                            {QStringLiteral("a"), 2.5});
+        q.open();
+        QCOMPARE(q.fieldCount(), 2);
+        QCOMPARE(q.fieldName(0), QStringLiteral("Nombre"));
+        QCOMPARE(q.fieldDeclType(0), QStringLiteral("TEXT(35)"));
+        QCOMPARE(q.recordCount(), withRows ? 1 : 0);
+        if (withRows) {
+            QCOMPARE(q.asString(u"Nombre"), QStringLiteral("a"));
+            QCOMPARE(q.asFloat(u"Valor"), 2.5);
+        }
     }
 
     void errors()
