@@ -130,22 +130,20 @@ void TestWindowPages::tablesGroups_data()
 {
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("tabs");
-    QTest::addColumn<bool>("generated");   // the engine makes the group's first table
-    QTest::newRow("Informes de ventas") << 1 << 12 << true;
-    QTest::newRow("Previsiones de tesorería") << 2 << 2 << true;
-    QTest::newRow("Cuenta de resultados") << 3 << 0 << true;
-    QTest::newRow("Balance situación") << 4 << 0 << true;
-    QTest::newRow("Inversiones") << 5 << 0 << true;
-    QTest::newRow("Financiación") << 6 << 0 << true;
-    QTest::newRow("Valoración mercado") << 7 << 0 << false;
-    QTest::newRow("Análisis de Ratios") << 8 << 0 << false;
+    QTest::newRow("Informes de ventas") << 1 << 12;
+    QTest::newRow("Previsiones de tesorería") << 2 << 2;
+    QTest::newRow("Cuenta de resultados") << 3 << 0;
+    QTest::newRow("Balance situación") << 4 << 0;
+    QTest::newRow("Inversiones") << 5 << 0;
+    QTest::newRow("Financiación") << 6 << 0;
+    QTest::newRow("Valoración mercado") << 7 << 0;
+    QTest::newRow("Análisis de Ratios") << 8 << 0;
 }
 
 void TestWindowPages::tablesGroups()
 {
     QFETCH(int, group);
     QFETCH(int, tabs);
-    QFETCH(bool, generated);
     ProgramWindow p;
     p.window->show();
     p.window->OpenPlanCommand(p.samplePlan());
@@ -165,10 +163,6 @@ void TestWindowPages::tablesGroups()
     const TResultTable *table = frame->CurrentResultTable();
     QVERIFY(table);
     QTextTable *rendered = firstTable(frame->RichView()->document());
-    if (!generated) {
-        QVERIFY(!rendered);
-        return;
-    }
     // The title row, then every visible row of the table.
     QVERIFY(rendered);
     QCOMPARE(cellText(rendered, 0, 0), table->Title);
