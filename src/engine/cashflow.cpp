@@ -89,8 +89,10 @@ QString ProductListSql(const QString &dimension)
 {
     if (!dimension.isEmpty())
         return SalesRowsSql(dimension);
+    // The products in store order, which is key order: sums rounded after
+    // every addition depend on the order of the additions.
     return QStringLiteral("SELECT Producto.Nombre as Producto FROM Producto "
-                          "ORDER BY Producto.Orden, Producto.IdProducto;");
+                          "ORDER BY Producto.IdProducto;");
 }
 
 const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query, const QString &dimension)
@@ -152,7 +154,8 @@ void AddPurchases(const TProducto &record, int n, double financialRate, MonthAmo
             purchases[size_t(due)] += p;
         if (payable && YearOfMonth(m) < YearOfMonth(due))
             (*payable)[YearOfMonth(m)] += p;
-        financial[size_t(m)] += round4(record.MonthSales(m).toDouble() * financialRate / 100);
+        financial[size_t(m)] = round4(financial[size_t(m)].toDouble()
+                                      + record.MonthSales(m).toDouble() * financialRate / 100);
     }
 }
 
@@ -192,6 +195,14 @@ MonthAmounts StaffGross(SqliteDatabase *db, const TCashFlowSettings &settings, i
         }
 
         int halfYear = 0;           // person-months since the last extra payment
+        // An extra payment of `persons` salaries: the first-year table adds it
+        // rounded on its own, the five-year table rounds the month's sum.
+        const auto addExtraPay = [&gross, n](int m, Money salary, double persons) {
+            if (n > 12)
+                gross[size_t(m)] = round4(gross[size_t(m)].toDouble() + persons * salary.toDouble());
+            else
+                gross[size_t(m)] += round4(salary.toDouble() * persons);
+        };
         qint64 personMonths[6] = {}; // per plan year
         for (int m = 1; m <= n; ++m) {
             const int y = YearOfMonth(m);
@@ -203,7 +214,7 @@ MonthAmounts StaffGross(SqliteDatabase *db, const TCashFlowSettings &settings, i
             personMonths[y] += h;
             // b. Summer extra payment, by the head count of months 1 to 6.
             if (settings.PagasExtra > 0 && j == 7) {
-                gross[size_t(m)] += round4(halfYear / 6.0 * s.toDouble());
+                addExtraPay(m, s, halfYear / 6.0);
                 halfYear = 0;
             }
             // c.
@@ -214,13 +225,13 @@ MonthAmounts StaffGross(SqliteDatabase *db, const TCashFlowSettings &settings, i
             // months and pay two salaries.
             if (j == 12) {
                 if (settings.PagasExtra > 1)
-                    gross[size_t(m)] += round4(halfYear / 6.0 * s.toDouble());
+                    addExtraPay(m, s, halfYear / 6.0);
                 halfYear = 0;
             }
             // e. Third extra payment in month 3 of years 2 to 5, by the
             // average head count of the year before.
             if (settings.PagasExtra > 2 && j == 3 && y > 1)
-                gross[size_t(m)] += round4(double(personMonths[y - 1]) / 12 * s.toDouble());
+                addExtraPay(m, s, double(personMonths[y - 1]) / 12);
         }
     }
     return gross;
@@ -374,8 +385,10 @@ MonthAmounts VatBalance(const TComprasVentas &engine, SqliteDatabase *db,
             continue;
         const double rate = double(record->VatRate);
         for (int m = 1; m <= n; ++m) {
-            balance[size_t(m)] += round4(record->MonthSales(m).toDouble() * rate / 100);
-            balance[size_t(m)] -= round4(record->MonthPurchases(m).toDouble() * rate / 100);
+            // Each addition is rounded as a whole: the sum, not the addend.
+            balance[size_t(m)] = round4(balance[size_t(m)].toDouble() + record->MonthSales(m).toDouble() * rate / 100);
+            balance[size_t(m)] =
+                round4(balance[size_t(m)].toDouble() - record->MonthPurchases(m).toDouble() * rate / 100);
         }
     }
     return balance;

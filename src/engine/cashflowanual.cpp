@@ -192,7 +192,18 @@ void TSubCFPagosAnual::Setup()
     }
     table.ExpenseGroupTotals << personal;
     writeYearRow(*this, CurRow, QStringLiteral("Personal"), staff.Net);
-    writeYearRow(*this, CurRow + 1, QStringLiteral("Seguridad Social"), staff.SocialSecurity);
+    // "Seguridad Social" of a year adds the employer's share of each previous
+    // month's gross pay, rounding the running sum after every addition.
+    RowTitles[CurRow + 1].Value = QStringLiteral("Seguridad Social");
+    for (int y = 1; y <= YearCount; ++y) {
+        Money socialSecurity;
+        for (int m = FirstMonthOfYear(y); m < FirstMonthOfYear(y) + 12; ++m) {
+            if (m > 1)
+                socialSecurity = round4(socialSecurity.toDouble()
+                                        + gross[size_t(m - 1)].toDouble() * m_settings.SSEmpresa / 100);
+        }
+        SetCash(Cells[y - 1][CurRow + 1], socialSecurity);
+    }
     writeYearRow(*this, CurRow + 2, QStringLiteral("Hacienda Pública"), staff.Withholding);
     CurRow += 3;
 }
