@@ -111,16 +111,34 @@ void TSubMasasPat::Generate()
 
 // TMasasPatAct
 
+namespace {
+
+// The settings both structure charts share: stacked bars of one-row blocks.
+void setUpStructureChart(TResultTable &table, int id, const QString &title)
+{
+    table.Id = id;
+    table.Title = title;
+    table.SumBlocks = true;
+    table.HeaderRowPos = posTop;
+    table.TotalRowPos = posBottom;
+    table.IsTable = false;
+    table.ChartKind = 0;
+    table.ChartMultiBar = 2;
+}
+
+// Appends one series (a one-row block) to a structure chart.
+void addSeries(TResultTable &table, SqliteDatabase *db, const QString &name, const QList<TCellValue> &values)
+{
+    auto block = std::make_unique<TSubMasasPat>(db);
+    block->SetSeries(name, values);
+    table.AddBlock(std::move(block));
+}
+
+} // namespace
+
 TMasasPatAct::TMasasPatAct(SqliteDatabase *db) : TResultTable(db)
 {
-    Id = 10;
-    Title = QStringLiteral("Activo");
-    SumBlocks = true;
-    HeaderRowPos = posTop;
-    TotalRowPos = posBottom;
-    IsTable = false;
-    ChartKind = 0;
-    ChartMultiBar = 2;
+    setUpStructureChart(*this, 10, QStringLiteral("Activo"));
 }
 
 void TMasasPatAct::Generate()
@@ -128,9 +146,7 @@ void TMasasPatAct::Generate()
     resetTable(*this);
     const TBalance &balance = balanceOf(this);
     auto series = [this](const QString &name, const QList<TCellValue> &values) {
-        auto block = std::make_unique<TSubMasasPat>(Connection());
-        block->SetSeries(name, values);
-        AddBlock(std::move(block));
+        addSeries(*this, Connection(), name, values);
     };
 
     // 1. The fixed assets; the four spaces keep the legend's first entry
@@ -153,14 +169,7 @@ void TMasasPatAct::Generate()
 
 TMasasPatPas::TMasasPatPas(SqliteDatabase *db) : TResultTable(db)
 {
-    Id = 11;
-    Title = QStringLiteral("Pasivo");
-    SumBlocks = true;
-    HeaderRowPos = posTop;
-    TotalRowPos = posBottom;
-    IsTable = false;
-    ChartKind = 0;
-    ChartMultiBar = 2;
+    setUpStructureChart(*this, 11, QStringLiteral("Pasivo"));
 }
 
 void TMasasPatPas::Generate()
@@ -172,11 +181,8 @@ void TMasasPatPas::Generate()
         {"Acreedores L/P", TBalance::AcreedoresLargo},
         {"Acreedores C/P", TBalance::AcreedoresCorto},
     };
-    for (const auto &[name, index] : masses) {
-        auto block = std::make_unique<TSubMasasPat>(Connection());
-        block->SetSeries(QString::fromUtf8(name), totalValues(*balance.Block(index)));
-        AddBlock(std::move(block));
-    }
+    for (const auto &[name, index] : masses)
+        addSeries(*this, Connection(), QString::fromUtf8(name), totalValues(*balance.Block(index)));
 
     TResultTable::Generate();
     setYearLabels(*this, TResultSettings::Read(Connection()));
