@@ -149,23 +149,6 @@ inline QList<TCellValue> rowValues(const TResultTable &table, const QString &cap
     return {};
 }
 
-inline QStringList captionsOf(const TResultTable &table)
-{
-    QStringList captions;
-    for (int r = 0; r < table.VisibleRowCount(); ++r)
-        captions << table.GetCell(0, r).Value.toString();
-    return captions;
-}
-
-// Money cells from amounts given as decimal texts ("121", "-12.5").
-inline QList<TCellValue> monies(const QStringList &amounts)
-{
-    QList<TCellValue> values;
-    for (const QString &a : amounts)
-        values << TCellValue(*Money::parse(a));
-    return values;
-}
-
 // count money cells, amount in the listed months (1-based) and 0 elsewhere.
 inline QList<TCellValue> monthsWith(int count, const QList<int> &months, const QString &amount)
 {

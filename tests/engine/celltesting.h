@@ -3,6 +3,7 @@
 
 #include "cellvalue.h"
 #include "tmytable.h"
+#include "tresulttable.h"
 
 #include <QMetaType>
 #include <QtTest>
@@ -31,3 +32,21 @@ inline TCellType cell(const TCellValue &value, const QString &format = QString()
 }
 
 Q_DECLARE_METATYPE(TCellValue)
+
+// The captions of every visible row of a table, top to bottom.
+inline QStringList captionsOf(const TResultTable &table)
+{
+    QStringList captions;
+    for (int r = 0; r < table.VisibleRowCount(); ++r)
+        captions << table.GetCell(0, r).Value.toString();
+    return captions;
+}
+
+// Money cells from amounts given as decimal texts ("121", "-12.5").
+inline QList<TCellValue> monies(const QStringList &amounts)
+{
+    QList<TCellValue> values;
+    for (const QString &a : amounts)
+        values << TCellValue(*Money::parse(a));
+    return values;
+}

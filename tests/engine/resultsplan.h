@@ -150,23 +150,6 @@ inline QList<TCellValue> yearValues(const TResultTable &table, const QString &ca
     return values;
 }
 
-inline QStringList captionsOf(const TResultTable &table)
-{
-    QStringList captions;
-    for (int r = 0; r < table.VisibleRowCount(); ++r)
-        captions << table.GetCell(0, r).Value.toString();
-    return captions;
-}
-
-// Money cells from decimal texts ("121", "-12.5").
-inline QList<TCellValue> monies(const QStringList &amounts)
-{
-    QList<TCellValue> values;
-    for (const QString &a : amounts)
-        values << TCellValue(*Money::parse(a));
-    return values;
-}
-
 inline QList<TCellValue> years(const char *y1, const char *y2, const char *y3, const char *y4, const char *y5)
 {
     return monies({QString::fromLatin1(y1), QString::fromLatin1(y2), QString::fromLatin1(y3),

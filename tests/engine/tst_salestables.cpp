@@ -33,14 +33,6 @@ QStringList rowsOf(const TResultTable &table)
     return rows;
 }
 
-QStringList captionsOf(const TResultTable &table)
-{
-    QStringList captions;
-    for (int r = 0; r < table.VisibleRowCount(); ++r)
-        captions << table.GetCell(0, r).Value.toString();
-    return captions;
-}
-
 // An expected row: the caption, then the cells.
 QString line(const TCellValue &caption, const QList<TCellValue> &cells)
 {
