@@ -3,6 +3,7 @@
 
 #include "tfrmmain.h"
 
+#include "analysis.h"
 #include "dataentrypages.h"
 #include "dtmrules.h"
 #include "helpviewer.h"
@@ -51,6 +52,16 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
+        // The market valuation lists the segments when the segment the user
+        // stands on has a market value, else the products.
+        if (auto *valuation = dynamic_cast<TValoracion *>(m_tablas->Table(22))) {
+            valuation->CurrentSegment = [this]() -> std::optional<Money> {
+                TDataSet &segments = m_dtm->tblSegmento;
+                if (!segments.Active() || segments.IsEmpty())
+                    return std::nullopt;
+                return segments.FieldByName(u"Valor")->asMoney();
+            };
+        }
         m_rules->PricesChanged = false;
     };
     m_file->OnPlanClosing = [this] { m_tablas->ClearCatalogue(); };

@@ -74,6 +74,7 @@ private slots:
     void tablesGroups();
     void tablesCommandsOnToolbarAndMenu();
     void priceEditShowsInSalesTable();
+    void valuationFollowsCurrentSegment();
 };
 
 void TestWindowPages::dataPages_data()
@@ -240,6 +241,37 @@ void TestWindowPages::priceEditShowsInSalesTable()
     QTextTable *rendered = firstTable(frame->RichView()->document());
     QVERIFY(rendered);
     QCOMPARE(cellText(rendered, row + 1, 1), shown);
+}
+
+void TestWindowPages::valuationFollowsCurrentSegment()
+{
+    ProgramWindow p;
+    p.window->show();
+    p.window->OpenPlanCommand(p.samplePlan());
+    TDataSet &segments = p.dtm.tblSegmento;
+    TDataSet &products = p.dtm.tblProducto;
+    products.First();
+    const QString firstProduct = products.FieldByName(u"Nombre")->asString();
+
+    // The first segment loses its market value; the user then stands on the
+    // second, which has one: the valuation lists the segments.
+    segments.First();
+    const QString firstSegment = segments.FieldByName(u"Nombre")->asString();
+    segments.Edit();
+    segments.FieldByName(u"Valor")->setMoney(Money());
+    segments.Post();
+    segments.Next();
+    p.window->SelectPage(ContextHelp::Tablas, 7);
+    const TResultTable *valuation = p.window->tablasMgr().Table(22);
+    QVERIFY(valuation);
+    QCOMPARE(valuation->GetCell(0, 1).Value.toString(), firstSegment);
+
+    // Standing on the segment without a value, the next generation lists
+    // the products.
+    segments.First();
+    p.window->tablasMgr().SetGenerated(false);
+    p.window->SelectPage(ContextHelp::Tablas, 7);
+    QCOMPARE(valuation->GetCell(0, 1).Value.toString(), firstProduct);
 }
 
 QTEST_MAIN(TestWindowPages)
