@@ -34,13 +34,17 @@ struct ProgramWindow {
     std::unique_ptr<TDtmRules> rules;
     TfrmFile file;
 
-    ProgramWindow()
+    // Settings live in settingsDir (the private folder when empty); the
+    // program's data files are read from programFolder.
+    explicit ProgramWindow(const QString &settingsDir = QString(),
+                           const QString &programFolder = TestSupport::dataBuildDir())
     {
+        const QString settings = settingsDir.isEmpty() ? dir.path() : settingsDir;
         config = std::make_unique<TConfig>(TConfig::Locations{
-            dir.path() + "/user.ini", dir.path() + "/data", dir.path() + "/machine", dir.path()});
+            settings + "/user.ini", settings + "/data", settings + "/machine", settings});
         SetupMainConfig(*config);
         config->WriteLocalValue(TfrmMain::kShowStartupSetting, false);
-        window = std::make_unique<TfrmMain>(*config, TestSupport::dataBuildDir());
+        window = std::make_unique<TfrmMain>(*config, programFolder);
         rules = std::make_unique<TDtmRules>(dtm);
         window->setModules(dtm, *rules, file);
         window->setPlanFileDialogs(&dialogs);
@@ -53,10 +57,10 @@ struct ProgramWindow {
         file.ClosePlan();
     }
 
-    // A writable copy of the sample plan in the private folder.
-    QString samplePlan()
+    // A writable copy of the sample plan in the private folder, under name.
+    QString samplePlan(const QString &name = QStringLiteral("Muestra"))
     {
-        const QString path = dir.filePath(QStringLiteral("Muestra.orv"));
+        const QString path = dir.filePath(name + ".orv");
         QFile::remove(path);
         if (!QFile::copy(TestSupport::dataBuildDir() + "/Tarvo Moda.orv", path))
             qFatal("cannot copy the sample plan");
@@ -64,4 +68,10 @@ struct ProgramWindow {
         return path;
     }
     QAction *act(const char *name) { return window->action(QLatin1String(name)); }
+    void modifyCompany(const QString &nombre)
+    {
+        dtm.tblEmpresa.Edit();
+        dtm.tblEmpresa.FieldByName(u"Nombre")->setValue(nombre);
+        dtm.tblEmpresa.Post();
+    }
 };

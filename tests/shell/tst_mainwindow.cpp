@@ -2,6 +2,7 @@
 #include "dtmrules.h"
 #include "messages.h"
 #include "navigationpanel.h"
+#include "programwindow.h"
 #include "tconfig.h"
 #include "tdtm.h"
 #include "testsupport.h"
@@ -22,68 +23,8 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
-
-// Answers the file dialogs with paths set by the test.
-class ScriptedDialogs : public IPlanFileDialogs {
-public:
-    QString openPath, savePath;
-    QString openPlanFileName(const QString &) override { return openPath; }
-    QString savePlanFileName(const QString &) override { return savePath; }
-};
-
-// The program's window with its data module, rules and file manager, on
-// settings and plan files of a private folder, as the program wires them.
-struct Program {
-    QTemporaryDir dir;
-    RecordingMessageBoxes boxes;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TConfig> config;
-    std::unique_ptr<TfrmMain> window;
-    Tdtm dtm;
-    std::unique_ptr<TDtmRules> rules;
-    TfrmFile file;
-
-    explicit Program(const QString &settingsDir = QString(),
-                     const QString &programFolder = TestSupport::dataBuildDir())
-    {
-        const QString settings = settingsDir.isEmpty() ? dir.path() : settingsDir;
-        config = std::make_unique<TConfig>(TConfig::Locations{
-            settings + "/user.ini", settings + "/data", settings + "/machine", settings});
-        SetupMainConfig(*config);
-        config->WriteLocalValue(TfrmMain::kShowStartupSetting, false);
-        window = std::make_unique<TfrmMain>(*config, programFolder);
-        rules = std::make_unique<TDtmRules>(dtm);
-        window->setModules(dtm, *rules, file);
-        window->setPlanFileDialogs(&dialogs);
-        window->Activate();
-    }
-    ~Program()
-    {
-        window.reset();
-        file.ClosePlan();
-    }
-
-    // A copy of the sample plan in the private folder, under name.
-    QString samplePlan(const QString &name = QStringLiteral("Muestra"))
-    {
-        const QString path = dir.filePath(name + ".orv");
-        QFile::remove(path);
-        if (!QFile::copy(TestSupport::dataBuildDir() + "/Tarvo Moda.orv", path))
-            qFatal("cannot copy the sample plan");
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
-    QAction *act(const char *name) { return window->action(QLatin1String(name)); }
-    void modifyCompany(const QString &nombre)
-    {
-        dtm.tblEmpresa.Edit();
-        dtm.tblEmpresa.FieldByName(u"Nombre")->setValue(nombre);
-        dtm.tblEmpresa.Post();
-    }
-};
-
-} // namespace
+// The program as the tests drive it.
+using Program = ProgramWindow;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
