@@ -238,6 +238,95 @@ SqliteReadTransaction::~SqliteReadTransaction()
         sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
+namespace {
+// Savepoint names unique over the life of the process, so that nested guards
+// never release each other's savepoints.
+QString nextSavepointName()
+{
+    static quint64 counter = 0;
+    return QStringLiteral("orv_sp%1").arg(++counter);
+}
+} // namespace
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase &db) : m_db(db)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("No hay ninguna base de datos abierta"));
+    if (sqlite3_get_autocommit(db.handle())) {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        m_savepoint = nextSavepointName();
+        db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    m_open = true;
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (m_open) {
+        try {
+            rollback();
+        } catch (...) {
+            // A destructor must not throw; the connection reports the
+            // failure on its next statement.
+        }
+    }
+}
+
+void SqliteTransaction::commit()
+{
+    if (!m_open)
+        return;
+    if (m_savepoint.isEmpty())
+        m_db.exec(QStringLiteral("COMMIT"));
+    else
+        m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    m_open = false;
+}
+
+void SqliteTransaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (!m_db.isOpen())
+        return;
+    if (m_savepoint.isEmpty()) {
+        if (!sqlite3_get_autocommit(m_db.handle()))
+            m_db.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ")
+                  + m_savepoint);
+    }
+    m_db.clearResultCache();
+}
+
+SqliteSavepoint::SqliteSavepoint(SqliteDatabase &db) : m_db(db), m_name(nextSavepointName())
+{
+    db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_open = true;
+}
+
+SqliteSavepoint::~SqliteSavepoint()
+{
+    if (!m_open || !m_db.isOpen())
+        return;
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name + QStringLiteral("; RELEASE ") + m_name);
+        m_db.clearResultCache();
+    } catch (...) {
+        // see ~SqliteTransaction
+    }
+}
+
+void SqliteSavepoint::release()
+{
+    if (!m_open)
+        return;
+    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_open = false;
+}
+
 void SqliteDatabase::close()
 {
     for (sqlite3_stmt *stmt : std::as_const(d->idleStatements))

@@ -126,3 +126,45 @@ public:
 private:
     SqliteDatabase *m_db = nullptr;
 };
+
+// A write transaction held by a scope: everything the scope writes becomes
+// permanent only through commit(); leaving the scope without it (an
+// exception half-way through a multi-step edit) rolls every step back, so
+// the plan is as it was before. Opened inside another transaction it becomes
+// a savepoint of that transaction, so guards nest freely.
+// Throws EDatabaseError when the transaction cannot be opened or committed.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDatabase &db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction &) = delete;
+    SqliteTransaction &operator=(const SqliteTransaction &) = delete;
+
+    void commit();
+    // Undoes what the scope wrote so far; the guard is then finished.
+    void rollback();
+
+private:
+    SqliteDatabase &m_db;
+    QString m_savepoint; // empty for an outermost transaction
+    bool m_open = false;
+};
+
+// A named savepoint held by a scope, for one step of a longer edit that may
+// fail on its own without undoing what came before it. release() keeps the
+// step; leaving the scope without it rolls the step back.
+// Throws EDatabaseError when the savepoint cannot be opened or released.
+class SqliteSavepoint {
+public:
+    explicit SqliteSavepoint(SqliteDatabase &db);
+    ~SqliteSavepoint();
+    SqliteSavepoint(const SqliteSavepoint &) = delete;
+    SqliteSavepoint &operator=(const SqliteSavepoint &) = delete;
+
+    void release();
+
+private:
+    SqliteDatabase &m_db;
+    QString m_name;
+    bool m_open = false;
+};
