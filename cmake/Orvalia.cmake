@@ -7,10 +7,12 @@ function(orv_warnings target)
     QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# One library per layer, made of every source file in the layer's folder.
-# A layer whose folder holds no source yet defines no target.
+# One library per layer, made of every source file in the layer's folder and
+# its subfolders (a subfolder's headers are included by their path from the
+# layer, as "chart/chartpainter.h"). A layer whose folder holds no source yet
+# defines no target.
 function(orv_layer_library name folder)
-  file(GLOB _sources CONFIGURE_DEPENDS
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        "${folder}/*.cpp" "${folder}/*.h" "${folder}/*.qrc")
   list(FILTER _sources EXCLUDE REGEX "/\\.#")
   if(NOT _sources)
