@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -106,7 +107,11 @@ int main(int argc, char *argv[])
             printTo(stderr, QStringLiteral("Uso: orvconv [--in PLAN_ANTIGUO.orv --out PLAN_NUEVO.orv]"));
             return 1;
         }
-        QCoreApplication app(argc, argv);
+        // The chapter texts are laid out with fonts, which need the GUI
+        // part of Qt; a batch conversion shows nothing and runs off screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
         setUpApplication();
         return runBatch(args.at(in + 1), args.at(out + 1));
     }

@@ -45,7 +45,11 @@ QByteArray readEntry(zip_t *za, zip_uint64_t index, const QByteArray &password)
             invalidArchive();   // decryption, inflation or a short entry
         done += n;
     }
-    // Closing reports a CRC error not yet seen by the reads.
+    // The entry's checksum is tested when the end is read: one more read must
+    // find the end and no more bytes.
+    char more = 0;
+    if (zip_fread(entry.get(), &more, 1) != 0)
+        invalidArchive();
     if (zip_fclose(entry.release()) != 0)
         invalidArchive();
     return bytes;

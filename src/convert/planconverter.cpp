@@ -2,6 +2,7 @@
 
 #include "archivepassword.h"
 #include "archivepicture.h"
+#include "chaptertext.h"
 #include "jetimport.h"
 #include "messages.h"
 #include "planarchive.h"
@@ -39,7 +40,7 @@ struct PlanConverter::WorkingFiles {
 };
 
 PlanConverter::PlanConverter(IStatusReport &status, QByteArray password)
-    : m_status(status), m_password(std::move(password))
+    : m_status(status), m_password(std::move(password)), m_convertText(&ChapterText::fromRtf)
 {
 }
 

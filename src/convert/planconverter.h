@@ -31,13 +31,9 @@ public:
     static const QString kWrongVersion;   // "ERROR: Versión de archivo incorrecta"
 
     // The plan archives are read and written under password. Not owned:
-    // status must outlive the converter.
+    // status must outlive the converter. Chapter texts are converted by
+    // ChapterText, which needs a QGuiApplication.
     PlanConverter(IStatusReport &status, QByteArray password);
-
-    // Replaces the conversion of chapter texts from RTF into the stored
-    // document format (the default uses the writing layer's RTF reader and
-    // document codec).
-    void setTextConverter(PlanMigration::TextConverter converter) { m_convertText = std::move(converter); }
 
     // Converts the plan file at inputPath into outputPath (which may be the
     // same file). Gives true when the status ends as "Listo"; otherwise the
