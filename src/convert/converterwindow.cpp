@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QToolButton>
 
 const QString ConverterWindow::kCaption = QStringLiteral("Conversor de planes");
@@ -57,6 +56,11 @@ ConverterWindow::ConverterWindow(QByteArray password, QWidget *parent)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setVisible(false);
+    // The fixed-size window keeps room for the label before it shows.
+    QSizePolicy keepRoom = m_status->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_status->setSizePolicy(keepRoom);
+    m_status->setMinimumHeight(m_status->fontMetrics().height());
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
