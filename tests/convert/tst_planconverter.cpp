@@ -200,6 +200,9 @@ private slots:
         QCOMPARE(document.toPlainText().trimmed(),
                  QStringLiteral("Resumen del plan de Tarvo Moda: moda femenina hecha en Valencia.\n"
                                 "Segunda línea con ñandú."));
+        DocumentCodec::Decode(scalar(*db, "SELECT \"TextoRVF\" FROM \"Capítulo\" WHERE \"IdCapítulo\" = 4").toByteArray(),
+                              &document);
+        QCOMPARE(document.toPlainText().trimmed(), QStringLiteral("Campaña de otoño"));
         // Text that is no RTF still gives a readable document; a chapter
         // without text an empty one.
         DocumentCodec::Decode(scalar(*db, "SELECT \"TextoRVF\" FROM \"Capítulo\" WHERE \"IdCapítulo\" = 2").toByteArray(),

@@ -21,6 +21,8 @@ UPDATE "Capítulo" SET "Texto" =
     || 'moda femenina hecha en Valencia.\par Segunda l\''ednea con \u241?and\''fa.\par}'
 WHERE "IdCapítulo" = 1;
 UPDATE "Capítulo" SET "Texto" = 'esto no es RTF' WHERE "IdCapítulo" = 2;
+-- A memo read from the old engine holds characters, not code page bytes.
+UPDATE "Capítulo" SET "Texto" = '{\rtf1\ansi Campaña de otoño\par}' WHERE "IdCapítulo" = 4;
 
 INSERT INTO "Config" ("Nombre", "Valor") VALUES ('Moneda', 'EUR');
 INSERT INTO "Gráfico" ("IdChartType", "Imagen") VALUES (1, X'00');
