@@ -11,10 +11,17 @@
 #include <mdbtools.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using SchemaEdit::quoted;
 
@@ -24,6 +31,9 @@ namespace {
 
 // The longest text or memo value read; longer ones are cut by the library.
 constexpr size_t kBindSize = 8 * 1024 * 1024;
+// Limits of the process that reads a Jet file.
+constexpr rlim_t kChildSeconds = 120;
+constexpr rlim_t kChildMemory = rlim_t(4) * 1024 * 1024 * 1024;
 // The buffer of a column whose value is not text: numbers as text, or the
 // page row of a binary object (at most one page).
 constexpr size_t kSmallBuffer = 64 * 1024;
@@ -89,16 +99,6 @@ double rawDouble(MdbHandle *mdb, const MdbColumn *col)
     return std::bit_cast<double>(raw<quint64>(mdb, col));
 }
 
-// A Jet date: days since 30 December 1899, the fraction the time of day.
-QString jetDate(double days)
-{
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), QTimeZone::utc());
-    if (!(days > -700000.0 && days < 3000000.0))
-        return QString();
-    const qint64 seconds = qint64(std::llround(days * 86400.0));
-    return epoch.addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
 // The value of the current row's column, as the plan stores it.
 QVariant columnValue(MdbHandle *mdb, MdbColumn *col, const char *bound)
 {
@@ -116,7 +116,7 @@ QVariant columnValue(MdbHandle *mdb, MdbColumn *col, const char *bound)
     case MDB_DOUBLE: return rawDouble(mdb, col);
     case MDB_NUMERIC: return QString::fromUtf8(bound).replace(u',', u'.').toDouble();
     case MDB_DATETIME: {
-        const QString date = jetDate(rawDouble(mdb, col));
+        const QString date = dateText(rawDouble(mdb, col));
         return date.isEmpty() ? QVariant() : QVariant(date);
     }
     case MDB_TEXT:
@@ -186,8 +186,6 @@ void importTable(MdbHandle *mdb, MdbCatalogEntry *entry, SqliteDatabase &db)
     }
 }
 
-} // namespace
-
 void importInto(const QString &jetPath, SqliteDatabase &db)
 {
     QByteArray path = QFile::encodeName(jetPath);
@@ -204,6 +202,85 @@ void importInto(const QString &jetPath, SqliteDatabase &db)
             continue;
         importTable(mdb.get(), entry, db);
     }
+}
+
+// The child's work: the whole import into sqlitePath; the exit status says
+// how it went, an error's message goes to the pipe.
+[[noreturn]] void runChild(const QString &jetPath, const QString &sqlitePath, int messageFd)
+{
+    struct rlimit cpu = {kChildSeconds, kChildSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    struct rlimit data;
+    if (::getrlimit(RLIMIT_DATA, &data) == 0 && (data.rlim_cur == RLIM_INFINITY || data.rlim_cur > kChildMemory)) {
+        data.rlim_cur = kChildMemory;
+        ::setrlimit(RLIMIT_DATA, &data);
+    }
+    ::alarm(kChildSeconds);
+    int status = 0;
+    try {
+        SqliteDatabase db;
+        db.open(sqlitePath, true);
+        SqliteTransaction transaction(db);
+        importInto(jetPath, db);
+        transaction.commit();
+        db.close();
+    } catch (const EOrvalia &e) {
+        const QByteArray message = e.message().toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(messageFd, message.constData(), size_t(message.size()));
+        status = 1;
+    } catch (...) {
+        status = 2;
+    }
+    ::_exit(status);
+}
+
+} // namespace
+
+QString dateText(double days)
+{
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), QTimeZone::utc());
+    // Years 1 to 9999.
+    if (!(days > -693593.0 && days < 2958466.0))
+        return QString();
+    const qint64 seconds = qint64(std::llround(days * 86400.0));
+    return epoch.addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void importFile(const QString &jetPath, const QString &sqlitePath)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        unreadable();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        unreadable();
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        runChild(jetPath, sqlitePath, fds[1]);
+    }
+    ::close(fds[1]);
+    QByteArray message;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0 && message.size() < 4096)
+            message.append(buffer, n);
+        else if (n == 0 || (n < 0 && errno != EINTR))
+            break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && !message.isEmpty())
+        throw EDatabaseError(QString::fromUtf8(message));
+    unreadable();   // a crash, a loop or memory exhausted in the library
 }
 
 } // namespace JetImport

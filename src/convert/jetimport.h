@@ -23,11 +23,21 @@ class SqliteDatabase;
 
 namespace JetImport {
 
-// Imports the Jet database file at jetPath into db, which must hold no table
-// of the same names. Runs in the caller's transaction. Throws EDatabaseError
-// "La base de datos del plan está dañada o no se puede leer" when the file
-// cannot be read as a Jet database, and SQLite's error when a table cannot be
-// written.
-void importInto(const QString &jetPath, SqliteDatabase &db);
+// Imports the Jet database file at jetPath into a new SQLite database at
+// sqlitePath (an empty or missing file), in one transaction. The Jet file is
+// untrusted input and the library reading it was not written for hostile
+// files: the import runs in a child process with limits on its time and
+// memory, so that a file that makes the library crash, loop or eat memory
+// ends only that process. Throws EDatabaseError "La base de datos del plan
+// está dañada o no se puede leer" when the file cannot be read as a Jet
+// database or the child process fails, and SQLite's error when a table
+// cannot be written; sqlitePath may then hold a partial database, which the
+// caller deletes.
+void importFile(const QString &jetPath, const QString &sqlitePath);
+
+// The text of a Jet date (days since 30 December 1899, the fraction the time
+// of day) as stored: "yyyy-MM-dd hh:mm:ss"; empty for a value outside the
+// years 1 to 9999.
+QString dateText(double days);
 
 } // namespace JetImport

@@ -86,11 +86,7 @@ bool PlanConverter::convert(const QString &inputPath, const QString &outputPath)
         if (jet) {
             const QString jetPath = dbPath;
             dbPath = files.add();
-            SqliteDatabase imported;
-            imported.open(dbPath, true);
-            SqliteTransaction transaction(imported);
-            JetImport::importInto(jetPath, imported);
-            transaction.commit();
+            JetImport::importFile(jetPath, dbPath);
         }
         SqliteDatabase db;
         db.open(dbPath);
