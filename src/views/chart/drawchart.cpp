@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTextCursor>
@@ -85,7 +86,20 @@ QByteArray ChartSvg(const TChart &chart, QSizeF size, const QString &title)
     QPainter painter(&generator);
     PaintChart(painter, QRectF(QPointF(0, 0), size), chart);
     painter.end();
-    return buffer.data();
+    // The generator gives the size in millimetres, which readers turn into
+    // pixels at different resolutions; the chart's size is in pixels.
+    QByteArray svg = buffer.data();
+    static const QRegularExpression outerSize(QStringLiteral("<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""));
+    const QString head = QString::fromUtf8(svg.left(400));
+    const QRegularExpressionMatch m = outerSize.match(head);
+    if (m.hasMatch()) {
+        const QByteArray pixels = QStringLiteral("<svg width=\"%1\" height=\"%2\"")
+                                      .arg(qRound(size.width()))
+                                      .arg(qRound(size.height()))
+                                      .toUtf8();
+        svg.replace(head.left(m.capturedStart()).toUtf8().size(), m.captured().toUtf8().size(), pixels);
+    }
+    return svg;
 }
 
 QImage ChartImage(const TChart &chart, QSize size)
