@@ -181,9 +181,13 @@ void TestChart::drawChartSingleBlockAndEmpty()
 {
     auto single = makeTable(22, QStringLiteral("Valoración del Mercado"),
                             {{viewCell(qint64(5)), viewCell(qint64(7))}}, {100, 60, 60, 60});
+    // A total row without caption (it holds a number): the row's caption
+    // names the series.
+    single->Block(0)->ColTotals[0] = viewCell(qint64(0));
     TChart chart;
     DrawChart(*single, TChartStyle::Defaults(*single), chart);
     QCOMPARE(chart.Series.size(), 1);
+    QCOMPARE(chart.Series.first().Title, QStringLiteral("Fila 1"));
     QVERIFY(!chart.LegendVisible);
 
     TResultTable empty(nullptr);

@@ -298,6 +298,8 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
                 }
                 break;
             }
+            if (std::abs(v1 - v0) < 0.05)
+                continue; // a zero bar has no body to draw
             const auto [z0, z1] = rowDepth(plot, row, 0.12);
             Solid solid = makeBar(series.Shape, c0, c1, v0, v1, z0, z1, flat);
             solid.color = TChart::SeriesColor(s);

@@ -24,6 +24,24 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// The text of the block's total caption. A block whose total row carries no
+// caption (a single balance row such as "Cash-Flow mes", whose total caption
+// cell holds a number) is named by its first row's caption instead of a
+// meaningless "0".
+QString seriesTitle(const TMyTable &block)
+{
+    const TCellValue caption = block.ColTotals.isEmpty() ? TCellValue() : block.ColTotals.at(0).Value;
+    if (caption.isText() && !caption.text().trimmed().isEmpty())
+        return caption.text();
+    if (!block.RowTitles.isEmpty() && block.RowTitles.at(0).Value.isText())
+        return block.RowTitles.at(0).Value.text();
+    return caption.toString();
+}
+
+} // namespace
+
 void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &chart)
 {
     // 1. an empty chart
@@ -54,7 +72,7 @@ void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &char
         series.Kind = SeriesKindFromCode(style.ChartType);
         series.Shape = BarShapeFromCode(style.BarType);
         series.Arrangement = BarArrangementFromCode(style.BarStyle);
-        series.Title = block.ColTotals.isEmpty() ? QString() : block.ColTotals.at(0).Value.toString();
+        series.Title = seriesTitle(block);
         for (int k = 1; k <= block.ColCount && k < block.ColTotals.size(); ++k) {
             double value = 0;
             if (!CellNumber(block.ColTotals.at(k), value) || !std::isfinite(value))
