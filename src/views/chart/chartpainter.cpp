@@ -322,7 +322,7 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     plot.LineWidth = lw;
     const bool rows = (first.IsBar() && first.Arrangement == TBarArrangement::None) || !first.IsBar();
     plot.DepthRows = rows ? std::max(1, int(chart.Series.size())) : 1;
-    const double depthShare = chart.View3D ? std::min(0.2, 0.09 + 0.025 * plot.DepthRows) : 0;
+    const double depthShare = chart.View3D ? std::min(0.15, 0.07 + 0.02 * plot.DepthRows) : 0;
     const TProjection projection(plotArea, depthShare, chart.View3D, chart.Orthogonal, chart.Rotation,
                                  chart.Elevation, chart.Perspective);
     plot.Projection = &projection;
