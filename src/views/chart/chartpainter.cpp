@@ -204,7 +204,11 @@ void paintGrid(QPainter &painter, const TPlot &plot)
     const TProjection &pr = *plot.Projection;
     const double d = pr.Depth();
     const double vlen = plot.ValueLength(), clen = plot.CategoryLength();
+    // A line of constant value: from the front along the left wall (the
+    // floor for horizontal bars), then across the back wall.
     auto line = [&](double c0, double v0, double c1, double v1) {
+        if (plot.Horizontal)
+            std::swap(c0, c1);
         QPolygonF path{plot.Map(c0, v0, 0), plot.Map(c0, v0, d), plot.Map(c1, v1, d)};
         if (d <= 0)
             path = {plot.Map(c0, v0, 0), plot.Map(c1, v1, 0)};
