@@ -124,6 +124,13 @@ void paintLegend(QPainter &painter, QRectF &area, const TChart &chart, double fo
         rowWidths.last() += rows.last().isEmpty() ? w : w + spacing;
         rows.last().append(i);
     }
+    // At most about a third of the height: the entries that do not fit are
+    // left out rather than squeezing the plot away.
+    const int maxRows = std::max(1, int(area.height() * 0.3 / line));
+    if (rows.size() > maxRows) {
+        rows.resize(maxRows);
+        rowWidths.resize(maxRows);
+    }
     const double height = line * rows.size() + fontPx * 0.4;
     double y = chart.Legend == TLegendPosition::Top ? area.top() : area.bottom() - height + fontPx * 0.4;
     for (int r = 0; r < rows.size(); ++r) {
