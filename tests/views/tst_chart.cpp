@@ -95,6 +95,8 @@ private slots:
     void stackedSeriesAboveFirst();
     void negativeBarBelowZero_data();
     void negativeBarBelowZero();
+    void frontRowBeforeTallerBackRow_data();
+    void frontRowBeforeTallerBackRow();
     void legendWhereStyleSays_data();
     void legendWhereStyleSays();
     void everyKindAndShapeDraws_data();
@@ -308,6 +310,44 @@ void TestChart::negativeBarBelowZero()
         // Of equal size: the zero line lies between them.
         QVERIFY(std::abs(negative.height() - positive.height()) <= 3);
     }
+}
+
+void TestChart::frontRowBeforeTallerBackRow_data()
+{
+    QTest::addColumn<bool>("orthogonal");
+    QTest::newRow("oblique") << true;
+    QTest::newRow("turned") << false;
+}
+
+void TestChart::frontRowBeforeTallerBackRow()
+{
+    QFETCH(bool, orthogonal);
+    // Plain arrangement in 3-D: the second series stands in a row behind the
+    // first. However tall it is, it never covers the front bar.
+    auto frontPixels = [&](double back) {
+        TChart chart;
+        chart.Orthogonal = orthogonal;
+        chart.Rotation = 340;
+        chart.Elevation = 345;
+        chart.Perspective = 20;
+        chart.Grid = false;
+        chart.LegendVisible = false;
+        // The third category keeps the scale the same in both pictures.
+        chart.Categories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        chart.Series = {series(QStringLiteral("delante"), {60, 60, NaN}),
+                        series(QStringLiteral("detrás"), {back, back, 300})};
+        const QImage image = render(chart);
+        int n = 0;
+        const QRgb blue = TChart::SeriesColor(0).rgb() & 0xffffff;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == blue ? 1 : 0;
+        return n;
+    };
+    const int besideShort = frontPixels(50);
+    const int besideTall = frontPixels(300);
+    QVERIFY(besideShort > 300);
+    QVERIFY2(besideTall >= besideShort * 0.95, qPrintable(QStringLiteral("%1 %2").arg(besideTall).arg(besideShort)));
 }
 
 void TestChart::legendWhereStyleSays_data()
