@@ -99,6 +99,8 @@ private slots:
     void frontRowBeforeTallerBackRow();
     void legendWhereStyleSays_data();
     void legendWhereStyleSays();
+    void backgroundPictureInsideBackWall_data();
+    void backgroundPictureInsideBackWall();
     void everyKindAndShapeDraws_data();
     void everyKindAndShapeDraws();
     void writeChartFile_data();
@@ -389,6 +391,38 @@ void TestChart::legendWhereStyleSays()
     }
     chart.LegendVisible = false;
     QVERIFY(pixelsOf(render(chart), TChart::SeriesColor(1)).isNull());
+}
+
+void TestChart::backgroundPictureInsideBackWall_data()
+{
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<bool>("orthogonal");
+    QTest::newRow("2-D") << false << true;
+    QTest::newRow("3-D") << true << true;
+    QTest::newRow("3-D turned") << true << false;
+}
+
+void TestChart::backgroundPictureInsideBackWall()
+{
+    QFETCH(bool, view3D);
+    QFETCH(bool, orthogonal);
+    const QColor magenta(255, 0, 255);
+    TChart chart;
+    chart.View3D = view3D;
+    chart.Orthogonal = orthogonal;
+    chart.Rotation = 340;
+    chart.Title = QStringLiteral("Fondo");
+    chart.Categories = {QStringLiteral("A")};
+    chart.Series = {series(QStringLiteral("uno"), {10})};
+    chart.BackImage = QImage(40, 30, QImage::Format_RGB32);
+    chart.BackImage.fill(magenta);
+    const QRect wall = pixelsOf(render(chart), magenta);
+    // Stretched over the plot: most of the width and height, below the
+    // title, never over the axis labels at the left edge.
+    QVERIFY(wall.width() > 250 && wall.height() > 150);
+    QVERIFY(wall.top() > 20 && wall.left() > 20);
+    chart.BackImage = QImage();
+    QVERIFY(pixelsOf(render(chart), magenta).isNull());
 }
 
 void TestChart::everyKindAndShapeDraws_data()
