@@ -101,6 +101,8 @@ private slots:
     void legendWhereStyleSays();
     void backgroundPictureInsideBackWall_data();
     void backgroundPictureInsideBackWall();
+    void gridLinesFollowStyle_data();
+    void gridLinesFollowStyle();
     void everyKindAndShapeDraws_data();
     void everyKindAndShapeDraws();
     void writeChartFile_data();
@@ -423,6 +425,41 @@ void TestChart::backgroundPictureInsideBackWall()
     QVERIFY(wall.top() > 20 && wall.left() > 20);
     chart.BackImage = QImage();
     QVERIFY(pixelsOf(render(chart), magenta).isNull());
+}
+
+void TestChart::gridLinesFollowStyle_data()
+{
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("2-D bars") << false << 0;
+    QTest::newRow("3-D bars") << true << 0;
+    QTest::newRow("3-D horizontal") << true << 4;
+    QTest::newRow("2-D lines") << false << 1;
+}
+
+void TestChart::gridLinesFollowStyle()
+{
+    QFETCH(bool, view3D);
+    QFETCH(int, kind);
+    TChart chart;
+    chart.View3D = view3D;
+    chart.Categories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    chart.Series = {series(QStringLiteral("uno"), {10, 40, 25})};
+    chart.Series.first().Kind = SeriesKindFromCode(kind);
+    // Grid lines are fine light grey lines (neutral, antialiased on white).
+    auto lightGrey = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 0xd0 && qRed(p) <= 0xf0 ? 1 : 0;
+            }
+        return n;
+    };
+    const int with = lightGrey(render(chart));
+    chart.Grid = false;
+    const int without = lightGrey(render(chart));
+    QVERIFY2(with > 800 && without * 4 < with, qPrintable(QStringLiteral("%1 %2").arg(with).arg(without)));
 }
 
 void TestChart::everyKindAndShapeDraws_data()
