@@ -168,6 +168,7 @@ private:
     void createPages();
     void createDataPages();
     void createTablesFrame();
+    void createChartsFrame();
     void createStatusBar();
     void createNavigation();
     void resetToolbarsOnNewVersion();

@@ -49,6 +49,7 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     m_file->setProgramFolder(m_programFolder);
     createDataPages();
     createTablesFrame();
+    createChartsFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
