@@ -337,7 +337,6 @@ void TfrmMain::UpdateCommandStates()
     action("actVistaPreliminar")->setEnabled(open && bool(OnPrintReport));
     action("actImprimir")->setEnabled(open && bool(OnPrintReport));
     action("actImprimirDatos")->setEnabled(false); // arrives with the data printout
-    action("actActualizacion")->setEnabled(false); // arrives with the update check
     // The writing editor's commands arrive with the editor.
     for (QAction *a : m_mnuEdicion->actions())
         a->setEnabled(false);
