@@ -237,7 +237,7 @@ void TfrmMain::createActions()
 
     // Plan
     connect(makeAction("actPropiedades", "&Propiedades", "document-properties"),
-            &QAction::triggered, this, [] {});
+            &QAction::triggered, this, &TfrmMain::PropertiesCommand);
     QAction *redaccion = makeAction("actRedaccion", "&Redacción", "accessories-text-editor",
                                     QKeySequence("Ctrl+R"));
     connect(redaccion, &QAction::triggered, this,

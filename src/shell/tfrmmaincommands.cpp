@@ -14,6 +14,8 @@
 #include "tconfig.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
+#include "tfrmnewplan.h"
+#include "tfrmproperties.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 
@@ -50,6 +52,16 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     createDataPages();
     createTablesFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
+    // The new-plan assistant; a dimension chosen in it gets its price rows
+    // and the sales rows that go with them.
+    OnNewPlanWizard = [this] {
+        TfrmNewPlan wizard(*m_dtm, *this, this);
+        if (wizard.exec() == QDialog::Accepted && m_prices->Dimension() != QLatin1String("G")) {
+            m_prices->GenerateCombinations(m_dtm->tblPrecio);
+            m_prices->SyncSalesWithPrices();
+        }
+        UpdateCommandStates();
+    };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
         // The market valuation lists the segments when the segment the user
@@ -325,7 +337,7 @@ void TfrmMain::UpdateCommandStates()
 
     for (const char *name : {"actCerrar", "actGuardarComo", "actRedaccion"})
         action(QLatin1String(name))->setEnabled(open);
-    action("actPropiedades")->setEnabled(false); // arrives with the plan properties dialog
+    action("actPropiedades")->setEnabled(open);
     for (QMenu *menu : {m_mnuDatos, m_mnuTablas, m_mnuGraficos, m_mnuPlan})
         menu->setEnabled(open);
     for (QAction *button : m_pageButtons->actions())
@@ -397,6 +409,24 @@ void TfrmMain::NewPlanCommand()
     UpdateCommandStates();
     if (m_file->PlanOpen() && OnNewPlanWizard)
         OnNewPlanWizard();
+}
+
+void TfrmMain::PropertiesCommand()
+{
+    if (!planOpen())
+        return;
+    TfrmProperties properties(*m_dtm, this);
+    properties.setHelpOpener([this](int topic) {
+        if (!m_help)
+            m_help = new HelpViewer(QDir(m_programFolder).filePath(QStringLiteral("help")));
+        m_help->showTopic(topic);
+    });
+    if (properties.exec() != QDialog::Accepted)
+        return;
+    const int page = currentPage();
+    if (page == ContextHelp::Tablas || page == ContextHelp::Graficos)
+        PrepareResults();
+    UpdateCommandStates();
 }
 
 void TfrmMain::OpenCommand()
