@@ -722,6 +722,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     m_config.WriteLocalValue(QStringLiteral("Bars"), QString::fromLatin1(saveState().toBase64()));
     if (m_file)
         m_file->WriteRecentFiles();
+    // Quitting quits: the help window, a window of its own, goes too.
+    if (m_help)
+        m_help->close();
     event->accept();
 }
 
