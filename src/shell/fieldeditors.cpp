@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "messages.h"
+#include "numberinput.h"
 #include "tdataset.h"
 #include "tfield.h"
 
@@ -52,9 +53,8 @@ QString FieldEditors::numberText(const TField &field)
         return QString();
     if (!field.isNumeric())
         return field.asString();
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(field.asFloat(), 'f', QLocale::FloatingPointShortest);
+    return field.dataType() == TFieldType::Money ? numberEditText(field.asMoney())
+                                                    : numberEditText(field.asFloat());
 }
 
 QLineEdit *FieldEditors::lineEdit(const QString &name, QWidget *parent)

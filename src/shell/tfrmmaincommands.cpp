@@ -56,10 +56,8 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     // and the sales rows that go with them.
     OnNewPlanWizard = [this] {
         TfrmNewPlan wizard(*m_dtm, *this, this);
-        if (wizard.exec() == QDialog::Accepted && m_prices->Dimension() != QLatin1String("G")) {
-            m_prices->GenerateCombinations(m_dtm->tblPrecio);
-            m_prices->SyncSalesWithPrices();
-        }
+        if (wizard.exec() == QDialog::Accepted)
+            TfrmNewPlan::GeneratePriceRows(*m_prices);
         UpdateCommandStates();
     };
     m_file->OnPlanOpened = [this] {

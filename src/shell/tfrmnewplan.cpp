@@ -5,6 +5,7 @@
 #include "logobox.h"
 #include "messages.h"
 #include "numberinput.h"
+#include "pricesales.h"
 #include "sqlitedb.h"
 #include "tdtm.h"
 #include "tfrmtablegrid.h"
@@ -12,6 +13,7 @@
 #include "wizardart.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -427,4 +429,12 @@ void TfrmNewPlan::done(int result)
         ShowErrorBox(e.message());
     }
     QDialog::done(result);
+}
+
+void TfrmNewPlan::GeneratePriceRows(TPriceSales &prices)
+{
+    if (prices.Dimension() == QLatin1String("G"))
+        return;
+    prices.GenerateCombinations(prices.dtm().tblPrecio);
+    prices.SyncSalesWithPrices();
 }

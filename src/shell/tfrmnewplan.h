@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TPriceSales;
 class TWizard;
 class Tdtm;
 class IStatusReport;
@@ -44,6 +45,10 @@ public:
     void Finish();
 
     void done(int result) override;
+
+    // After a finished assistant: a dimension other than "G" gets its price
+    // rows and the sales rows that go with them.
+    static void GeneratePriceRows(TPriceSales &prices);
 
 private:
     QWidget *addPage(const QString &name, const QString &heading, const QString &text);

@@ -11,6 +11,7 @@
 #include "tfield.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -121,7 +123,7 @@ TfrmProperties::TfrmProperties(Tdtm &dtm, QWidget *parent)
     m_editors->load();
     m_logo->load();
     for (int i = 0; i < 4; ++i) {
-        m_storedMargins[i] = int(m_dtm.tblEmpresa.FieldByName(QLatin1String(MarginFields[i]))->asInteger());
+        m_storedMargins[i] = int(m_dtm.tblEmpresa.FieldByName(QString::fromLatin1(MarginFields[i]))->asInteger());
         m_margins[i]->setValue(m_storedMargins[i]);
     }
     loadDocument(m_header, QStringLiteral("Encabezado"));
@@ -333,7 +335,7 @@ bool TfrmProperties::Confirm()
         // value outside the fields' range is kept as it is.
         for (int i = 0; i < 4; ++i)
             if (m_margins[i]->value() != qBound(10, m_storedMargins[i], 50))
-                company.FieldByName(QLatin1String(MarginFields[i]))->setInteger(m_margins[i]->value());
+                company.FieldByName(QString::fromLatin1(MarginFields[i]))->setInteger(m_margins[i]->value());
         if (m_header->document()->isModified())
             company.FieldByName(u"Encabezado")->setBlob(DocumentCodec::Encode(*m_header->document()));
         if (m_footer->document()->isModified())

@@ -12,15 +12,14 @@
 // image at the position of the page in ImageSteps (image 0 when the page is
 // not listed or the position is beyond the images).
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QStringList>
-
-class QAbstractButton;
-class QLabel;
-class QStackedWidget;
 
 class TWizard : public QObject {
     Q_OBJECT
