@@ -140,16 +140,16 @@ QWidget *TfrmProperties::companyTab()
 {
     auto *tab = new QWidget(this);
     auto *grid = new QGridLayout(tab);
-    auto add = [&](int row, int column, const QString &caption, QWidget *editor) {
+    auto add = [&](int row, int column, const QString &caption, QWidget *editor, int span = 1) {
         auto *label = new QLabel(caption, tab);
         label->setBuddy(editor);
         grid->addWidget(label, row, column);
-        grid->addWidget(editor, row, column + 1);
+        grid->addWidget(editor, row, column + 1, 1, span);
     };
-    add(0, 0, QStringLiteral("Nombre"), m_editors->lineEdit(QStringLiteral("Nombre"), tab));
+    add(0, 0, QStringLiteral("Nombre"), m_editors->lineEdit(QStringLiteral("Nombre"), tab), 3);
     add(1, 0, QStringLiteral("Mes"), m_editors->monthList(QStringLiteral("Mes"), tab));
     add(1, 2, QStringLiteral("Año"), m_editors->lineEdit(QStringLiteral("Año"), tab));
-    add(2, 0, QStringLiteral("Ciudad"), m_editors->lineEdit(QStringLiteral("Ciudad"), tab));
+    add(2, 0, QStringLiteral("Ciudad"), m_editors->lineEdit(QStringLiteral("Ciudad"), tab), 3);
     const struct {
         const char *field, *caption;
     } rates[] = {{"PagasExtra", "Pagas extra"},        {"SSEmpresa", "Seg. Social"},
