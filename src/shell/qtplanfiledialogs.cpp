@@ -1,6 +1,10 @@
 #include "qtplanfiledialogs.h"
 
+#include "workingfolder.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 std::unique_ptr<QFileDialog> QtPlanFileDialogs::buildDialog(Mode mode, const QString &path,
                                                             QWidget *parent)
@@ -54,9 +58,30 @@ QString QtPlanFileDialogs::openPlanFileName(const QString &startFolder)
     return dialog->selectedFiles().constFirst();
 }
 
+QString QtPlanFileDialogs::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath)
+{
+    const QFileInfo suggested(suggestedPath);
+    const QString name = suggestedPath.isEmpty() ? QString() : suggested.fileName();
+    const QString folder = suggested.absolutePath();
+    // A plan that was never saved lives in the program's private working
+    // folder; a plan opened from a folder the user cannot write to (the
+    // sample) cannot be saved there either.
+    const QString working = QFileInfo(WorkingFolder::path()).absolutePath();
+    const bool inWorking = folder == working || folder.startsWith(working + u'/');
+    if (suggestedPath.isEmpty() || inWorking || !QFileInfo(folder).isWritable())
+        return name.isEmpty() ? documentsFolder() : QDir(documentsFolder()).filePath(name);
+    return suggestedPath;
+}
+
 QString QtPlanFileDialogs::savePlanFileName(const QString &suggestedPath)
 {
-    const auto dialog = buildDialog(Mode::Save, suggestedPath, m_parent);
+    const auto dialog = buildDialog(Mode::Save, saveStartPath(suggestedPath), m_parent);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().constFirst();
