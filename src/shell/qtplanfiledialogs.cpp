@@ -1,10 +1,10 @@
 #include "qtplanfiledialogs.h"
 
+#include "utils.h"
 #include "workingfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 std::unique_ptr<QFileDialog> QtPlanFileDialogs::buildDialog(Mode mode, const QString &path,
                                                             QWidget *parent)
@@ -58,12 +58,6 @@ QString QtPlanFileDialogs::openPlanFileName(const QString &startFolder)
     return dialog->selectedFiles().constFirst();
 }
 
-QString QtPlanFileDialogs::documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
 QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath)
 {
     const QFileInfo suggested(suggestedPath);
@@ -75,7 +69,7 @@ QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath)
     const QString working = QFileInfo(WorkingFolder::path()).absolutePath();
     const bool inWorking = folder == working || folder.startsWith(working + u'/');
     if (suggestedPath.isEmpty() || inWorking || !QFileInfo(folder).isWritable())
-        return name.isEmpty() ? documentsFolder() : QDir(documentsFolder()).filePath(name);
+        return name.isEmpty() ? DocumentsFolder() : QDir(DocumentsFolder()).filePath(name);
     return suggestedPath;
 }
 

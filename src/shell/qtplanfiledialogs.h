@@ -33,8 +33,6 @@ public:
     // in the program's working folder (a plan never saved), in a folder the
     // user cannot write to, or is empty (then the folder alone).
     static QString saveStartPath(const QString &suggestedPath);
-    // The user's documents folder; the home folder when there is none.
-    static QString documentsFolder();
 
 private:
     QWidget *m_parent;

@@ -60,6 +60,12 @@ QString TempFolder()
     return folder;
 }
 
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString ProgramVersion()
 {
     return QStringLiteral("%1.%2.%3.%4")

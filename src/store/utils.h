@@ -38,6 +38,8 @@ QString CommonAppDataFolder();
 // The system's temporary folder (QDir::tempPath, which honours TMPDIR),
 // without a trailing separator.
 QString TempFolder();
+// The user's documents folder; the home folder when the system has none.
+QString DocumentsFolder();
 // The program's version: major.minor.release.build, e.g. "3.0.0.1".
 QString ProgramVersion();
 // Opens target as the desktop would: an internet address (http, https,

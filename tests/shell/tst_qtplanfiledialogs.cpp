@@ -1,4 +1,5 @@
 #include "qtplanfiledialogs.h"
+#include "utils.h"
 #include "workingfolder.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ private slots:
     void saveStartsInDocuments()
     {
         QTemporaryDir dir;
-        const QString documents = QtPlanFileDialogs::documentsFolder();
+        const QString documents = DocumentsFolder();
         QVERIFY(QFileInfo(documents).isDir());
         const QString fresh = QDir(WorkingFolder::path()).filePath(QStringLiteral("Nuevo plan.orv"));
         QCOMPARE(QtPlanFileDialogs::saveStartPath(fresh), QDir(documents).filePath(QStringLiteral("Nuevo plan.orv")));
