@@ -236,7 +236,11 @@ int runWindow(int argc, char *argv[])
                 scheduleScreenshot(*window, options);
             }
         }
-        window->show();
+        // The splash first, then the window (and over it the start screen).
+        if (splash->isVisible())
+            QObject::connect(splash, &QObject::destroyed, window.get(), [&window] { window->show(); });
+        else
+            window->show();
         result = app.exec();
         // The window goes first: it stores the recent files; then the file
         // manager closes a plan still open.

@@ -37,7 +37,6 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
     splitter->addWidget(m_contents);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({240, 660});
     layout->addWidget(splitter);
 
     connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
@@ -58,6 +57,17 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
 
     m_map = readMap(QDir(m_folder).filePath(QLatin1String(kMapFile)));
     fillContents();
+
+    // The list is as wide as its longest title (within reason); a longer
+    // title wraps rather than being cut.
+    m_contents->setWordWrap(true);
+    m_contents->setTextElideMode(Qt::ElideNone);
+    int widest = 0;
+    for (int i = 0; i < m_contents->count(); ++i)
+        widest = qMax(widest, m_contents->fontMetrics().horizontalAdvance(m_contents->item(i)->text()));
+    const int listWidth = qBound(240, widest + 2 * m_contents->frameWidth() + 24, 380);
+    resize(qMax(width(), listWidth + 660), height());
+    splitter->setSizes({listWidth, width() - listWidth});
 }
 
 QHash<int, QString> HelpViewer::readMap(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,10 +14,24 @@ NavigationPanel::NavigationPanel(QWidget *parent) : QWidget(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Mid).lighter(125));
     setPalette(pal);
-    m_layout = new QVBoxLayout(this);
+    // The groups scroll when the window is too short for all of them open,
+    // rather than being squeezed over one another.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("nvbScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
+    m_layout = new QVBoxLayout(content);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(2);
     m_layout->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
 }
 
 int NavigationPanel::addGroup(const QString &caption, const QList<QPair<QString, int>> &entries,
@@ -24,7 +39,8 @@ int NavigationPanel::addGroup(const QString &caption, const QList<QPair<QString,
 {
     const int index = int(m_groups.size());
     Group group;
-    group.header = new QToolButton(this);
+    QWidget *content = m_layout->parentWidget();
+    group.header = new QToolButton(content);
     group.header->setText(caption);
     group.header->setIcon(icon);
     group.header->setIconSize(QSize(16, 16));
@@ -39,7 +55,7 @@ int NavigationPanel::addGroup(const QString &caption, const QList<QPair<QString,
         "QToolButton { text-align: left; padding: 4px; border: 1px solid palette(mid);"
         " border-radius: 3px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         " stop:0 palette(light), stop:1 palette(button)); }"));
-    group.body = new QWidget(this);
+    group.body = new QWidget(content);
     group.body->setAutoFillBackground(true);
     QPalette pal = group.body->palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));

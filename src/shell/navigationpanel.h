@@ -2,7 +2,8 @@
 // NavigationPanel: the side panel of the main window. Groups of entries, each
 // group with a header that folds it open or shut; one group is active, and at
 // most one entry per group is selected, drawn on a white background and
-// underlined. Entries carry a number (their tag) that identifies them.
+// underlined. Entries carry a number (their tag) that identifies them. The
+// groups scroll when the panel is too short to show them all.
 
 #include <QIcon>
 #include <QList>

@@ -3,6 +3,7 @@
 
 #include "dtmrules.h"
 #include "messages.h"
+#include "numberformat.h"
 #include "tdtm.h"
 #include "utils.h"
 
@@ -362,7 +363,9 @@ void TfrmVentas::refreshSummary()
     pvpValue->setText(FormatMoney(s.price));
     totalMesValue->setText(FormatMoney(s.monthTotal));
     totalAnoValue->setText(FormatMoney(s.yearTotal));
-    unidadesValue->setText(QLocale().toString(s.units));
+    // Grouped as the tables group units ("2.520"; the locale alone leaves
+    // four digits ungrouped).
+    unidadesValue->setText(FormatNumberMask(s.units, QStringLiteral("###,###,##0")));
 }
 
 void TfrmVentas::pageShown()

@@ -1,5 +1,9 @@
 #include "qtplanfiledialogs.h"
 
+#include "utils.h"
+#include "workingfolder.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 std::unique_ptr<QFileDialog> QtPlanFileDialogs::buildDialog(Mode mode, const QString &path,
@@ -54,9 +58,24 @@ QString QtPlanFileDialogs::openPlanFileName(const QString &startFolder)
     return dialog->selectedFiles().constFirst();
 }
 
+QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath)
+{
+    const QFileInfo suggested(suggestedPath);
+    const QString name = suggestedPath.isEmpty() ? QString() : suggested.fileName();
+    const QString folder = suggested.absolutePath();
+    // A plan that was never saved lives in the program's private working
+    // folder; a plan opened from a folder the user cannot write to (the
+    // sample) cannot be saved there either.
+    const QString working = QFileInfo(WorkingFolder::path()).absolutePath();
+    const bool inWorking = folder == working || folder.startsWith(working + u'/');
+    if (suggestedPath.isEmpty() || inWorking || !QFileInfo(folder).isWritable())
+        return name.isEmpty() ? DocumentsFolder() : QDir(DocumentsFolder()).filePath(name);
+    return suggestedPath;
+}
+
 QString QtPlanFileDialogs::savePlanFileName(const QString &suggestedPath)
 {
-    const auto dialog = buildDialog(Mode::Save, suggestedPath, m_parent);
+    const auto dialog = buildDialog(Mode::Save, saveStartPath(suggestedPath), m_parent);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().constFirst();

@@ -28,6 +28,11 @@ public:
     // filters: "Orvalia|*.orv" gives "Orvalia (*.orv)". Several patterns of
     // one entry are separated by ";" and become blank-separated.
     static QStringList qtNameFilters(const QString &filter);
+    // Where the save dialog starts for a proposed path: the path itself, or
+    // the same file name in the user's documents folder when the path lies
+    // in the program's working folder (a plan never saved), in a folder the
+    // user cannot write to, or is empty (then the folder alone).
+    static QString saveStartPath(const QString &suggestedPath);
 
 private:
     QWidget *m_parent;

@@ -1,12 +1,15 @@
 #include "resultpages.h"
 
+#include "pendingpage.h"
 #include "tframetab.h"
+
+#include <QVBoxLayout>
 
 namespace {
 
 class TEmptyChartsFrame : public TFrameTab {
 public:
-    using TFrameTab::TFrameTab;
+    explicit TEmptyChartsFrame(QWidget *parent) : TFrameTab(parent) { SetContent(new PendingPageNote(this)); }
     void ShowGroup(int group) override { m_currentGroup = group; }
     void Refresh() override {}
 };
@@ -24,5 +27,6 @@ QWidget *CreateWritingPage(QWidget *parent)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("frmRedaccion"));
+    (new QVBoxLayout(page))->addWidget(new PendingPageNote(page));
     return page;
 }

@@ -3,12 +3,14 @@
 
 #include "tfrmmain.h"
 
+
 #include "analysis.h"
 #include "dataentrypages.h"
 #include "dtmrules.h"
 #include "helpviewer.h"
 #include "messages.h"
 #include "navigationpanel.h"
+#include "pendingpage.h"
 #include "pricesales.h"
 #include "startscreen.h"
 #include "tconfig.h"
@@ -245,6 +247,9 @@ void TfrmMain::SelectPage(int page, int item)
         ShowQuickHelp(51);
         break;
     }
+    // A page not built yet has no features to describe.
+    if (PendingPageNote::on(m_pages->currentWidget()))
+        m_quickHelpLabel->setText(PendingPageNote::text());
     setContextToolBars(page);
     setUpdatesEnabled(true);
     // 5.

@@ -60,6 +60,12 @@ QString TempFolder()
     return folder;
 }
 
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString ProgramVersion()
 {
     return QStringLiteral("%1.%2.%3.%4")
@@ -159,6 +165,10 @@ QString MonthLabelOf(int n, int startMonth, const QLocale &locale)
     if (m > 12)
         m -= 12;
     QString label = StripAccents(locale.monthName(m, QLocale::ShortFormat));
+    // Spanish headings take three letters for every month ("SEP", not the
+    // locale's "sept").
+    if (locale.language() == QLocale::Spanish)
+        label = label.left(3);
     // Only a to z: other letters keep their case, as in the plan's headings.
     for (QChar &c : label)
         if (c >= u'a' && c <= u'z')

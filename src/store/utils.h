@@ -38,6 +38,8 @@ QString CommonAppDataFolder();
 // The system's temporary folder (QDir::tempPath, which honours TMPDIR),
 // without a trailing separator.
 QString TempFolder();
+// The user's documents folder; the home folder when the system has none.
+QString DocumentsFolder();
 // The program's version: major.minor.release.build, e.g. "3.0.0.1".
 QString ProgramVersion();
 // Opens target as the desktop would: an internet address (http, https,
@@ -67,7 +69,8 @@ QString YearLabel(int year, int startMonth, int startYear);
 // The caption of month n (1..12) of a plan year in table headings: the
 // calendar month m = n + startMonth − 1 (less 12 when above 12), as the
 // locale's abbreviated month name with the accents of StripAccents removed
-// and the letters a to z in upper case ("ENE", "MAR" in Spanish). The data
+// and the letters a to z in upper case ("ENE", "MAR" in Spanish, where every
+// month takes its first three letters: "SEP"). The data
 // module's MonthLabel and the sales tables both use it. Empty when n or
 // startMonth lies outside 1..12.
 QString MonthLabelOf(int n, int startMonth, const QLocale &locale = QLocale());

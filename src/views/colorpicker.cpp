@@ -84,10 +84,49 @@ qint32 TColorPicker::Color() const
 void TColorPicker::SetColor(qint32 color)
 {
     int index = indexOfColor(color);
-    if (index < 0)
-        index = addColor(WinColorToQColor(color).name().toUpper(), color, m_otherIndex);
+    if (index < 0) {
+        index = addColor(DescribeColor(color), color, m_otherIndex);
+        setItemData(index, WinColorToQColor(color).name().toUpper(), Qt::ToolTipRole);
+    }
     m_shown = index;
     setCurrentIndex(index);
+}
+
+QString TColorPicker::DescribeColor(qint32 color)
+{
+    const QColor c = WinColorToQColor(color);
+    if (!c.isValid())
+        return QStringLiteral("Transparente");
+    const double light = c.lightnessF();
+    const auto tone = [light](const QString &name) -> QString {
+        if (light >= 0.75)
+            return name + QStringLiteral(" muy claro");
+        if (light >= 0.6)
+            return name + QStringLiteral(" claro");
+        if (light < 0.25)
+            return name + QStringLiteral(" muy oscuro");
+        if (light < 0.4)
+            return name + QStringLiteral(" oscuro");
+        return name;
+    };
+    if (c.hslSaturationF() < 0.12 || light >= 0.97 || light <= 0.03) {
+        if (light >= 0.97)
+            return QStringLiteral("Blanco");
+        if (light <= 0.03)
+            return QStringLiteral("Negro");
+        return tone(QStringLiteral("Gris"));
+    }
+    const int hue = c.hslHue();
+    if (hue >= 15 && hue < 45 && light < 0.45)
+        return light < 0.25 ? QStringLiteral("Marrón oscuro") : QStringLiteral("Marrón");
+    static const std::pair<int, const char *> families[] = {
+        {15, "Rojo"}, {45, "Naranja"}, {70, "Amarillo"}, {165, "Verde"}, {195, "Turquesa"},
+        {255, "Azul"}, {290, "Violeta"}, {335, "Rosa"}, {360, "Rojo"},
+    };
+    for (const auto &[upTo, name] : families)
+        if (hue < upTo)
+            return tone(QString::fromUtf8(name));
+    return tone(QStringLiteral("Rojo"));
 }
 
 void TColorPicker::PickColor(qint32 color)

@@ -16,6 +16,10 @@ public:
     // Shows the colour without emitting ColorPicked; a colour not in the
     // list is added to it.
     void SetColor(qint32 color);
+    // The name of a colour outside the named ones, made from its hue and
+    // lightness ("Verde muy claro", "Gris oscuro", "Marrón"). Such a colour
+    // shows that name beside its swatch, with its code as tooltip.
+    static QString DescribeColor(qint32 color);
     // Chooses the colour as the user would: shows it and emits ColorPicked.
     void PickColor(qint32 color);
 

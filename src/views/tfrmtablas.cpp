@@ -10,12 +10,12 @@
 #include "tfrmconfigtable.h"
 #include "ttablasmgr.h"
 #include "utils.h"
+#include "workbookfiledialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -121,10 +121,6 @@ QString TfrmTablas::DesignsFile() const
 
 QString TfrmTablas::ExportFile() const
 {
-    if (m_exportFile.isEmpty()) {
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        m_exportFile = QDir(TempFolder()).filePath(QStringLiteral("Tablas ") + stamp + QStringLiteral(".xlsx"));
-    }
     return m_exportFile;
 }
 
@@ -185,7 +181,7 @@ void TfrmTablas::UpdateActions()
     actPrint->setEnabled(true);
     actColores->setEnabled(true);
     actCopy->setEnabled(true);
-    actExport->setEnabled(TTableWorkbook::CanWrite(ExportFile()));
+    actExport->setEnabled(m_exportFile.isEmpty() || TTableWorkbook::CanWrite(m_exportFile));
 }
 
 void TfrmTablas::changeStyle(const std::function<void(TDataSet &)> &write)
@@ -324,11 +320,26 @@ QString TfrmTablas::ExportTable()
     if (!table)
         return QString();
     try {
+        if (m_exportFile.isEmpty()) {
+            QtWorkbookFileDialog qtDialog(this);
+            IWorkbookFileDialog &dialog = m_exportDialog ? *m_exportDialog : qtDialog;
+            const QString company = m_dtm.tblEmpresa.Active() && !m_dtm.tblEmpresa.IsEmpty()
+                                        ? m_dtm.tblEmpresa.FieldByName(u"Nombre")->asString()
+                                        : QString();
+            m_exportFile = dialog.saveWorkbookFileName(ProposedWorkbookPath(company));
+            if (m_exportFile.isEmpty())
+                return QString();
+        }
         if (!m_workbook)
-            m_workbook = std::make_unique<TTableWorkbook>(ExportFile());
+            m_workbook = std::make_unique<TTableWorkbook>(m_exportFile);
         const QString sheet = m_workbook->AddTable(*table, CurrentStyle());
-        const auto open = OpenDocument ? OpenDocument : [](const QString &path) { return ShellOpen(path); };
-        open(m_workbook->Path());
+        const QString path = QDir::toNativeSeparators(m_workbook->Path());
+        StatusReport().SetStatusText(QStringLiteral("Tabla exportada a la hoja «%1» de %2").arg(sheet, path));
+        const auto open = OpenDocument ? OpenDocument : [](const QString &file) { return ShellOpen(file); };
+        if (!open(m_workbook->Path()))
+            ShowMessageBox(QStringLiteral("No hay ninguna aplicación que abra el libro de Excel. "
+                                          "La tabla está guardada en:\n%1").arg(path),
+                           QStringLiteral("Exportar a Excel"), MsgButtons::Ok, MsgIcon::Information);
         return sheet;
     } catch (const EOrvalia &e) {
         ShowErrorBox(e.message());

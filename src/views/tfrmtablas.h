@@ -28,6 +28,7 @@
 #include <utility>
 
 class IStatusReport;
+class IWorkbookFileDialog;
 class QAction;
 class QPrinter;
 class QTextEdit;
@@ -76,11 +77,13 @@ public:
     // until set.
     void SetDesignsFile(const QString &path) { m_designsFile = path; }
     QString DesignsFile() const;
-    // The workbook the exports of this session go into; until set, a file in
-    // the temporary folder named "Tablas " + the date and time it was first
-    // asked for (when the frame is created) + ".xlsx".
+    // The workbook the exports of this session go into. Until set, the first
+    // export asks for it through the export dialog, proposing
+    // ProposedWorkbookPath of the company's name; empty until then.
     void SetExportFile(const QString &path) { m_exportFile = path; }
     QString ExportFile() const;
+    // The dialog that asks where the workbook goes; Qt's own until set. Not owned.
+    void SetExportDialog(IWorkbookFileDialog *dialog) { m_exportDialog = dialog; }
 
     Tdtm &Dtm() const { return m_dtm; }
     TTablasMgr &TablasMgr() const { return m_mgr; }
@@ -124,9 +127,12 @@ public:
     // Prints the table shown on the printer, with margins of 20 mm and the
     // table's title as the job's name.
     void PrintTo(QPrinter &printer);
-    // Adds the table shown to the session's workbook and opens the workbook.
-    // Errors are shown in the error box. Gives the sheet's name (empty on
-    // failure or without a table).
+    // Adds the table shown to the session's workbook (asking for it first
+    // when there is none; cancelling exports nothing), says in the status bar
+    // where it was written and opens the workbook; when no application opens
+    // it, a message says so and where it is. Errors are shown in the error
+    // box. Gives the sheet's name (empty on failure, cancel or without a
+    // table).
     QString ExportTable();
     // The session's workbook; nullptr before the first export.
     TTableWorkbook *Workbook() const { return m_workbook.get(); }
@@ -150,7 +156,8 @@ private:
     std::unique_ptr<TTextStyleSheet> m_ownSheet;
     TTextStyleSheet *m_sheet = nullptr;
     QString m_designsFile;
-    mutable QString m_exportFile;
+    QString m_exportFile;
+    IWorkbookFileDialog *m_exportDialog = nullptr;
     std::unique_ptr<TTableWorkbook> m_workbook;
     QTextEdit *m_richView;
 };

@@ -78,13 +78,11 @@ QString yearHeader(const QStringList &labels)
     return line(QStringLiteral("Año"), cells);
 }
 
-// The Spanish month labels from January. September's abbreviation differs
-// between locale data versions ("sep", "sept"), so it is taken from the
-// locale; the others are fixed.
+// The Spanish month labels from January: three letters each, whatever the
+// locale data abbreviates September to ("sep", "sept").
 QStringList januaryLabels()
 {
-    return {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN", "JUL", "AGO",
-            QLocale().monthName(9, QLocale::ShortFormat).toUpper(), "OCT", "NOV", "DIC"};
+    return {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN", "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"};
 }
 
 Member memberOf(const QString &preciosPor, qint64 id)

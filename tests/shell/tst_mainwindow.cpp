@@ -1,7 +1,9 @@
 #include "contexthelp.h"
+#include <QAbstractButton>
 #include "dtmrules.h"
 #include "messages.h"
 #include "navigationpanel.h"
+#include "pendingpage.h"
 #include "programwindow.h"
 #include "tconfig.h"
 #include "tdtm.h"
@@ -48,6 +50,7 @@ private slots:
     void f1OnPages_data();
     void f1OnPages();
     void quitClosesTheHelpWindow();
+    void navigationFitsTheSmallestWindow();
     void navigationBarSetting();
     void toolbarsResetOncePerVersion();
 };
@@ -152,8 +155,11 @@ void TestMainWindow::selectPage()
         QCOMPARE(p.window->toolBar(name)->property("onPage").toBool(),
                  toolbar == QLatin1String(name));
     QCOMPARE(p.window->findChild<QMenu *>("mnuFormato")->isEnabled(), page == 3);
+    // A page not built yet shows its note instead of the page's line.
+    const bool pending = PendingPageNote::on(p.window->findChild<QStackedWidget *>("pgcMain")->currentWidget());
     if (quickHelp >= 0)
-        QCOMPARE(p.window->quickHelpText(), p.window->quickHelpLines().text(quickHelp));
+        QCOMPARE(p.window->quickHelpText(),
+                 pending ? PendingPageNote::text() : p.window->quickHelpLines().text(quickHelp));
     if (page == 1 || page == 2 || page == 3)
         QVERIFY(p.window->tablasMgr().Generated());
 }
@@ -499,6 +505,32 @@ void TestMainWindow::quitClosesTheHelpWindow()
     QVERIFY(!help || !help->isVisible());
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+}
+
+// At the window's minimum size, with every group open, no two entries or
+// headers of the navigation panel overlap.
+void TestMainWindow::navigationFitsTheSmallestWindow()
+{
+    ProgramWindow w;
+    w.window->show();
+    w.window->resize(w.window->minimumSize());
+    QCoreApplication::processEvents();
+    auto *nav = w.window->findChild<NavigationPanel *>();
+    QVERIFY(nav);
+    for (int g = 0; g < nav->groupCount(); ++g)
+        nav->setExpanded(g, true);
+    QCoreApplication::processEvents();
+    QList<QRect> boxes;
+    for (QAbstractButton *button : nav->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(nav))
+            continue;
+        const QRect box(button->mapTo(nav, QPoint(0, 0)), button->size());
+        for (const QRect &other : std::as_const(boxes))
+            QVERIFY2(!box.intersects(other), qPrintable(button->text()));
+        QVERIFY2(button->height() >= button->sizeHint().height(), qPrintable(button->text()));
+        boxes << box;
+    }
+    QVERIFY(boxes.size() > 20);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,4 +1,6 @@
 #include "qtplanfiledialogs.h"
+#include "utils.h"
+#include "workingfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,6 +59,26 @@ private slots:
         QCOMPARE(save->defaultSuffix(), QStringLiteral("orv"));
         QVERIFY(!save->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(save->nameFilters(), QStringList{"Orvalia (*.orv)"});
+    }
+
+    // A plan never saved (in the working folder) or opened from a read-only
+    // folder is saved by default into the documents folder, under its name.
+    void saveStartsInDocuments()
+    {
+        QTemporaryDir dir;
+        const QString documents = DocumentsFolder();
+        QVERIFY(QFileInfo(documents).isDir());
+        const QString fresh = QDir(WorkingFolder::path()).filePath(QStringLiteral("Nuevo plan.orv"));
+        QCOMPARE(QtPlanFileDialogs::saveStartPath(fresh), QDir(documents).filePath(QStringLiteral("Nuevo plan.orv")));
+        QCOMPARE(QtPlanFileDialogs::saveStartPath(QString()), documents);
+        const QString own = dir.filePath(QStringLiteral("plan.orv"));
+        QCOMPARE(QtPlanFileDialogs::saveStartPath(own), own);
+        QDir(dir.path()).mkdir(QStringLiteral("solo"));
+        QFile::setPermissions(dir.filePath(QStringLiteral("solo")), QFile::ReadOwner | QFile::ExeOwner);
+        if (!QFileInfo(dir.filePath(QStringLiteral("solo"))).isWritable())
+            QCOMPARE(QtPlanFileDialogs::saveStartPath(dir.filePath(QStringLiteral("solo/Muestra.orv"))),
+                     QDir(documents).filePath(QStringLiteral("Muestra.orv")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("solo")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // A name typed without extension gets ".orv"; cancelling gives nothing.

@@ -7,6 +7,7 @@
 
 #include "contexthelp.h"
 #include "dataentrypages.h"
+#include "pendingpage.h"
 #include "tablerender.h"
 #include "tfrmtablas.h"
 #include "tresulttable.h"
@@ -14,6 +15,7 @@
 #include "utils.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -75,6 +77,8 @@ private slots:
     void tablesCommandsOnToolbarAndMenu();
     void priceEditShowsInSalesTable();
     void valuationFollowsCurrentSegment();
+    void pendingPagesSayTheyAreComing_data();
+    void pendingPagesSayTheyAreComing();
 };
 
 void TestWindowPages::dataPages_data()
@@ -272,6 +276,36 @@ void TestWindowPages::valuationFollowsCurrentSegment()
     p.window->tablasMgr().SetGenerated(false);
     p.window->SelectPage(ContextHelp::Tablas, 7);
     QCOMPARE(valuation->GetCell(0, 1).Value.toString(), firstProduct);
+}
+
+// The pages not built yet show the note that they are coming, and their
+// quick-help line says the same rather than describing features.
+void TestWindowPages::pendingPagesSayTheyAreComing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Gráficos") << int(ContextHelp::Graficos);
+    QTest::newRow("Redacción") << int(ContextHelp::Redaccion);
+    QTest::newRow("Subvenciones") << int(ContextHelp::Web);
+}
+
+void TestWindowPages::pendingPagesSayTheyAreComing()
+{
+    QFETCH(int, page);
+    ProgramWindow p;
+    p.window->show();
+    p.window->OpenPlanCommand(p.samplePlan());
+    p.window->SelectPage(page, 1);
+    QCoreApplication::processEvents();
+    const QString note = PendingPageNote::text();
+    bool shown = false;
+    for (const QLabel *label : p.window->findChildren<QLabel *>())
+        shown = shown || (label->isVisible() && label->text() == note);
+    QVERIFY(shown);
+    QCOMPARE(p.window->quickHelpText(), note);
+
+    // A built page keeps its own line.
+    p.window->SelectPage(ContextHelp::Tablas, 1);
+    QVERIFY(p.window->quickHelpText() != note);
 }
 
 QTEST_MAIN(TestWindowPages)

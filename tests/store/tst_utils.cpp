@@ -172,6 +172,8 @@ void TestUtils::monthLabel_data()
     QTest::newRow("July start, month 6") << "es_ES" << 6 << 7 << "DIC";
     QTest::newRow("July start, month 7 wraps") << "es_ES" << 7 << 7 << "ENE";
     QTest::newRow("December start, month 12") << "es_ES" << 12 << 12 << "NOV";
+    QTest::newRow("September in three letters") << "es_ES" << 9 << 1 << "SEP";
+    QTest::newRow("September, Mexican Spanish") << "es_MX" << 1 << 9 << "SEP";
     // French names carry accents and points: é and û lose their accents,
     // the point stays.
     QTest::newRow("accents removed") << "fr_FR" << 2 << 1 << "FEVR.";

@@ -58,6 +58,8 @@ private slots:
     void badDesignsFiles_data();
     void badDesignsFiles();
     void emptyDesignsFileDisablesTheList();
+    void colourOutsideTheListHasAName_data();
+    void colourOutsideTheListHasAName();
 };
 
 void TestTfrmConfigTable::opensWithTheStyleShown()
@@ -268,6 +270,31 @@ void TestTfrmConfigTable::emptyDesignsFileDisablesTheList()
     TfrmConfigTable dialog(p.frame);
     QCOMPARE(dialog.lbxDesign->count(), 0);
     QVERIFY(!dialog.lbxDesign->isEnabled());
+}
+
+void TestTfrmConfigTable::colourOutsideTheListHasAName_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("design green") << "#C6E0B4" << "Verde muy claro";
+    QTest::newRow("design blue") << "#5B9BD5" << "Azul";
+    QTest::newRow("dark navy") << "#1F3864" << "Azul oscuro";
+    QTest::newRow("peach") << "#F4B183" << "Naranja claro";
+    QTest::newRow("brown") << "#5A2A08" << "Marrón oscuro";
+    QTest::newRow("mid grey") << "#7F7F7F" << "Gris";
+    QTest::newRow("near black") << "#262626" << "Gris muy oscuro";
+}
+
+void TestTfrmConfigTable::colourOutsideTheListHasAName()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    TColorPicker picker(true);
+    picker.SetColor(QColorToWinColor(QColor(code)));
+    QCOMPARE(picker.currentText(), name);
+    QCOMPARE(picker.itemData(picker.currentIndex(), Qt::ToolTipRole).toString(), code);
+    QVERIFY(!picker.itemIcon(picker.currentIndex()).isNull());
+    QCOMPARE(picker.Color(), QColorToWinColor(QColor(code)));
 }
 
 QTEST_MAIN(TestTfrmConfigTable)

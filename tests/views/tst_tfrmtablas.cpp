@@ -5,6 +5,8 @@
 #include "tablerender.h"
 #include "tableworkbook.h"
 #include "tfrmtablas.h"
+#include "utils.h"
+#include "workbookfiledialog.h"
 #include "viewtesting.h"
 
 #include "messages.h"
@@ -47,6 +49,7 @@ private slots:
     void copyPutsRichAndTabSeparatedText();
     void printUsesMarginsAndTitle();
     void exportTwiceAddsTwoSheets();
+    void firstExportAsksWhereAndTellsWhere();
     void exportUnavailableWhenFileCannotBeWritten();
     void actionsOnContextMenu();
 };
@@ -280,6 +283,62 @@ void TestTfrmTablas::exportTwiceAddsTwoSheets()
     const QString workbook = QString::fromUtf8(unzip.readAllStandardOutput());
     QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(base + "1")));
     QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(base + "2")));
+}
+
+namespace {
+
+class ScriptedWorkbookDialog : public IWorkbookFileDialog {
+public:
+    QString answer;
+    QStringList proposed;
+    QString saveWorkbookFileName(const QString &proposedPath) override
+    {
+        proposed << proposedPath;
+        return answer;
+    }
+};
+
+} // namespace
+
+// The first export asks where the workbook goes, proposing one named after
+// the company in the documents folder; later exports add sheets to it. The
+// status bar says where; without an application to open it, a message says
+// so and where it is.
+void TestTfrmTablas::firstExportAsksWhereAndTellsWhere()
+{
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    ScriptedWorkbookDialog dialog;
+    RecordingStatus status;
+    RecordingMessageBoxes boxes;
+    frame.SetExportDialog(&dialog);
+    frame.SetStatusReport(&status);
+    frame.OpenDocument = [](const QString &) { return false; };
+    frame.ShowGroup(1);
+    QVERIFY(frame.actExport->isEnabled());
+
+    // Cancelled: nothing is written, and the next export asks again.
+    QVERIFY(frame.ExportTable().isEmpty());
+    QVERIFY(!frame.Workbook());
+    QVERIFY(boxes.shown.isEmpty());
+
+    QTemporaryDir dir;
+    dialog.answer = dir.filePath(QStringLiteral("mis tablas.xlsx"));
+    const QString sheet = frame.ExportTable();
+    QVERIFY(!sheet.isEmpty());
+    frame.ExportTable();
+    const QString company = plan.dtm.tblEmpresa.FieldByName(u"Nombre")->asString();
+    QVERIFY(!company.isEmpty());
+    const QString proposed = QDir(DocumentsFolder()).filePath(QStringLiteral("Tablas ") + company + QStringLiteral(".xlsx"));
+    QCOMPARE(dialog.proposed, (QStringList{proposed, proposed}));
+    QCOMPARE(frame.ExportFile(), dialog.answer);
+    QVERIFY(QFile::exists(dialog.answer));
+    QCOMPARE(frame.Workbook()->SheetCount(), 2);
+    QCOMPARE(status.texts.first(), QStringLiteral("Tabla exportada a la hoja «%1» de %2").arg(sheet, dialog.answer));
+    QCOMPARE(boxes.shown.size(), 2);
+    QCOMPARE(boxes.shown.first().icon, MsgIcon::Information);
+    QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("No hay ninguna aplicación que abra el libro")));
+    QVERIFY(boxes.shown.first().text.endsWith(dialog.answer));
 }
 
 void TestTfrmTablas::exportUnavailableWhenFileCannotBeWritten()
