@@ -58,12 +58,14 @@ const QList<TfrmTablas::TGroup> &TfrmTablas::Groups()
 
 TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     : TFrameTab(parent), m_dtm(dtm), m_mgr(mgr), m_ownSheet(std::make_unique<TTextStyleSheet>()),
-      m_sheet(m_ownSheet.get()), m_richView(new QTextEdit(this))
+      m_sheet(m_ownSheet.get()), m_richView(new QTextEdit(this)), m_blank(new QTextDocument(this))
 {
     setObjectName(QStringLiteral("frmTablas"));
     m_richView->setObjectName(QStringLiteral("RichView"));
     m_richView->setReadOnly(true);
     m_richView->setLineWrapMode(QTextEdit::NoWrap);
+    m_blank->setUndoRedoEnabled(false);
+    showDocument(m_blank);
     m_richView->setContextMenuPolicy(Qt::ActionsContextMenu);
     SetContent(m_richView);
     createActions();
@@ -71,7 +73,10 @@ TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     UpdateActions();
 }
 
-TfrmTablas::~TfrmTablas() = default;
+TfrmTablas::~TfrmTablas()
+{
+    DropRendered();
+}
 
 void TfrmTablas::createActions()
 {
@@ -105,6 +110,7 @@ IStatusReport &TfrmTablas::StatusReport() const
 void TfrmTablas::SetStyleSheet(TTextStyleSheet *sheet)
 {
     m_sheet = sheet ? sheet : m_ownSheet.get();
+    DropRendered();
 }
 
 TTextStyleSheet &TfrmTablas::StyleSheet() const
@@ -160,24 +166,63 @@ void TfrmTablas::Refresh()
 {
     if (!m_mgr.Generated() && m_mgr.TableCount() > 0 && PrepareResults)
         PrepareResults();
-    m_richView->clear();
-    const TResultTable *table = CurrentResultTable();
-    if (table) {
-        TDataSet &styles = m_dtm.tblTableType;
-        TTableStyle style;
-        if (styles.Active()) {
-            // The defaults stored for a table shown the first time are not a
-            // change of the user's: the plan stays unmodified.
-            const bool modified = m_dtm.PlanModified();
-            if (LocateOrAppendStyleRow(styles, table->Id))
-                m_dtm.SetPlanModified(modified);
-            style = TTableStyle::FromRow(styles);
-        }
-        QTextCursor cursor(m_richView->document());
-        RenderTable(*table, cursor, style, *m_sheet);
-        m_richView->moveCursor(QTextCursor::Start);
+    if (m_renderedRevision != m_mgr.Revision()) {
+        DropRendered();
+        m_renderedRevision = m_mgr.Revision();
     }
+    const TResultTable *table = CurrentResultTable();
+    if (!table) {
+        showDocument(m_blank);
+        m_blank->clear();
+        UpdateActions();
+        return;
+    }
+    TDataSet &styles = m_dtm.tblTableType;
+    TTableStyle style;
+    if (styles.Active()) {
+        // The defaults stored for a table shown the first time are not a
+        // change of the user's: the plan stays unmodified.
+        const bool modified = m_dtm.PlanModified();
+        if (LocateOrAppendStyleRow(styles, table->Id))
+            m_dtm.SetPlanModified(modified);
+        style = TTableStyle::FromRow(styles);
+    }
+    // Drawn once per generation and style; shown again as it was drawn.
+    Rendered &rendered = m_rendered[CurrentTable()];
+    if (!rendered.document || !(rendered.style == style)) {
+        auto *document = new QTextDocument(this);
+        document->setUndoRedoEnabled(false);
+        document->setDefaultFont(m_richView->font());
+        QTextCursor cursor(document);
+        RenderTable(*table, cursor, style, *m_sheet);
+        showDocument(document);
+        delete rendered.document;
+        rendered.document = document;
+        rendered.style = style;
+    } else {
+        showDocument(rendered.document);
+    }
+    m_richView->moveCursor(QTextCursor::Start);
     UpdateActions();
+}
+
+int TfrmTablas::RenderedCount() const
+{
+    return int(m_rendered.size());
+}
+
+void TfrmTablas::DropRendered()
+{
+    showDocument(m_blank);
+    for (auto &[position, rendered] : m_rendered)
+        delete rendered.document;
+    m_rendered.clear();
+}
+
+void TfrmTablas::showDocument(QTextDocument *document)
+{
+    if (m_richView->document() != document)
+        m_richView->setDocument(document);
 }
 
 void TfrmTablas::UpdateActions()

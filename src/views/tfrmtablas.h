@@ -24,12 +24,14 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
 class IStatusReport;
 class QAction;
 class QPrinter;
+class QTextDocument;
 class QTextEdit;
 class TDataSet;
 class TResultTable;
@@ -97,9 +99,16 @@ public:
     // first table current and refreshes. Always shows its quick-help line.
     void ShowGroup(int group) override;
     // Shows CurrentTable: positions the TableType data set on its style row
-    // (appending one with the defaults the first time), renders the table
-    // and updates the actions.
+    // (appending one with the defaults the first time), shows the table and
+    // updates the actions. A table is rendered when it is first shown after
+    // a generation (or with another style) into a document of its own, kept
+    // until the next generation: showing it again shows that document.
+    // Tables never shown are never rendered.
     void Refresh() override;
+    // The tables rendered and kept since the last generation.
+    int RenderedCount() const;
+    // Forgets every rendered table (the next Refresh renders again).
+    void DropRendered();
 
     // --- style operations on the style row of the table shown ---
     void SetStyleColor(TColorKind kind, qint32 color);
@@ -143,6 +152,14 @@ private:
     // Edits the current style row, lets write fill it, posts, marks the
     // plan modified and refreshes.
     void changeStyle(const std::function<void(TDataSet &)> &write);
+    // Puts document in the view (the view does not own it).
+    void showDocument(QTextDocument *document);
+
+    // A rendered table and the style it was rendered with.
+    struct Rendered {
+        QTextDocument *document = nullptr; // owned by the frame
+        TTableStyle style;
+    };
 
     Tdtm &m_dtm;
     TTablasMgr &m_mgr;
@@ -153,4 +170,7 @@ private:
     mutable QString m_exportFile;
     std::unique_ptr<TTableWorkbook> m_workbook;
     QTextEdit *m_richView;
+    QTextDocument *m_blank;                 // shown when there is no table
+    std::map<int, Rendered> m_rendered;     // by catalogue position
+    quint64 m_renderedRevision = 0;         // TTablasMgr::Revision they belong to
 };
