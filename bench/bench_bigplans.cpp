@@ -22,7 +22,8 @@
 // Medians of N runs (default 3) where a figure is repeated; the ratios
 // dump/floor and size/large are of the same run. The child modes
 // (--child-window, --child-generate, --child-floor PLAN) are how the driver
-// measures in fresh processes.
+// measures in fresh processes (--child-window PLAN --open-only stops after
+// the plan is open, for a closer look at opening).
 
 #include "benchplans.h"
 
@@ -156,7 +157,7 @@ public:
     MsgResult show(const QString &, const QString &, MsgButtons, MsgIcon) override { return MsgResult::Yes; }
 };
 
-int childWindow(const QString &plan)
+int childWindow(const QString &plan, bool openOnly)
 {
     QTemporaryDir settings;
     SilentBoxes boxes;
@@ -188,6 +189,11 @@ int childWindow(const QString &plan)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     QCoreApplication::processEvents();
     std::printf("open=%.2f\nblocked=%.2f\n", msSince(timer), watch.longestMs());
+    if (openOnly) {
+        file.ClosePlan();
+        SetMessageBoxes(nullptr);
+        return 0;
+    }
 
     timer.start();
     window.SelectPage(1, -1);
@@ -304,18 +310,21 @@ Row measure(const QString &self, const QString &orvalia, const QString &plan, in
     return row;
 }
 
-void printTable(const char *title, const std::vector<Row> &rows)
+void printHeader(const char *title)
 {
     std::printf("\n%s (times in ms; medians)\n", title);
     std::printf("| size | open | blocked | tables first | tab | tab again | generate cold | generate warm | floor "
                 "| dump | dump/floor | dump/large | dump peak MB |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    const double large = rows.empty() ? 0 : rows.front().dump;
-    for (const Row &r : rows)
-        std::printf("| %dx%s | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.2f | %.2f | %.0f |\n",
-                    r.factor, r.ok ? "" : " (failed)", r.open, r.blocked, r.tables, r.tab, r.tabAgain, r.cold,
-                    r.warm, r.floor, r.dump, r.floor > 0 ? r.dump / r.floor : 0.0,
-                    large > 0 ? r.dump / large : 0.0, r.dumpRss);
+    std::fflush(stdout);
+}
+
+// One row as soon as it is measured; large is the dump time of the first size.
+void printRow(const Row &r, double large)
+{
+    std::printf("| %dx%s | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.2f | %.2f | %.0f |\n",
+                r.factor, r.ok ? "" : " (failed)", r.open, r.blocked, r.tables, r.tab, r.tabAgain, r.cold, r.warm,
+                r.floor, r.dump, r.floor > 0 ? r.dump / r.floor : 0.0, large > 0 ? r.dump / large : 0.0, r.dumpRss);
     std::fflush(stdout);
 }
 
@@ -330,7 +339,7 @@ int main(int argc, char *argv[])
         if (args.size() >= 3 && args.at(1) == u"--child-window") {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QApplication app(argc, argv);
-            return childWindow(args.at(2));
+            return childWindow(args.at(2), args.size() > 3 && args.at(3) == u"--open-only");
         }
         if (args.size() >= 3 && args.at(1).startsWith(u"--child-")) {
             QCoreApplication app(argc, argv);
@@ -372,16 +381,17 @@ int main(int argc, char *argv[])
         for (const bool fiveYears : {true, false}) {
             if ((fiveYears && years == u"1") || (!fiveYears && years == u"5"))
                 continue;
-            std::vector<Row> rows;
+            printHeader(fiveYears ? "Sales entered for five years" : "Sales entered for the first year");
+            double large = 0;
             for (const int factor : factors) {
                 const QString base = QStringLiteral("%1/plan-%2x-%3y").arg(dir).arg(factor).arg(fiveYears ? 5 : 1);
                 BenchPlans::buildDatabase(base + ".db", factor, fiveYears);
                 BenchPlans::writePlanFile(base + ".db", base + ".orv");
                 QFile::remove(base + ".db");
-                rows.push_back(measure(self, orvalia, base + ".orv", factor, runs));
-                std::fprintf(stderr, "measured %dx, %d-year sales\n", factor, fiveYears ? 5 : 1);
-            }
-            printTable(fiveYears ? "Sales entered for five years" : "Sales entered for the first year", rows);
+                const Row row = measure(self, orvalia, base + ".orv", factor, runs);
+                if (large == 0)
+                    large = row.dump;
+                printRow(row, large);
         }
     } catch (const EOrvalia &e) {
         std::fprintf(stderr, "bench_bigplans: %s\n", qPrintable(e.message()));

@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -58,25 +59,30 @@ const QList<TfrmTablas::TGroup> &TfrmTablas::Groups()
 
 TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     : TFrameTab(parent), m_dtm(dtm), m_mgr(mgr), m_ownSheet(std::make_unique<TTextStyleSheet>()),
-      m_sheet(m_ownSheet.get()), m_richView(new QTextEdit(this)), m_blank(new QTextDocument(this))
+      m_sheet(m_ownSheet.get()), m_views(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("frmTablas"));
-    m_richView->setObjectName(QStringLiteral("RichView"));
-    m_richView->setReadOnly(true);
-    m_richView->setLineWrapMode(QTextEdit::NoWrap);
-    m_blank->setUndoRedoEnabled(false);
-    showDocument(m_blank);
-    m_richView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    SetContent(m_richView);
+    SetContent(m_views);
     createActions();
-    m_richView->addActions(Actions());
+    m_blank = newView();
+    m_richView = m_blank;
     UpdateActions();
 }
 
-TfrmTablas::~TfrmTablas()
+QTextEdit *TfrmTablas::newView()
 {
-    DropRendered();
+    auto *view = new QTextEdit(m_views);
+    view->setObjectName(QStringLiteral("RichView"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QTextEdit::NoWrap);
+    view->setUndoRedoEnabled(false);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addActions(Actions());
+    m_views->addWidget(view);
+    return view;
 }
+
+TfrmTablas::~TfrmTablas() = default;
 
 void TfrmTablas::createActions()
 {
@@ -172,8 +178,8 @@ void TfrmTablas::Refresh()
     }
     const TResultTable *table = CurrentResultTable();
     if (!table) {
-        showDocument(m_blank);
         m_blank->clear();
+        showView(m_blank);
         UpdateActions();
         return;
     }
@@ -187,22 +193,21 @@ void TfrmTablas::Refresh()
             m_dtm.SetPlanModified(modified);
         style = TTableStyle::FromRow(styles);
     }
-    // Drawn once per generation and style; shown again as it was drawn.
+    // Drawn and laid out once per generation and style, in a view of its
+    // own; shown again as it was.
     Rendered &rendered = m_rendered[CurrentTable()];
-    if (!rendered.document || !(rendered.style == style)) {
-        auto *document = new QTextDocument(this);
-        document->setUndoRedoEnabled(false);
-        document->setDefaultFont(m_richView->font());
-        QTextCursor cursor(document);
+    if (!rendered.view || !(rendered.style == style)) {
+        QTextEdit *view = newView();
+        QTextCursor cursor(view->document());
         RenderTable(*table, cursor, style, *m_sheet);
-        showDocument(document);
-        delete rendered.document;
-        rendered.document = document;
+        view->moveCursor(QTextCursor::Start);
+        showView(view);
+        delete rendered.view;
+        rendered.view = view;
         rendered.style = style;
     } else {
-        showDocument(rendered.document);
+        showView(rendered.view);
     }
-    m_richView->moveCursor(QTextCursor::Start);
     UpdateActions();
 }
 
@@ -213,16 +218,16 @@ int TfrmTablas::RenderedCount() const
 
 void TfrmTablas::DropRendered()
 {
-    showDocument(m_blank);
+    showView(m_blank);
     for (auto &[position, rendered] : m_rendered)
-        delete rendered.document;
+        delete rendered.view;
     m_rendered.clear();
 }
 
-void TfrmTablas::showDocument(QTextDocument *document)
+void TfrmTablas::showView(QTextEdit *view)
 {
-    if (m_richView->document() != document)
-        m_richView->setDocument(document);
+    m_richView = view;
+    m_views->setCurrentWidget(view);
 }
 
 void TfrmTablas::UpdateActions()

@@ -31,7 +31,7 @@
 class IStatusReport;
 class QAction;
 class QPrinter;
-class QTextDocument;
+class QStackedWidget;
 class QTextEdit;
 class TDataSet;
 class TResultTable;
@@ -86,6 +86,7 @@ public:
 
     Tdtm &Dtm() const { return m_dtm; }
     TTablasMgr &TablasMgr() const { return m_mgr; }
+    // The view of the table shown (each rendered table has its own).
     QTextEdit *RichView() const { return m_richView; }
     // The table shown; nullptr when the catalogue has none at CurrentTable.
     TResultTable *CurrentResultTable() const;
@@ -101,9 +102,9 @@ public:
     // Shows CurrentTable: positions the TableType data set on its style row
     // (appending one with the defaults the first time), shows the table and
     // updates the actions. A table is rendered when it is first shown after
-    // a generation (or with another style) into a document of its own, kept
-    // until the next generation: showing it again shows that document.
-    // Tables never shown are never rendered.
+    // a generation (or with another style) into a view of its own, kept
+    // until the next generation: showing it again shows that view, already
+    // laid out. Tables never shown are never rendered.
     void Refresh() override;
     // The tables rendered and kept since the last generation.
     int RenderedCount() const;
@@ -152,12 +153,14 @@ private:
     // Edits the current style row, lets write fill it, posts, marks the
     // plan modified and refreshes.
     void changeStyle(const std::function<void(TDataSet &)> &write);
-    // Puts document in the view (the view does not own it).
-    void showDocument(QTextDocument *document);
+    // A read-only view for one rendered table, added to the stack.
+    QTextEdit *newView();
+    // Makes view the one shown (RichView).
+    void showView(QTextEdit *view);
 
     // A rendered table and the style it was rendered with.
     struct Rendered {
-        QTextDocument *document = nullptr; // owned by the frame
+        QTextEdit *view = nullptr; // in the stack, owned by it
         TTableStyle style;
     };
 
@@ -169,8 +172,9 @@ private:
     QString m_designsFile;
     mutable QString m_exportFile;
     std::unique_ptr<TTableWorkbook> m_workbook;
-    QTextEdit *m_richView;
-    QTextDocument *m_blank;                 // shown when there is no table
+    QStackedWidget *m_views;                // the blank view and one per rendered table
+    QTextEdit *m_blank = nullptr;           // shown when there is no table
+    QTextEdit *m_richView = nullptr;        // the view shown
     std::map<int, Rendered> m_rendered;     // by catalogue position
     quint64 m_renderedRevision = 0;         // TTablasMgr::Revision they belong to
 };
