@@ -392,6 +392,7 @@ int main(int argc, char *argv[])
                 if (large == 0)
                     large = row.dump;
                 printRow(row, large);
+            }
         }
     } catch (const EOrvalia &e) {
         std::fprintf(stderr, "bench_bigplans: %s\n", qPrintable(e.message()));
