@@ -11,8 +11,9 @@
 //    data set, show the pages), and the longest time the window's event loop
 //    was held up meanwhile (blocked);
 //  - tables: the first switch to "Tablas" after opening (sales brought in line
-//    with prices, generation, the first table shown), then the median of
-//    switching to another tab of the group (tab);
+//    with prices, generation, the first table shown), then switching to the
+//    next tab of the group (tab: rendered on demand) and back (tab again:
+//    shown as rendered before);
 //  - generate: the first GenerateAll in a fresh process (cold) and the median
 //    of the following ones (warm), on a catalogue built once;
 //  - floor: a whole process that extracts the plan file (decrypt, inflate)
@@ -200,17 +201,19 @@ int childWindow(const QString &plan, bool openOnly)
     QCoreApplication::processEvents();
     std::printf("tables=%.2f\n", msSince(timer));
 
-    // Every tab of the group once, then every tab again (shown before).
+    // The next tab of the group (rendered on demand), then back to the
+    // first one (rendered before).
     QTabBar *tabs = window.tablesFrame()->TabControl();
-    std::vector<double> first, again;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 1; i <= tabs->count(); ++i) {
-            timer.start();
-            tabs->setCurrentIndex(i % tabs->count());
-            QCoreApplication::processEvents();
-            (pass == 0 ? first : again).push_back(msSince(timer));
-        }
-    std::printf("tab=%.2f\ntabagain=%.2f\n", median(first), median(again));
+    if (tabs->count() > 1) {
+        timer.start();
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        std::printf("tab=%.2f\n", msSince(timer));
+        timer.start();
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        std::printf("tabagain=%.2f\n", msSince(timer));
+    }
     window.close();
     file.ClosePlan();
     SetMessageBoxes(nullptr);
