@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -146,53 +147,51 @@ void putDouble(JsonSink &out, double value)
     out.put(buffer, size_t(result.ptr - buffer));
 }
 
+// The fixed parts of a cell, "{"t": " to "}", in both layouts.
+struct CellKeys {
+    std::string_view open, v, f, a, c;
+};
+constexpr CellKeys kIndentedKeys{"{\"t\": ", ", \"v\": ", ", \"f\": ", ", \"a\": ", ", \"c\": "};
+constexpr CellKeys kCompactKeys{"{\"t\":", ",\"v\":", ",\"f\":", ",\"a\":", ",\"c\":"};
+
 void putCell(JsonSink &out, const TCellType &cell, bool indented)
 {
-    const char *sep = indented ? ", " : ",";
-    const char *colon = indented ? ": " : ":";
-    auto key = [&](const char *name, bool first = false) {
-        if (!first)
-            out.put(sep);
-        out.put('"');
-        out.put(name);
-        out.put('"');
-        out.put(colon);
-    };
-    out.put('{');
-    key("t", true);
+    const CellKeys &keys = indented ? kIndentedKeys : kCompactKeys;
+    const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
+    put(keys.open);
     const TCellValue &v = cell.Value;
     switch (v.kind()) {
     case TCellValue::Kind::Empty:
-        out.put("\"e\"");
-        key("v");
-        out.put("null");
+        put("\"e\"");
+        put(keys.v);
+        put("null");
         break;
     case TCellValue::Kind::Text:
-        out.put("\"s\"");
-        key("v");
+        put("\"s\"");
+        put(keys.v);
         putString(out, v.text());
         break;
     case TCellValue::Kind::Integer:
-        out.put("\"i\"");
-        key("v");
+        put("\"i\"");
+        put(keys.v);
         out.number(v.integer());
         break;
     case TCellValue::Kind::Money:
-        out.put("\"m\"");
-        key("v");
+        put("\"m\"");
+        put(keys.v);
         putMoney(out, v.money());
         break;
     case TCellValue::Kind::Double:
-        out.put("\"d\"");
-        key("v");
+        put("\"d\"");
+        put(keys.v);
         putDouble(out, v.floating());
         break;
     }
-    key("f");
+    put(keys.f);
     putString(out, cell.Format);
-    key("a");
+    put(keys.a);
     out.number(int(cell.Align));
-    key("c");
+    put(keys.c);
     out.number(cell.Color);
     out.put('}');
 }
