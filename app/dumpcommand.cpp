@@ -86,7 +86,10 @@ int run(const QString &planPath, const QByteArray &password, QIODevice &out, QIO
             prepare(mgr);
         mgr.BuildCatalogue(plan.db());
         mgr.GenerateAll();
-        out.write(DumpTables(mgr));
+        if (!WriteTables(mgr, out)) {
+            writeError(err, QStringLiteral("no se ha podido escribir la salida"));
+            return 1;
+        }
 
         const QList<TTablasMgr::GenerationError> &errors = mgr.GenerationErrors();
         if (errors.isEmpty())

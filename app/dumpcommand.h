@@ -58,10 +58,11 @@ using PrepareManager = std::function<void(TTablasMgr &)>;
 
 // The --dump-tables mode on the plan file at planPath: opens it
 // (WorkingPlan), builds the catalogue, generates every table and writes the
-// JSON dump to out. Messages for the user go to err in Spanish, starting
-// with "Error: ". Returns 0 when every table was generated; otherwise 1:
+// JSON dump to out as it is made (WriteTables). Messages for the user go to
+// err in Spanish, starting with "Error: ". Returns 0 when every table was generated; otherwise 1:
 //  - the plan cannot be opened, or the purchases-and-sales engine fails:
 //    its message on err, nothing on out;
+//  - the output cannot be written: "no se ha podido escribir la salida";
 //  - some tables failed: the dump of all the tables (the failed ones as far
 //    as they got) on out, then the failed tables with their messages on err.
 // The working database is gone when it returns.

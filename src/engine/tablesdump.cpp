@@ -3,112 +3,211 @@
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
+#include <QIODevice>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace {
 
-void appendString(QByteArray &out, const QString &text)
+// Collects the dump in a fixed buffer and hands it on in chunks, so that
+// neither the whole output nor a cell is ever held in an allocation of its
+// own.
+class JsonSink {
+public:
+    explicit JsonSink(std::function<void(const char *, qsizetype)> flush) : m_flush(std::move(flush)) {}
+    ~JsonSink() { flush(); }
+    JsonSink(const JsonSink &) = delete;
+    JsonSink &operator=(const JsonSink &) = delete;
+
+    void put(char c)
+    {
+        if (m_used == sizeof m_buffer)
+            flush();
+        m_buffer[m_used++] = c;
+    }
+    void put(const char *text, size_t length)
+    {
+        if (length > sizeof m_buffer - m_used)
+            flush();
+        if (length > sizeof m_buffer) {
+            m_flush(text, qsizetype(length));
+            return;
+        }
+        std::memcpy(m_buffer + m_used, text, length);
+        m_used += length;
+    }
+    void put(const char *text) { put(text, std::strlen(text)); }
+    template <typename Integer>
+    void number(Integer value)
+    {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        put(digits, size_t(result.ptr - digits));
+    }
+    void flush()
+    {
+        if (m_used > 0)
+            m_flush(m_buffer, qsizetype(m_used));
+        m_used = 0;
+    }
+
+private:
+    std::function<void(const char *, qsizetype)> m_flush;
+    char m_buffer[1 << 16];
+    size_t m_used = 0;
+};
+
+// One byte of a JSON string: the escapes of the dump format.
+void putEscaped(JsonSink &out, char c)
 {
-    out += '"';
-    for (const char c : text.toUtf8()) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (u < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
-                out += escape;
+    const unsigned char u = static_cast<unsigned char>(c);
+    switch (c) {
+    case '"': out.put("\\\"", 2); break;
+    case '\\': out.put("\\\\", 2); break;
+    case '\b': out.put("\\b", 2); break;
+    case '\f': out.put("\\f", 2); break;
+    case '\n': out.put("\\n", 2); break;
+    case '\r': out.put("\\r", 2); break;
+    case '\t': out.put("\\t", 2); break;
+    default:
+        if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(u));
+            out.put(escape, 6);
+        } else {
+            out.put(c);
+        }
+    }
+}
+
+// The text as a JSON string in UTF-8. Text with surrogates (rare) goes
+// through Qt's encoder, so that unpaired ones come out as Qt writes them.
+void putString(JsonSink &out, QStringView text)
+{
+    out.put('"');
+    bool plain = true;
+    for (const QChar ch : text)
+        if (ch.isSurrogate()) {
+            plain = false;
+            break;
+        }
+    if (!plain) {
+        for (const char c : text.toUtf8())
+            putEscaped(out, c);
+    } else {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x80) {
+                putEscaped(out, char(u));
+            } else if (u < 0x800) {
+                out.put(char(0xC0 | (u >> 6)));
+                out.put(char(0x80 | (u & 0x3F)));
             } else {
-                out += c;
+                out.put(char(0xE0 | (u >> 12)));
+                out.put(char(0x80 | ((u >> 6) & 0x3F)));
+                out.put(char(0x80 | (u & 0x3F)));
             }
         }
     }
-    out += '"';
+    out.put('"');
 }
 
-void appendDouble(QByteArray &out, double value)
+// A money amount as Money::toString writes it: at least one integer digit,
+// exactly four decimals.
+void putMoney(JsonSink &out, Money amount)
+{
+    const qint64 raw = amount.raw();
+    const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    out.put('"');
+    if (raw < 0)
+        out.put('-');
+    out.number(magnitude / quint64(Money::Scale));
+    out.put('.');
+    const quint64 fraction = magnitude % quint64(Money::Scale);
+    char decimals[4];
+    for (int i = 3, rest = int(fraction); i >= 0; --i, rest /= 10)
+        decimals[i] = char('0' + rest % 10);
+    out.put(decimals, 4);
+    out.put('"');
+}
+
+void putDouble(JsonSink &out, double value)
 {
     if (!std::isfinite(value)) {
-        out += "null";
+        out.put("null", 4);
         return;
     }
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, int(result.ptr - buffer));
+    out.put(buffer, size_t(result.ptr - buffer));
 }
 
-void appendCell(QByteArray &out, const TCellType &cell, bool indented)
+// The fixed parts of a cell, "{"t": " to "}", in both layouts.
+struct CellKeys {
+    std::string_view open, v, f, a, c;
+};
+constexpr CellKeys kIndentedKeys{"{\"t\": ", ", \"v\": ", ", \"f\": ", ", \"a\": ", ", \"c\": "};
+constexpr CellKeys kCompactKeys{"{\"t\":", ",\"v\":", ",\"f\":", ",\"a\":", ",\"c\":"};
+
+void putCell(JsonSink &out, const TCellType &cell, bool indented)
 {
-    const char *sep = indented ? ", " : ",";
-    const char *colon = indented ? ": " : ":";
-    auto key = [&](const char *name, bool first = false) {
-        if (!first)
-            out += sep;
-        out += '"';
-        out += name;
-        out += '"';
-        out += colon;
-    };
-    out += '{';
-    key("t", true);
+    const CellKeys &keys = indented ? kIndentedKeys : kCompactKeys;
+    const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
+    put(keys.open);
     const TCellValue &v = cell.Value;
     switch (v.kind()) {
     case TCellValue::Kind::Empty:
-        out += "\"e\"";
-        key("v");
-        out += "null";
+        put("\"e\"");
+        put(keys.v);
+        put("null");
         break;
     case TCellValue::Kind::Text:
-        out += "\"s\"";
-        key("v");
-        appendString(out, v.text());
+        put("\"s\"");
+        put(keys.v);
+        putString(out, v.text());
         break;
     case TCellValue::Kind::Integer:
-        out += "\"i\"";
-        key("v");
-        out += QByteArray::number(v.integer());
+        put("\"i\"");
+        put(keys.v);
+        out.number(v.integer());
         break;
     case TCellValue::Kind::Money:
-        out += "\"m\"";
-        key("v");
-        appendString(out, v.money().toString());
+        put("\"m\"");
+        put(keys.v);
+        putMoney(out, v.money());
         break;
     case TCellValue::Kind::Double:
-        out += "\"d\"";
-        key("v");
-        appendDouble(out, v.floating());
+        put("\"d\"");
+        put(keys.v);
+        putDouble(out, v.floating());
         break;
     }
-    key("f");
-    appendString(out, cell.Format);
-    key("a");
-    out += QByteArray::number(cell.Align);
-    key("c");
-    out += QByteArray::number(cell.Color);
-    out += '}';
+    put(keys.f);
+    putString(out, cell.Format);
+    put(keys.a);
+    out.number(int(cell.Align));
+    put(keys.c);
+    out.number(cell.Color);
+    out.put('}');
 }
 
-void appendTable(QByteArray &out, int pos, const TResultTable &table, bool indented)
+void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
 {
-    const QByteArray nl = indented ? "\n      " : "";
+    const char *nl = indented ? "\n      " : "";
     const char *colon = indented ? ": " : ":";
     auto key = [&](const char *name, bool first = false) {
         if (!first)
-            out += ',';
-        out += nl;
-        out += '"';
-        out += name;
-        out += '"';
-        out += colon;
+            out.put(',');
+        out.put(nl);
+        out.put('"');
+        out.put(name);
+        out.put('"');
+        out.put(colon);
     };
     auto boolean = [](bool b) { return b ? "true" : "false"; };
 
@@ -116,61 +215,82 @@ void appendTable(QByteArray &out, int pos, const TResultTable &table, bool inden
     const int cols = table.VisibleColCount();
     const int rows = hasBlocks ? table.VisibleRowCount() : 0;
 
-    out += '{';
+    out.put('{');
     key("pos", true);
-    out += QByteArray::number(pos);
+    out.number(pos);
     key("id");
-    out += QByteArray::number(table.Id);
+    out.number(int(table.Id));
     key("title");
-    appendString(out, table.Title);
+    putString(out, table.Title);
     key("isTable");
-    out += boolean(table.IsTable);
+    out.put(boolean(table.IsTable));
     key("isChart");
-    out += boolean(table.IsChart);
+    out.put(boolean(table.IsChart));
     key("cols");
-    out += QByteArray::number(cols);
+    out.number(cols);
     key("rows");
-    out += '[';
+    out.put('[');
     for (int r = 0; r < rows; ++r) {
         if (r > 0)
-            out += ',';
+            out.put(',');
         if (indented)
-            out += "\n        ";
-        out += '[';
+            out.put("\n        ");
+        out.put('[');
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
-                out += indented ? ", " : ",";
-            appendCell(out, table.GetCell(c, r), indented);
+                out.put(indented ? ", " : ",");
+            putCell(out, table.GetCell(c, r), indented);
         }
-        out += ']';
+        out.put(']');
     }
     if (indented && rows > 0)
-        out += "\n      ";
-    out += ']';
+        out.put("\n      ");
+    out.put(']');
     if (indented)
-        out += "\n    ";
-    out += '}';
+        out.put("\n    ");
+    out.put('}');
+}
+
+void putTables(JsonSink &out, const std::vector<std::unique_ptr<TResultTable>> &tables, bool indented)
+{
+    out.put(indented ? "{\n  \"tables\": [" : "{\"tables\":[");
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (i > 0)
+            out.put(',');
+        if (indented)
+            out.put("\n    ");
+        putTable(out, int(i), *tables[i], indented);
+    }
+    if (indented && !tables.empty())
+        out.put("\n  ");
+    out.put(indented ? "]\n}\n" : "]}");
 }
 
 } // namespace
 
 QByteArray DumpTables(const std::vector<std::unique_ptr<TResultTable>> &tables, bool indented)
 {
-    QByteArray out = indented ? "{\n  \"tables\": [" : "{\"tables\":[";
-    for (size_t i = 0; i < tables.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        if (indented)
-            out += "\n    ";
-        appendTable(out, int(i), *tables[i], indented);
+    QByteArray result;
+    {
+        JsonSink out([&result](const char *data, qsizetype size) { result.append(data, size); });
+        putTables(out, tables, indented);
     }
-    if (indented && !tables.empty())
-        out += "\n  ";
-    out += indented ? "]\n}\n" : "]}";
-    return out;
+    return result;
 }
 
 QByteArray DumpTables(const TTablasMgr &mgr, bool indented)
 {
     return DumpTables(mgr.Tables(), indented);
+}
+
+bool WriteTables(const TTablasMgr &mgr, QIODevice &device, bool indented)
+{
+    bool written = true;
+    {
+        JsonSink out([&](const char *data, qsizetype size) {
+            written = written && device.write(data, size) == size;
+        });
+        putTables(out, mgr.Tables(), indented);
+    }
+    return written;
 }

@@ -11,11 +11,15 @@
 // point, a JSON number; null when not finite); f the format, a the alignment,
 // c the colour. The output is UTF-8; the same tables always give the same
 // bytes.
+//
+// WriteTables writes the same bytes to a device as they are made, in chunks
+// of a fixed buffer: memory does not grow with the size of the output.
 
 #include <QByteArray>
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TResultTable;
 class TTablasMgr;
 
@@ -23,3 +27,6 @@ class TTablasMgr;
 // whitespace at all.
 QByteArray DumpTables(const std::vector<std::unique_ptr<TResultTable>> &tables, bool indented = true);
 QByteArray DumpTables(const TTablasMgr &mgr, bool indented = true);
+// Writes DumpTables(mgr, indented) to device; false when a write failed
+// (the rest is not retried).
+bool WriteTables(const TTablasMgr &mgr, QIODevice &device, bool indented = true);

@@ -1,5 +1,7 @@
 #include "tmytable.h"
 
+#include "tresulttable.h"
+
 namespace {
 
 TCellType makeCell(const TCellValue &value, const QString &format, quint8 align, qint32 color)
@@ -77,8 +79,11 @@ void TMyTable::Generate()
     const QueryCloser closer(Query);
     CurRow = 0;
     Setup();
-    if (RowCount <= 0)
+    if (RowCount <= 0) {
+        if (Owner)
+            Owner->BlocksChanged();
         return;
+    }
     // A subclass's ReadRecord may consume several records and step back one;
     // reading stops when the value rows are used up, so that records beyond
     // the rows Setup made are never written outside the block.
@@ -87,6 +92,8 @@ void TMyTable::Generate()
         ++CurRow;
     }
     Finish();
+    if (Owner)
+        Owner->BlocksChanged();
 }
 
 void TMyTable::SetSize(int cols, int rows)
@@ -109,6 +116,8 @@ void TMyTable::SetSize(int cols, int rows)
     ColTotals[0].Format.clear();
 
     ColWidths = QList<int>(cols + 2, 0);
+    if (Owner)
+        Owner->BlocksChanged();
 }
 
 TCellType TMyTable::GetCell(int col, int row) const

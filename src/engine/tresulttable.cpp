@@ -1,5 +1,7 @@
 #include "tresulttable.h"
 
+#include <algorithm>
+
 TResultTable::TResultTable(SqliteDatabase *db) : Query(db), m_db(db) {}
 
 TResultTable::~TResultTable()
@@ -7,9 +9,15 @@ TResultTable::~TResultTable()
     ClearBlocks();
 }
 
+void TResultTable::BlocksChanged()
+{
+    invalidateIndex();
+}
+
 void TResultTable::ClearBlocks()
 {
     Blocks.clear();
+    invalidateIndex();
 }
 
 TMyTable *TResultTable::AddBlock(std::unique_ptr<TMyTable> block)
@@ -17,16 +25,19 @@ TMyTable *TResultTable::AddBlock(std::unique_ptr<TMyTable> block)
     Q_ASSERT(block);
     block->Owner = this;
     Blocks.push_back(std::move(block));
+    invalidateIndex();
     return Blocks.back().get();
 }
 
 void TResultTable::Generate()
 {
     // 1.
+    invalidateIndex();
     if (Blocks.empty())
         return;
     for (const auto &block : Blocks)
         block->Generate();
+    invalidateIndex();
     // 2.
     const int cols = Blocks.front()->VisibleColCount();
     Header = QList<TCellType>(cols);
@@ -61,6 +72,25 @@ void TResultTable::Generate()
     }
 }
 
+const TResultTable::BlockIndex &TResultTable::blockIndex() const
+{
+    BlockIndex &index = m_index;
+    if (index.valid && index.blocks == Blocks.data() && index.count == Blocks.size())
+        return index;
+    index.starts.clear();
+    index.starts.reserve(Blocks.size());
+    int rows = 0;
+    for (const auto &block : Blocks) {
+        index.starts.push_back(rows);
+        rows += block->VisibleRowCount();
+    }
+    index.rows = rows;
+    index.blocks = Blocks.data();
+    index.count = Blocks.size();
+    index.valid = true;
+    return index;
+}
+
 TCellType TResultTable::GetCell(int col, int row) const
 {
     // 1.
@@ -78,24 +108,29 @@ TCellType TResultTable::GetCell(int col, int row) const
     if (r < 0)
         return TCellType();
     // 3.
-    int blockRows = 0;
-    for (const auto &block : Blocks)
-        blockRows += block->VisibleRowCount();
-    if (r > blockRows)
-        return TCellType();
-    if (r == blockRows) {
-        if (HeaderRowPos == posBottom)
-            return pick(Header);
-        if (TotalRowPos == posBottom)
-            return pick(Totals);
-        return TCellType();
-    }
-    // 4.
-    for (const auto &block : Blocks) {
-        const int rows = block->VisibleRowCount();
-        if (r < rows)
-            return block->GetCell(col, r);
-        r -= rows;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const BlockIndex &index = blockIndex();
+        // The block that holds r: the last one starting at or before it
+        // (blocks without rows start where the next one does); below the
+        // blocks, the last block, whose rows say where the blocks end.
+        const auto next = std::upper_bound(index.starts.begin(), index.starts.end(), r);
+        const size_t i = next == index.starts.begin() ? 0 : size_t(next - index.starts.begin()) - 1;
+        const int end = i + 1 < index.starts.size() ? index.starts[i + 1] : index.rows;
+        if (!Blocks.empty() && Blocks[i]->VisibleRowCount() != end - index.starts[i]) {
+            invalidateIndex(); // a block changed its rows since: count again
+            continue;
+        }
+        if (r > index.rows)
+            return TCellType();
+        if (r == index.rows) {
+            if (HeaderRowPos == posBottom)
+                return pick(Header);
+            if (TotalRowPos == posBottom)
+                return pick(Totals);
+            return TCellType();
+        }
+        // 4.
+        return Blocks[i]->GetCell(col, r - index.starts[i]);
     }
     return TCellType();
 }

@@ -40,10 +40,18 @@ public:
     TMyTable *AddBlock(std::unique_ptr<TMyTable> block);
     int BlockCount() const { return int(Blocks.size()); }
     TMyTable *Block(int index) const { return Blocks.at(size_t(index)).get(); }
+    // The blocks' rows changed: GetCell counts them anew. Blocks call it
+    // themselves when sized or generated (SetSize, TMyTable::Generate).
+    void BlocksChanged();
 
     // A copy of the cell at a visible column and row: the header and total
     // rows of the table, else the cell of the block that holds the row; an
-    // empty cell outside the table.
+    // empty cell outside the table. The block is found by a binary search in
+    // an index of the first row of each block, made on first use and made
+    // again when blocks are added, cleared, sized or generated, when the
+    // list of blocks is resized, or when the block found no longer has the
+    // rows the index says. Whoever changes a block's row positions by hand
+    // afterwards calls BlocksChanged.
     TCellType GetCell(int col, int row) const;
     // The first block's visible columns; 0 without blocks.
     int VisibleColCount() const;
@@ -73,5 +81,18 @@ protected:
     SqliteDatabase *Connection() const { return m_db; }
 
 private:
+    // The first visible row of each block, counted from the first block's
+    // first row, and the rows of all blocks.
+    struct BlockIndex {
+        const void *blocks = nullptr; // Blocks.data() when made
+        size_t count = 0;             // Blocks.size() when made
+        std::vector<int> starts;
+        int rows = 0;
+        bool valid = false;
+    };
+    const BlockIndex &blockIndex() const;
+    void invalidateIndex() const { m_index.valid = false; }
+
     SqliteDatabase *m_db;
+    mutable BlockIndex m_index;
 };

@@ -58,6 +58,7 @@ void TTablasMgr::BuildCatalogue(SqliteDatabase &db)
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);
+    ++m_revision;
     m_db = &db;
     m_engine.setConnection(&db);
 }
@@ -67,6 +68,7 @@ void TTablasMgr::GenerateAll()
     IStatusReport &status = report();
     const BusyScope busy(status);
     m_generated = false;
+    ++m_revision;
     m_errors.clear();
     // The whole generation reads one state of the plan, locked once; tables
     // that ask the plan the same question get the answer read before.
@@ -116,6 +118,7 @@ void TTablasMgr::ClearCatalogue()
         m_tables.pop_back();
     m_errors.clear();
     m_generated = false;
+    ++m_revision;
     // The records belong to the plan being closed.
     m_engine = TComprasVentas();
     m_db = nullptr;

@@ -78,6 +78,9 @@ public:
     // clears it when plan data changes.
     bool Generated() const { return m_generated; }
     void SetGenerated(bool generated) { m_generated = generated; }
+    // Counts the catalogues built, cleared and generated: views that keep
+    // what they drew of a table keep it while this stays the same.
+    quint64 Revision() const { return m_revision; }
 
     // The tables that failed in the last GenerateAll, in catalogue order.
     const QList<GenerationError> &GenerationErrors() const { return m_errors; }
@@ -101,4 +104,5 @@ private:
     std::vector<std::unique_ptr<TResultTable>> m_tables;
     QList<GenerationError> m_errors;
     bool m_generated = false;
+    quint64 m_revision = 0;
 };

@@ -7,6 +7,11 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kReady = QStringLiteral("Listo");
@@ -331,9 +336,47 @@ void TPriceSales::SetEntryMode(const QString &ventasPor)
     SetSalesYear(1);
 }
 
+namespace {
+
+// A price or sales row as the sync pairs them: the product and the member
+// of the dimension (0 without one, and for an empty key).
+using SalesKey = std::pair<qint64, qint64>;
+
+SalesKey salesKeyOf(TDataSet &row, const QString &key)
+{
+    return {intOf(row, u"IdProducto"), key.isEmpty() ? 0 : intOf(row, key)};
+}
+
+// The keys of the rows a statement gives (IdProducto, member).
+std::set<SalesKey> keysOf(SqliteDatabase &db, const QString &sql, const QVariantList &params)
+{
+    std::set<SalesKey> keys;
+    SqliteStatement statement(db, sql);
+    statement.bind(params);
+    while (statement.step())
+        keys.insert({statement.column(0).toLongLong(), statement.column(1).toLongLong()});
+    return keys;
+}
+
+} // namespace
+
 bool TPriceSales::SalesNeedSync() const
 {
-    return m_rules.PricesChanged || m_dtm.tblVenta.RecordCount() != m_dtm.tblPrecio.RecordCount();
+    if (m_rules.PricesChanged)
+        return true;
+    SqliteDatabase *db = m_dtm.tblPrecio.connection();
+    if (!db || !m_dtm.tblPrecio.Active() || !m_dtm.tblVenta.Active())
+        return false;
+    // The stored rows, which are the data sets' rows: both write through at
+    // once, and a pending edit is posted before prices and sales are compared.
+    const QString key = DimensionKey(Dimension());
+    const QString member = key.isEmpty() ? QStringLiteral("0") : QStringLiteral("IFNULL(\"%1\", 0)").arg(key);
+    const std::set<SalesKey> priced =
+        keysOf(*db, QStringLiteral("SELECT IFNULL(IdProducto, 0), %1 FROM Precio").arg(member), {});
+    const std::set<SalesKey> sold = keysOf(
+        *db, QStringLiteral("SELECT IFNULL(IdProducto, 0), %1 FROM Venta WHERE \"Año\" = ?1").arg(member),
+        {SalesYear()});
+    return priced != sold;
 }
 
 void TPriceSales::SyncSalesWithPrices()
@@ -347,41 +390,64 @@ void TPriceSales::SyncSalesWithPrices()
         prices.Post();
     ApplySalesYear();
 
-    const auto sameRow = [&key](TDataSet &a, TDataSet &b) {
-        return intOf(a, u"IdProducto") == intOf(b, u"IdProducto") && (key.isEmpty() || intOf(a, key) == intOf(b, key));
-    };
-    {
-        Quiet quietPrices(prices);
-        Quiet quietSales(sales);
+    Quiet quietPrices(prices);
+    Quiet quietSales(sales);
+    // One pass over each data set, keyed in memory: the price keys in price
+    // order, and the keys the sales rows of the year already have.
+    std::vector<SalesKey> priceOrder;
+    std::set<SalesKey> priced;
+    for (prices.First(); !prices.Eof() && !prices.IsEmpty(); prices.Next()) {
+        const SalesKey k = salesKeyOf(prices, key);
+        if (priced.insert(k).second)
+            priceOrder.push_back(k);
+    }
+    std::set<SalesKey> sold;
+    for (sales.First(); !sales.Eof() && !sales.IsEmpty(); sales.Next())
+        sold.insert(salesKeyOf(sales, key));
+
+    SqliteDatabase *db = sales.connection();
+    std::optional<SqliteTransaction> transaction;
+    if (db)
+        transaction.emplace(*db);
+    try {
+        // A sales row of the year for every price row lacking one.
         const int total = prices.RecordCount();
         int done = 0;
-        for (prices.First(); !prices.Eof() && !prices.IsEmpty(); prices.Next()) {
-            if (!findRow(sales, [&](TDataSet &s) { return sameRow(s, prices); })) {
+        for (const SalesKey &k : priceOrder) {
+            if (!sold.contains(k)) {
                 sales.Append();
-                sales.FieldByName(u"IdProducto")->setInteger(intOf(prices, u"IdProducto"));
+                sales.FieldByName(u"IdProducto")->setInteger(k.first);
                 if (!key.isEmpty())
-                    sales.FieldByName(key)->setInteger(intOf(prices, key));
+                    sales.FieldByName(key)->setInteger(k.second);
                 sales.FieldByName(u"Año")->setInteger(year);
                 sales.Post();
+                sold.insert(k);
             }
             operation.step(++done, total);
-            letMessagesRun();
+            if (done % 64 == 0)
+                letMessagesRun();
         }
-
-        // The price rows are read through a bookmark-free walk, so the sales
-        // walk is the outer one and deletes as it goes.
+        // The sales rows of the year whose price row is gone.
         sales.First();
         while (!sales.Eof() && !sales.IsEmpty()) {
-            const bool priced = findRow(prices, [&](TDataSet &p) { return sameRow(sales, p); });
-            if (priced)
+            if (priced.contains(salesKeyOf(sales, key)))
                 sales.Next();
             else
                 sales.Delete(); // the next row becomes current
         }
-        m_rules.PricesChanged = false;
-        prices.First();
-        sales.First();
+        if (transaction)
+            transaction->commit();
+    } catch (...) {
+        // The store is back as it was: so are the sales rows in memory.
+        if (sales.State() != TDataSetState::Browse)
+            sales.Cancel();
+        transaction.reset();
+        sales.Refresh();
+        throw;
     }
+    m_rules.PricesChanged = false;
+    prices.First();
+    sales.First();
 }
 
 SalesSummary TPriceSales::ShowSalesSummary(int monthColumn)

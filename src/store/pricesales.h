@@ -102,12 +102,18 @@ public:
     bool FiveYearEntry() const;
     // Sets Empresa.VentasPor ("1" or "5") and goes back to the first year.
     void SetEntryMode(const QString &ventasPor);
-    // The price rows changed, or the sales rows of the year in use do not
-    // match the price rows in number.
+    // The price rows changed, or the sales rows of the year in use are out
+    // of step with the price rows: some price row has no sales row of that
+    // year (same product, and member with a dimension), or some sales row of
+    // that year has no price row. Sales rows of other years do not count, so
+    // that a five-year plan with its five rows per price is in step. Reads
+    // the stored rows; moves no cursor.
     bool SalesNeedSync() const;
     // Adds a sales row of the year in use for every price row lacking one and
     // deletes the sales rows of that year whose price row is gone; clears
-    // PricesChanged.
+    // PricesChanged. One pass over prices and sales, keyed in memory, with
+    // the views of both data sets held back, inside one transaction: when a
+    // step fails nothing is written and the sales rows are read again.
     void SyncSalesWithPrices();
     // monthColumn: 1..12 for a selected month column, 0 otherwise. Shows the
     // error box of a missing member.

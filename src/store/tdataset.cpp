@@ -477,6 +477,7 @@ QVariant TDataSet::masterValue() const
 
 void TDataSet::masterChanged()
 {
+    m_followPending = false;
     if (!Active())
         return;
     const QVariant value = masterValue();
@@ -500,12 +501,25 @@ void TDataSet::notifyDetails()
         detail->masterChanged();
 }
 
+void TDataSet::deferDetails()
+{
+    const std::vector<TDataSet *> details = m_details;
+    for (TDataSet *detail : details) {
+        // An edit in the detail is posted or cancelled by the move, now.
+        if (detail->State() == TDataSetState::Edit || detail->State() == TDataSetState::Insert)
+            detail->masterChanged();
+        else
+            detail->m_followPending = true;
+    }
+}
+
 // --- field access ---
 
 const QVariantList *TDataSet::readValues() const
 {
     if (m_readOverride)
         return m_readOverride;
+    follow();
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
         return &m_buffer;
     if (m_state == TDataSetState::Inactive || m_cur < 0 || m_cur >= int(m_view.size()))
@@ -586,6 +600,7 @@ QVariant TDataSet::cachedLookup(const QString &keyField, const QVariant &key, co
 
 void TDataSet::checkActive() const
 {
+    follow();
     if (!Active())
         throw EDatabaseError(QStringLiteral("%1: el conjunto de datos está cerrado").arg(m_name));
 }
@@ -612,7 +627,10 @@ void TDataSet::scrolledTo(int index, bool eof, bool bof)
     m_bof = bof || m_view.empty();
     if (old != m_cur) {
         notifyScrolled();
-        notifyDetails();
+        if (m_disableCount > 0)
+            deferDetails();
+        else
+            notifyDetails();
     }
     if (AfterScroll)
         AfterScroll(*this);
@@ -652,7 +670,11 @@ void TDataSet::Prior()
         scrolledTo(m_cur - 1, false, false);
 }
 
-int TDataSet::RecNo() const { return Active() && !m_view.empty() ? m_cur + 1 : 0; }
+int TDataSet::RecNo() const
+{
+    follow();
+    return Active() && !m_view.empty() ? m_cur + 1 : 0;
+}
 
 void TDataSet::setRecNo(int recNo)
 {
@@ -718,6 +740,7 @@ QVariant TDataSet::Lookup(QStringView keyField, const QVariant &key, QStringView
 
 TBookmark TDataSet::GetBookmark() const
 {
+    follow();
     if (!Active() || m_cur < 0 || m_view[size_t(m_cur)] == m_pending.get())
         return TBookmark();
     return TBookmark{m_view[size_t(m_cur)]->rowId};
@@ -725,6 +748,7 @@ TBookmark TDataSet::GetBookmark() const
 
 bool TDataSet::BookmarkValid(const TBookmark &bookmark) const
 {
+    follow();
     return Active() && !bookmark.isNull() && viewIndexOf(bookmark.rowId) >= 0;
 }
 
@@ -746,8 +770,12 @@ void TDataSet::EnableControls()
 {
     if (m_disableCount == 0)
         return;
-    if (--m_disableCount == 0)
-        notifyDataSetChanged();
+    if (--m_disableCount > 0)
+        return;
+    notifyDataSetChanged();
+    const std::vector<TDataSet *> details = m_details;
+    for (TDataSet *detail : details)
+        detail->follow();
 }
 
 void TDataSet::addObserver(IDataSetObserver *observer)

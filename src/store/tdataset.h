@@ -29,8 +29,11 @@
 // sees its own changes, not those made behind its back.
 //
 // Observers are told of changes unless controls are disabled; EnableControls
-// that ends the last DisableControls sends one full change. Details follow
-// their master also while controls are disabled.
+// that ends the last DisableControls sends one full change. While a master's
+// controls are disabled, moving its cursor does not rebuild its details at
+// each step: a detail catches up with its master when it is next used (any
+// navigation, field read, count or edit) or, at the latest, once when the
+// master's controls are enabled again. A detail being edited follows at once.
 //
 // Lookup data sets and the master must outlive the data sets that use them
 // (the data module owns them all for the life of the program).
@@ -131,12 +134,12 @@ public:
     void Next();
     void Prior();
     void Last();
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
+    bool Eof() const { follow(); return m_eof; }
+    bool Bof() const { follow(); return m_bof; }
     int RecNo() const;                 // 1-based; 0 when empty or inactive
     void setRecNo(int recNo);
-    int RecordCount() const { return int(m_view.size()); }
-    bool IsEmpty() const { return m_view.empty(); }
+    int RecordCount() const { follow(); return int(m_view.size()); }
+    bool IsEmpty() const { follow(); return m_view.empty(); }
     // Moves to the first row whose field equals value (numbers compared as
     // numbers, text exactly). Returns false and stays when there is none.
     bool Locate(QStringView field, const QVariant &value);
@@ -211,6 +214,14 @@ private:
     QVariant masterValue() const;
     void masterChanged();
     void notifyDetails();
+    // Marks the details to catch up with the master when next used.
+    void deferDetails();
+    // Catches up with the master when a move of the master was deferred.
+    void follow() const
+    {
+        if (m_followPending)
+            const_cast<TDataSet *>(this)->masterChanged();
+    }
     void rowsChanged();
     void setState(TDataSetState state);
     void beginInsert(bool append);
@@ -237,6 +248,7 @@ private:
     QString m_detailField;
     std::vector<TDataSet *> m_details;
     QVariant m_appliedMasterValue;
+    bool m_followPending = false; // the master moved; the view is not rebuilt yet
     FilterPredicate m_filter;
     bool m_filtered = false;
 

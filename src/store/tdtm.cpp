@@ -4,6 +4,8 @@
 #include "numberformat.h"
 #include "utils.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
 
 namespace {
@@ -518,9 +520,14 @@ bool Tdtm::Connect(const QString &dbPath)
         tblVersion.FieldByName(u"Programa")->setString(ProgramVersion());
         tblVersion.Post();
 
-        // 3. Every other data set.
-        for (TDataSet *dataSet : m_dataSets)
+        // 3. Every other data set. The window's messages (paint, timers, not
+        // the user's input) run between two data sets, so that a large plan
+        // does not freeze the window while it opens.
+        for (TDataSet *dataSet : m_dataSets) {
             dataSet->Open();
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     } catch (const EOrvalia &e) {
         closeAll();
         throw EDatabaseError(QStringLiteral("El archivo no es un plan de Orvalia válido: ") + e.message());

@@ -90,12 +90,16 @@ void RenderTable(const TResultTable &table, QTextCursor &cursor, const TTableSty
         return;
     const int rows = table.VisibleRowCount() + 1;
 
-    // 4. The table item: automatic width, adjacent cells sharing borders.
+    // 4. The table item: automatic width, adjacent cells sharing borders
+    //    when borders are drawn.
     QTextTableFormat tf;
     tf.setCellSpacing(0);
     tf.setCellPadding(2);
     tf.setMargin(0);
-    tf.setBorderCollapse(true);
+    // Collapsed borders only when there are borders to draw: without them
+    // the table looks the same, and Qt lays a collapsed table out several
+    // times more slowly.
+    tf.setBorderCollapse(style.Borders);
     tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     if (style.Borders) {
         tf.setBorder(1);

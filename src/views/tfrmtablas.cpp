@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -58,17 +59,27 @@ const QList<TfrmTablas::TGroup> &TfrmTablas::Groups()
 
 TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     : TFrameTab(parent), m_dtm(dtm), m_mgr(mgr), m_ownSheet(std::make_unique<TTextStyleSheet>()),
-      m_sheet(m_ownSheet.get()), m_richView(new QTextEdit(this))
+      m_sheet(m_ownSheet.get()), m_views(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("frmTablas"));
-    m_richView->setObjectName(QStringLiteral("RichView"));
-    m_richView->setReadOnly(true);
-    m_richView->setLineWrapMode(QTextEdit::NoWrap);
-    m_richView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    SetContent(m_richView);
+    SetContent(m_views);
     createActions();
-    m_richView->addActions(Actions());
+    m_blank = newView();
+    m_richView = m_blank;
     UpdateActions();
+}
+
+QTextEdit *TfrmTablas::newView()
+{
+    auto *view = new QTextEdit(m_views);
+    view->setObjectName(QStringLiteral("RichView"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QTextEdit::NoWrap);
+    view->setUndoRedoEnabled(false);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->addActions(Actions());
+    m_views->addWidget(view);
+    return view;
 }
 
 TfrmTablas::~TfrmTablas() = default;
@@ -105,6 +116,7 @@ IStatusReport &TfrmTablas::StatusReport() const
 void TfrmTablas::SetStyleSheet(TTextStyleSheet *sheet)
 {
     m_sheet = sheet ? sheet : m_ownSheet.get();
+    DropRendered();
 }
 
 TTextStyleSheet &TfrmTablas::StyleSheet() const
@@ -156,24 +168,62 @@ void TfrmTablas::Refresh()
 {
     if (!m_mgr.Generated() && m_mgr.TableCount() > 0 && PrepareResults)
         PrepareResults();
-    m_richView->clear();
+    if (m_renderedRevision != m_mgr.Revision()) {
+        DropRendered();
+        m_renderedRevision = m_mgr.Revision();
+    }
     const TResultTable *table = CurrentResultTable();
-    if (table) {
-        TDataSet &styles = m_dtm.tblTableType;
-        TTableStyle style;
-        if (styles.Active()) {
-            // The defaults stored for a table shown the first time are not a
-            // change of the user's: the plan stays unmodified.
-            const bool modified = m_dtm.PlanModified();
-            if (LocateOrAppendStyleRow(styles, table->Id))
-                m_dtm.SetPlanModified(modified);
-            style = TTableStyle::FromRow(styles);
-        }
-        QTextCursor cursor(m_richView->document());
+    if (!table) {
+        m_blank->clear();
+        showView(m_blank);
+        UpdateActions();
+        return;
+    }
+    TDataSet &styles = m_dtm.tblTableType;
+    TTableStyle style;
+    if (styles.Active()) {
+        // The defaults stored for a table shown the first time are not a
+        // change of the user's: the plan stays unmodified.
+        const bool modified = m_dtm.PlanModified();
+        if (LocateOrAppendStyleRow(styles, table->Id))
+            m_dtm.SetPlanModified(modified);
+        style = TTableStyle::FromRow(styles);
+    }
+    // Drawn and laid out once per generation and style, in a view of its
+    // own; shown again as it was.
+    Rendered &rendered = m_rendered[CurrentTable()];
+    if (!rendered.view || !(rendered.style == style)) {
+        QTextEdit *view = newView();
+        QTextCursor cursor(view->document());
         RenderTable(*table, cursor, style, *m_sheet);
-        m_richView->moveCursor(QTextCursor::Start);
+        view->moveCursor(QTextCursor::Start);
+        showView(view);
+        delete rendered.view;
+        rendered.view = view;
+        rendered.style = style;
+    } else {
+        showView(rendered.view);
     }
     UpdateActions();
+}
+
+int TfrmTablas::RenderedCount() const
+{
+    return int(m_rendered.size());
+}
+
+void TfrmTablas::DropRendered()
+{
+    showView(m_blank);
+    for (auto &[position, rendered] : m_rendered)
+        delete rendered.view;
+    m_rendered.clear();
+}
+
+void TfrmTablas::showView(QTextEdit *view)
+{
+    m_richView = view;
+    m_views->setCurrentWidget(view);
 }
 
 void TfrmTablas::UpdateActions()

@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -31,6 +32,7 @@ class IStatusReport;
 class IWorkbookFileDialog;
 class QAction;
 class QPrinter;
+class QStackedWidget;
 class QTextEdit;
 class TDataSet;
 class TResultTable;
@@ -87,6 +89,7 @@ public:
 
     Tdtm &Dtm() const { return m_dtm; }
     TTablasMgr &TablasMgr() const { return m_mgr; }
+    // The view of the table shown (each rendered table has its own).
     QTextEdit *RichView() const { return m_richView; }
     // The table shown; nullptr when the catalogue has none at CurrentTable.
     TResultTable *CurrentResultTable() const;
@@ -100,9 +103,16 @@ public:
     // first table current and refreshes. Always shows its quick-help line.
     void ShowGroup(int group) override;
     // Shows CurrentTable: positions the TableType data set on its style row
-    // (appending one with the defaults the first time), renders the table
-    // and updates the actions.
+    // (appending one with the defaults the first time), shows the table and
+    // updates the actions. A table is rendered when it is first shown after
+    // a generation (or with another style) into a view of its own, kept
+    // until the next generation: showing it again shows that view, already
+    // laid out. Tables never shown are never rendered.
     void Refresh() override;
+    // The tables rendered and kept since the last generation.
+    int RenderedCount() const;
+    // Forgets every rendered table (the next Refresh renders again).
+    void DropRendered();
 
     // --- style operations on the style row of the table shown ---
     void SetStyleColor(TColorKind kind, qint32 color);
@@ -149,6 +159,16 @@ private:
     // Edits the current style row, lets write fill it, posts, marks the
     // plan modified and refreshes.
     void changeStyle(const std::function<void(TDataSet &)> &write);
+    // A read-only view for one rendered table, added to the stack.
+    QTextEdit *newView();
+    // Makes view the one shown (RichView).
+    void showView(QTextEdit *view);
+
+    // A rendered table and the style it was rendered with.
+    struct Rendered {
+        QTextEdit *view = nullptr; // in the stack, owned by it
+        TTableStyle style;
+    };
 
     Tdtm &m_dtm;
     TTablasMgr &m_mgr;
@@ -159,5 +179,9 @@ private:
     QString m_exportFile;
     IWorkbookFileDialog *m_exportDialog = nullptr;
     std::unique_ptr<TTableWorkbook> m_workbook;
-    QTextEdit *m_richView;
+    QStackedWidget *m_views;                // the blank view and one per rendered table
+    QTextEdit *m_blank = nullptr;           // shown when there is no table
+    QTextEdit *m_richView = nullptr;        // the view shown
+    std::map<int, Rendered> m_rendered;     // by catalogue position
+    quint64 m_renderedRevision = 0;         // TTablasMgr::Revision they belong to
 };

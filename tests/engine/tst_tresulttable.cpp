@@ -67,6 +67,63 @@ public:
     }
 };
 
+// Many blocks of 0 to 3 value rows, some with a total row on top, so that
+// rows fall in every place a block can start or end.
+class ManyBlockTable : public TResultTable {
+public:
+    explicit ManyBlockTable(int blocks) : TResultTable(nullptr), m_blocks(blocks) {}
+    void Generate() override
+    {
+        ClearBlocks();
+        for (int i = 0; i < m_blocks; ++i) {
+            QList<QList<TCellValue>> rows;
+            for (int r = 0; r < (i * 7 + m_shift) % 4; ++r)
+                rows.append(QList<TCellValue>{i * 100 + r, r});
+            AddBlock(std::make_unique<FixedBlock>(QStringLiteral("B%1-").arg(i), rows,
+                                                  i % 3 == 0 ? posTop : posNone));
+        }
+        TResultTable::Generate();
+    }
+    int m_blocks;
+    int m_shift = 0;
+};
+
+// GetCell as the table model describes it: the header and total rows, then
+// the blocks walked from the first.
+TCellType linearCell(const TResultTable &t, int col, int row)
+{
+    int r = row - (t.HeaderRowPos == posTop ? 1 : 0) - (t.TotalRowPos == posTop ? 1 : 0);
+    auto pick = [col](const QList<TCellType> &cells) {
+        return col >= 0 && col < cells.size() ? cells[col] : TCellType();
+    };
+    if (r == -1)
+        return pick(t.HeaderRowPos == posTop ? t.Header : t.Totals);
+    if (r < 0)
+        return TCellType();
+    for (const auto &block : t.Blocks) {
+        if (r < block->VisibleRowCount())
+            return block->GetCell(col, r);
+        r -= block->VisibleRowCount();
+    }
+    if (r == 0 && t.HeaderRowPos == posBottom)
+        return pick(t.Header);
+    if (r == 0 && t.TotalRowPos == posBottom)
+        return pick(t.Totals);
+    return TCellType();
+}
+
+// Every cell of the table and a row beyond on each side, against linearCell.
+void compareWithLinear(const TResultTable &t)
+{
+    int blockRows = 0;
+    for (const auto &block : t.Blocks)
+        blockRows += block->VisibleRowCount();
+    for (int row = -1; row <= t.VisibleRowCount() + 1; ++row)
+        for (int col = 0; col < t.VisibleColCount(); ++col)
+            if (!(t.GetCell(col, row) == linearCell(t, col, row)))
+                QFAIL(qPrintable(QStringLiteral("cell %1, %2 of %3 block rows").arg(col).arg(row).arg(blockRows)));
+}
+
 } // namespace
 
 class TestResultTable : public QObject {
@@ -74,6 +131,8 @@ class TestResultTable : public QObject {
 private slots:
     void getCell_data();
     void getCell();
+    void getCellOfManyBlocks_data();
+    void getCellOfManyBlocks();
     void sumsOfBlocks();
     void withoutBlocks();
     void withoutSumBlocks();
@@ -113,6 +172,40 @@ void TestResultTable::getCell()
     QCOMPARE(table.VisibleColCount(), 4);
     QCOMPARE(table.VisibleRowCount(), 6);
     QCOMPARE(table.GetCell(col, row).Value, value);
+}
+
+void TestResultTable::getCellOfManyBlocks_data()
+{
+    QTest::addColumn<int>("header");
+    QTest::addColumn<int>("totals");
+    QTest::newRow("header on top, totals at the bottom") << int(posTop) << int(posBottom);
+    QTest::newRow("both on top") << int(posTop) << int(posTop);
+    QTest::newRow("none") << int(posNone) << int(posNone);
+    QTest::newRow("header at the bottom") << int(posBottom) << int(posNone);
+}
+
+void TestResultTable::getCellOfManyBlocks()
+{
+    QFETCH(int, header);
+    QFETCH(int, totals);
+    ManyBlockTable table(150);
+    table.Generate();
+    table.HeaderRowPos = TPosition(header);
+    table.TotalRowPos = TPosition(totals);
+    compareWithLinear(table);
+
+    // Generated again with other block sizes: the cells follow.
+    table.m_shift = 1;
+    table.Generate();
+    compareWithLinear(table);
+    // A block resized on its own, and blocks added afterwards.
+    table.Block(40)->SetSize(2, 9);
+    compareWithLinear(table);
+    table.Block(41)->TotalRowPos = table.Block(41)->TotalRowPos == posTop ? posNone : posTop;
+    table.BlocksChanged();
+    compareWithLinear(table);
+    table.AddBlock(std::make_unique<FixedBlock>(QStringLiteral("extra"), QList<QList<TCellValue>>{{1, 2}}))->Generate();
+    compareWithLinear(table);
 }
 
 void TestResultTable::sumsOfBlocks()

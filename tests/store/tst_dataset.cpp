@@ -496,6 +496,45 @@ private slots:
         QCOMPARE(detail.RecordCount(), 2);
     }
 
+    void detailCatchesUpOnceAfterAWalkOfItsMaster()
+    {
+        TDataSet master(QStringLiteral("tblDepartamento"), QStringLiteral("Departamento"), &m_db);
+        TDataSet detail(QStringLiteral("tblPosicion"), QStringLiteral("Posición"), &m_db);
+        detail.setRowOrder({QStringLiteral("IdDepartamento")});
+        detail.setMasterLink(&master, QStringLiteral("IdDepartamento"), QStringLiteral("IdDepartamento"));
+        master.Open();
+        detail.Open();
+        RecordingObserver observer;
+        detail.addObserver(&observer);
+        int scrolls = 0;
+        detail.AfterScroll = [&scrolls](TDataSet &) { ++scrolls; };
+
+        // A walk of the master with its controls disabled leaves the detail
+        // alone at every step...
+        master.DisableControls();
+        for (master.First(); !master.Eof(); master.Next()) {
+        }
+        master.First();
+        master.Next();
+        QCOMPARE(observer.events, QStringList());
+        QCOMPARE(scrolls, 0);
+        // ...and the detail is rebuilt once, on the master's last row, when
+        // the controls come back.
+        master.EnableControls();
+        QCOMPARE(observer.events, QStringList{"changed"});
+        QCOMPARE(scrolls, 1);
+        QCOMPARE(names(detail), (QStringList{"Oficial", "Aprendiz"}));
+
+        // Back where it was: nothing to rebuild.
+        observer.events.clear();
+        master.DisableControls();
+        master.First();
+        master.Next();
+        master.EnableControls();
+        QCOMPARE(observer.events, QStringList());
+        detail.removeObserver(&observer);
+    }
+
     void detailOfAnInsertedMaster()
     {
         TDataSet master(QStringLiteral("tblDepartamento"), QStringLiteral("Departamento"), &m_db);

@@ -202,6 +202,136 @@ private slots:
         QCOMPARE(plan.value(QStringLiteral("SELECT VentasPor FROM Empresa")).toString(), QStringLiteral("1"));
     }
 
+    // Prices and sales written as words: a letter per product, then the
+    // segment (0: none); sales add "." and the year.
+    void salesNeedSync_data()
+    {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<QString>("ventasPor");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("prices");
+        QTest::addColumn<QString>("sales");
+        QTest::addColumn<bool>("needed");
+        QTest::newRow("first year, in step") << "G" << "1" << 1 << "A0 B0" << "A0.1 B0.1" << false;
+        QTest::newRow("first year, rows of other years ignored")
+            << "G" << "1" << 1 << "A0 B0" << "A0.1 B0.1 A0.2 A0.3" << false;
+        QTest::newRow("first year, a price without sales") << "G" << "1" << 1 << "A0 B0" << "A0.1" << true;
+        QTest::newRow("first year, sales without a price") << "G" << "1" << 1 << "A0" << "A0.1 B0.1" << true;
+        QTest::newRow("first year, same number but another product")
+            << "G" << "1" << 1 << "A0 B0" << "A0.1 A0.1" << true;
+        QTest::newRow("five years, five rows per price")
+            << "G" << "5" << 1 << "A0 B0" << "A0.1 A0.2 A0.3 A0.4 A0.5 B0.1 B0.2 B0.3 B0.4 B0.5" << false;
+        QTest::newRow("five years, the year in use lacks a row")
+            << "G" << "5" << 3 << "A0 B0" << "A0.1 A0.2 A0.3 A0.4 A0.5 B0.1 B0.2 B0.4 B0.5" << true;
+        QTest::newRow("five years, another year lacks a row")
+            << "G" << "5" << 2 << "A0 B0" << "A0.1 A0.2 A0.3 A0.4 A0.5 B0.1 B0.2 B0.4 B0.5" << false;
+        QTest::newRow("segments, in step") << "S" << "1" << 1 << "A1 A2 B1" << "A1.1 A2.1 B1.1" << false;
+        QTest::newRow("segments, a sales row of another segment")
+            << "S" << "1" << 1 << "A1 A2 B1" << "A1.1 A3.1 B1.1" << true;
+        QTest::newRow("segments, five years in step")
+            << "S" << "5" << 4 << "A1 A2" << "A1.1 A2.1 A1.4 A2.4" << false;
+    }
+
+    void salesNeedSync()
+    {
+        QFETCH(QString, dimension);
+        QFETCH(QString, ventasPor);
+        QFETCH(int, year);
+        QFETCH(QString, prices);
+        QFETCH(QString, sales);
+        QFETCH(bool, needed);
+        Plan plan;
+        plan.setEmpresa(dimension, ventasPor);
+        const QString member = dimension == u"S" ? QStringLiteral("IdSegmento") : QString();
+        QMap<QChar, qint64> products;
+        for (int s = 1; s <= 3; ++s)
+            plan.segmento(QStringLiteral("Seg %1").arg(s), s);
+        const auto product = [&](QChar letter) {
+            if (!products.contains(letter))
+                products[letter] = plan.producto(QString(letter), int(products.size()) + 1);
+            return products[letter];
+        };
+        for (const QString &word : prices.split(u' '))
+            plan.precio(product(word[0]), member, word.mid(1).toLongLong());
+        for (const QString &word : sales.split(u' ')) {
+            const QStringList parts = word.mid(1).split(u'.');
+            plan.venta(product(word[0]), parts[1].toInt(), member, parts[0].toLongLong());
+        }
+        plan.connect();
+        plan.prices.SetSalesYear(year);
+        QVERIFY(!plan.rules->PricesChanged);
+
+        QCOMPARE(plan.prices.SalesNeedSync(), needed);
+        // After a sync the rows are in step, whatever they were.
+        plan.prices.SyncSalesWithPrices();
+        QVERIFY(!plan.prices.SalesNeedSync());
+    }
+
+    void syncOfAFiveYearPlanOutOfStep()
+    {
+        Plan plan;
+        plan.setEmpresa(QStringLiteral("S"), QStringLiteral("5"));
+        const qint64 a = plan.producto(QStringLiteral("Camisa"), 1);
+        const qint64 b = plan.producto(QStringLiteral("Pantalón"), 2);
+        const qint64 s1 = plan.segmento(QStringLiteral("Norte"), 1);
+        const qint64 s2 = plan.segmento(QStringLiteral("Sur"), 2);
+        const QString seg = QStringLiteral("IdSegmento");
+        plan.precio(a, seg, s1);
+        plan.precio(a, seg, s2);
+        plan.precio(b, seg, s1);
+        for (int year = 1; year <= 5; ++year)
+            plan.venta(a, year, seg, s1);
+        plan.venta(b, 2, seg, s2); // its price is gone
+        plan.venta(b, 3, seg, s2); // its price is gone, another year
+        plan.connect();
+        plan.prices.SetSalesYear(2);
+
+        plan.prices.SyncSalesWithPrices();
+
+        // Year 2: one row per price row, the orphan gone; other years as they were.
+        QCOMPARE(plan.numbers(QStringLiteral("SELECT IdProducto * 10 + IdSegmento FROM Venta WHERE \"Año\" = 2 "
+                                             "ORDER BY 1")),
+                 (QList<qint64>{a * 10 + s1, a * 10 + s2, b * 10 + s1}));
+        QCOMPARE(plan.count(QStringLiteral("Venta"), QStringLiteral("\"Año\" <> 2")), 5);
+        QCOMPARE(plan.count(QStringLiteral("Venta"), QStringLiteral("\"Año\" = 3 AND IdProducto = ?1"), {b}), 1);
+        QCOMPARE(plan.dtm.tblVenta.RecordCount(), 3);
+        QCOMPARE(plan.dtm.tblVenta.RecNo(), 1);
+        QCOMPARE(plan.dtm.tblPrecio.RecNo(), 1);
+        QVERIFY(!plan.prices.SalesNeedSync());
+        QCOMPARE(plan.status.texts.last(), QStringLiteral("Listo"));
+    }
+
+    void failedSyncWritesNothing()
+    {
+        Plan plan;
+        plan.setEmpresa(QStringLiteral("G"));
+        const qint64 a = plan.producto(QStringLiteral("Camisa"), 1);
+        const qint64 b = plan.producto(QStringLiteral("Pantalón"), 2);
+        const qint64 c = plan.producto(QStringLiteral("Falda"), 3);
+        plan.precio(a);
+        plan.precio(b);
+        plan.precio(c);
+        plan.connect();
+        // The second new sales row cannot be written.
+        TDataSet &sales = plan.dtm.tblVenta;
+        int posts = 0;
+        sales.BeforePost = [&posts](TDataSet &) {
+            if (++posts == 2)
+                throw EAbort();
+        };
+
+        QVERIFY_THROWS_EXCEPTION(EAbort, plan.prices.SyncSalesWithPrices());
+
+        QCOMPARE(plan.count(QStringLiteral("Venta")), 0);
+        QCOMPARE(sales.RecordCount(), 0);
+        QCOMPARE(sales.State(), TDataSetState::Browse);
+        QVERIFY(plan.prices.SalesNeedSync());
+        QCOMPARE(plan.status.texts.last(), QStringLiteral("Listo"));
+        sales.BeforePost = nullptr;
+        plan.prices.SyncSalesWithPrices();
+        QCOMPARE(plan.count(QStringLiteral("Venta")), 3);
+    }
+
     void deletedPriceLosesSalesOfSelectedYearOnly()
     {
         Plan plan;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTabBar>
@@ -42,6 +43,7 @@ private slots:
     void groups_data();
     void groups();
     void tabSelectsTableAndSameGroupKeepsIt();
+    void rendersOnlyTheTableShownUntilTheNextGeneration();
     void firstDisplayCreatesStyleRowWithDefaults();
     void numbersInTheLocaleSeparators();
     void styleOperationsWriteRowAndMarkModified();
@@ -123,6 +125,51 @@ void TestTfrmTablas::tabSelectsTableAndSameGroupKeepsIt()
     frame.SelectGroup(-1);
     QCOMPARE(frame.CurrentGroup(), 1);
     QCOMPARE(frame.CurrentTable(), 0);
+}
+
+void TestTfrmTablas::rendersOnlyTheTableShownUntilTheNextGeneration()
+{
+    SamplePlan plan;
+    TTextStyleSheet sheet;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    frame.SetStyleSheet(&sheet);
+    // Rendering a table names its text style in the sheet.
+    const auto rendered = [&sheet](const TResultTable *table) {
+        for (const TTextStyle &style : std::as_const(sheet.TextStyles))
+            if (style.Name == RichText::TableItemName(table->Id))
+                return true;
+        return false;
+    };
+
+    frame.ShowGroup(1);
+    QCOMPARE(frame.RenderedCount(), 1);
+    QVERIFY(rendered(plan.mgr.Table(0)));
+    for (int pos = 1; pos < plan.mgr.TableCount(); ++pos)
+        QVERIFY2(!rendered(plan.mgr.Table(pos)), qPrintable(plan.mgr.Table(pos)->Title));
+    QPointer<QTextDocument> first = frame.RichView()->document();
+
+    // Another tab renders its table; coming back shows what was drawn.
+    frame.TabControl()->setCurrentIndex(3);
+    QCOMPARE(frame.RenderedCount(), 2);
+    QVERIFY(shownTable(frame));
+    frame.TabControl()->setCurrentIndex(0);
+    QCOMPARE(frame.RenderedCount(), 2);
+    QCOMPARE(frame.RichView()->document(), first.data());
+    QVERIFY(shownTable(frame));
+
+    // A style change draws the table again.
+    frame.SetBorders(true);
+    QVERIFY(first.isNull());
+    QCOMPARE(shownTable(frame)->format().border(), 1.0);
+    first = frame.RichView()->document();
+
+    // A generation forgets every drawing: only the table shown is drawn again.
+    plan.mgr.GenerateAll();
+    frame.Refresh();
+    QVERIFY(first.isNull());
+    QCOMPARE(frame.RenderedCount(), 1);
+    QVERIFY(shownTable(frame));
+    QVERIFY(frame.RichView()->toPlainText().contains(plan.mgr.Table(0)->Title));
 }
 
 void TestTfrmTablas::firstDisplayCreatesStyleRowWithDefaults()
