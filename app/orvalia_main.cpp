@@ -13,6 +13,7 @@
 #include "dumpcommand.h"
 #include "errors.h"
 #include "utils.h"
+#include "terminationsignals.h"
 #include "workingfolder.h"
 
 #include "branding.h"
@@ -71,6 +72,9 @@ bool cleanWorkingFolder()
 
 int runDumpTables(int argc, char *argv[])
 {
+    // A batch mode never leaves a working copy behind, also when ended by a
+    // signal or by a reader that closed its pipe.
+    TerminationSignals::installBatchCleanup();
     QCoreApplication app(argc, argv);
     setUpApplication();
     const QStringList args = QCoreApplication::arguments();
@@ -194,6 +198,11 @@ int runWindow(int argc, char *argv[])
             ~WindowFirst() { window.reset(); }
         } windowFirst{window};
         window->setModules(dtm, rules, file);
+        // Ended by the system: no questions; unsaved work waits for the next start.
+        TerminationSignals::onTerminate(&app, [&file] {
+            file.KeepForRecoveryAndForget();
+            QCoreApplication::exit(0);
+        });
         window->setCommandLinePlan(options.plan);
         if (!options.screenshot.isEmpty()) {
             splash->close();

@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "numberformat.h"
+#include "plancheck.h"
 #include "utils.h"
 
 #include <mutex>
@@ -499,6 +500,8 @@ bool Tdtm::Connect(const QString &dbPath)
     closeAll();
     try {
         adocMain.open(dbPath);
+        // Nothing of the file is read or written before it passes the checks.
+        PlanCheck::checkPlan(adocMain);
 
         // 1. The file version.
         tblVersion.Open();
@@ -521,6 +524,9 @@ bool Tdtm::Connect(const QString &dbPath)
         // 3. Every other data set.
         for (TDataSet *dataSet : m_dataSets)
             dataSet->Open();
+    } catch (const EInvalidPlan &) {
+        closeAll();
+        throw;
     } catch (const EOrvalia &e) {
         closeAll();
         throw EDatabaseError(QStringLiteral("El archivo no es un plan de Orvalia válido: ") + e.message());
