@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -174,7 +175,9 @@ int runWindow(int argc, char *argv[])
 
     const QString programFolder = ProgramDataFolder();
     const Branding branding = Branding::read(programFolder);
-    auto *splash = new SplashScreen(branding.splashPath);
+    // The splash deletes itself when it closes; one still open when the
+    // program ends (ended early by a signal) is deleted below.
+    QPointer<SplashScreen> splash = new SplashScreen(branding.splashPath);
     if (options.screenshot.isEmpty()) {
         splash->show();
         app.processEvents();
@@ -198,9 +201,12 @@ int runWindow(int argc, char *argv[])
             ~WindowFirst() { window.reset(); }
         } windowFirst{window};
         window->setModules(dtm, rules, file);
-        // Ended by the system: no questions; unsaved work waits for the next start.
-        TerminationSignals::onTerminate(&app, [&file] {
-            file.KeepForRecoveryAndForget();
+        // Ended by the system: no questions; unsaved work waits for the next
+        // start. The plan is let go once the event loop has ended, never in
+        // the middle of an operation that lets events run.
+        bool terminated = false;
+        TerminationSignals::onTerminate(&app, [&terminated] {
+            terminated = true;
             QCoreApplication::exit(0);
         });
         window->setCommandLinePlan(options.plan);
@@ -221,6 +227,8 @@ int runWindow(int argc, char *argv[])
         }
         window->show();
         result = app.exec();
+        if (terminated)
+            file.KeepForRecoveryAndForget();
         // The window goes first: it stores the recent files; then the file
         // manager closes a plan still open.
         window.reset();
@@ -228,6 +236,7 @@ int runWindow(int argc, char *argv[])
         OrvaliaApplication::showCurrentException();
         result = 1;
     }
+    delete splash.data();
     SetMessageBoxes(nullptr);
     return result;
 }
