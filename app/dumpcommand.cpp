@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "planarchive.h"
+#include "plancheck.h"
 #include "sqlitedb.h"
 #include "tablesdump.h"
 #include "tquery.h"
@@ -69,6 +70,7 @@ WorkingPlan::WorkingPlan(const QString &planPath, const QByteArray &password)
 
     m_db = std::make_unique<SqliteDatabase>();
     m_db->open(m_working.path);
+    PlanCheck::checkPlan(*m_db);
     checkFileVersion(*m_db);
     m_db->execParams(QStringLiteral("UPDATE Empresa SET \"Año\" = ?1 WHERE \"Año\" = 0"),
                      {YearOfDate(QDate::currentDate())});

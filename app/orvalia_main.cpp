@@ -16,6 +16,7 @@
 #include "dumpcommand.h"
 #include "errors.h"
 #include "utils.h"
+#include "terminationsignals.h"
 #include "workingfolder.h"
 
 #include "branding.h"
@@ -36,6 +37,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -76,6 +78,9 @@ bool cleanWorkingFolder()
 
 int runDumpTables(int argc, char *argv[])
 {
+    // A batch mode never leaves a working copy behind, also when ended by a
+    // signal or by a reader that closed its pipe.
+    TerminationSignals::installBatchCleanup();
     QCoreApplication app(argc, argv);
     setUpApplication();
     const QStringList args = QCoreApplication::arguments();
@@ -196,7 +201,9 @@ int runWindow(int argc, char *argv[])
 
     const QString programFolder = ProgramDataFolder();
     const Branding branding = Branding::read(programFolder);
-    auto *splash = new SplashScreen(branding.splashPath);
+    // The splash deletes itself when it closes; one still open when the
+    // program ends (ended early by a signal) is deleted below.
+    QPointer<SplashScreen> splash = new SplashScreen(branding.splashPath);
     if (options.screenshot.isEmpty()) {
         splash->show();
         app.processEvents();
@@ -220,6 +227,14 @@ int runWindow(int argc, char *argv[])
             ~WindowFirst() { window.reset(); }
         } windowFirst{window};
         window->setModules(dtm, rules, file);
+        // Ended by the system: no questions; unsaved work waits for the next
+        // start. The plan is let go once the event loop has ended, never in
+        // the middle of an operation that lets events run.
+        bool terminated = false;
+        TerminationSignals::onTerminate(&app, [&terminated] {
+            terminated = true;
+            QCoreApplication::exit(0);
+        });
         window->setCommandLinePlan(options.plan);
         if (!options.screenshot.isEmpty()) {
             splash->close();
@@ -242,6 +257,8 @@ int runWindow(int argc, char *argv[])
         else
             window->show();
         result = app.exec();
+        if (terminated)
+            file.KeepForRecoveryAndForget();
         // The window goes first: it stores the recent files; then the file
         // manager closes a plan still open.
         window.reset();
@@ -249,6 +266,7 @@ int runWindow(int argc, char *argv[])
         OrvaliaApplication::showCurrentException();
         result = 1;
     }
+    delete splash.data();
     SetMessageBoxes(nullptr);
     return result;
 }

@@ -73,13 +73,14 @@ QString SalesRowsSql(const QString &dimension)
     // leave undefined.
     if (dimension.isEmpty())
         return QStringLiteral(
-            "SELECT Producto.Nombre as Producto FROM Venta, Producto "
+            "SELECT Producto.Nombre as Producto, Producto.IdProducto as IdProducto FROM Venta, Producto "
             "WHERE Producto.IdProducto = Venta.IdProducto AND Venta.Año = 1 "
             "ORDER BY Producto.Orden, Producto.IdProducto, Venta.IdVenta;");
     if (dimension != u"Canal" && dimension != u"Segmento" && dimension != u"Zona")
         throw EOrvalia(QStringLiteral("Desglose de ventas desconocido: %1").arg(dimension));
     return QStringLiteral(
-               "SELECT Producto.Nombre as Producto, %1.Nombre as %1 FROM Venta, Producto, %1 "
+               "SELECT Producto.Nombre as Producto, %1.Nombre as %1, Producto.IdProducto as IdProducto, "
+               "%1.Id%1 as IdMiembro FROM Venta, Producto, %1 "
                "WHERE Producto.IdProducto = Venta.IdProducto AND %1.Id%1 = Venta.Id%1 "
                "AND Venta.Año = 1 ORDER BY Producto.Orden, Producto.IdProducto, Venta.IdVenta;")
         .arg(dimension);
@@ -91,14 +92,14 @@ QString ProductListSql(const QString &dimension)
         return SalesRowsSql(dimension);
     // The products in store order, which is key order: sums rounded after
     // every addition depend on the order of the additions.
-    return QStringLiteral("SELECT Producto.Nombre as Producto FROM Producto "
+    return QStringLiteral("SELECT Producto.Nombre as Producto, Producto.IdProducto as IdProducto FROM Producto "
                           "ORDER BY Producto.IdProducto;");
 }
 
 const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query, const QString &dimension)
 {
-    const QString member = dimension.isEmpty() ? QString() : query.asString(dimension);
-    return engine.FindProduct(query.asString(u"Producto"), member);
+    const qint64 member = dimension.isEmpty() ? 0 : query.asInteger(u"IdMiembro");
+    return engine.FindRecord(query.asInteger(u"IdProducto"), member);
 }
 
 const TComprasVentas &EngineOf(const TMyTable *block)
@@ -538,7 +539,7 @@ void TSubCFCobros::Setup()
     // name: exactly the rows filled, so that no blank row is left between
     // them.
     m_financing = FinancingRows(Connection(), FirstYearMonths);
-    LineCount = RunCount(Query, u"Producto") + int(m_financing.size());
+    LineCount = RunCount(Query, u"IdProducto") + int(m_financing.size());
     SetSize(FirstYearMonths, LineCount);
     TotalColPos = posRight;
     setBlockWidths(*this);
@@ -549,7 +550,7 @@ void TSubCFCobros::ReadRecord()
     const TComprasVentas &engine = EngineOf(this);
     MonthAmounts row = Months(FirstYearMonths);
     const QString product = Query.asString(u"Producto");
-    ForEachInRun(Query, u"Producto", [&] {
+    ForEachInRun(Query, u"IdProducto", [&] {
         // A sales row without engine record (its member has no price row)
         // collects nothing, as in the purchases and VAT rows.
         if (const TProducto *record = RecordOf(engine, Query, m_settings.Dimension))

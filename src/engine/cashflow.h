@@ -62,13 +62,16 @@ MonthAmounts Months(int n);
 Money YearSum(const MonthAmounts &amounts, int y);
 
 // The year-1 sales rows of the products in display order (fields "Producto"
-// and, with a breakdown, the member's name under the dimension's own name).
+// and "IdProducto" and, with a breakdown, the member's name under the
+// dimension's own name and its key as "IdMiembro"). Rows of one product are
+// told by its key, never by its name.
 // The dimension must be one of SalesDimension's names or empty.
 QString SalesRowsSql(const QString &dimension);
 // The rows whose products the VAT settlement (and, in the annual table, the
 // purchases) read: the sales rows with a breakdown, every product without.
 QString ProductListSql(const QString &dimension);
-// The engine record of the query's current row, or nullptr.
+// The engine record of the query's current row (by the keys of its product
+// and member), or nullptr.
 const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query,
                           const QString &dimension);
 // The engine of the catalogue that holds the block's table; throws EOrvalia

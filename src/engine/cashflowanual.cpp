@@ -61,7 +61,7 @@ TSubCFCobrosAnual::TSubCFCobrosAnual(SqliteDatabase *db) : TMyTable(db)
 void TSubCFCobrosAnual::Setup()
 {
     m_financing = FinancingRows(Connection(), Horizon);
-    LineCount = RunCount(Query, u"Producto") + int(m_financing.size());
+    LineCount = RunCount(Query, u"IdProducto") + int(m_financing.size());
     SetSize(YearCount, LineCount);
     TotalColPos = posRight;
     setBlockWidths(*this);
@@ -77,7 +77,7 @@ void TSubCFCobrosAnual::ReadRecord()
     TCashFlowAnual &table = tableOf(this);
     MonthAmounts collections = Months(Horizon);
     const QString product = Query.asString(u"Producto");
-    ForEachInRun(Query, u"Producto", [&] {
+    ForEachInRun(Query, u"IdProducto", [&] {
         // A sales row without engine record collects nothing.
         if (const TProducto *record = RecordOf(engine, Query, m_settings.Dimension))
             AddCollections(*record, Horizon, collections, &table.YearEndSalesReceivable);

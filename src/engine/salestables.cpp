@@ -21,12 +21,13 @@ const QString ProductsSql = QStringLiteral(
 // sales rows were entered (the engine makes its records in the same order).
 // %1 is one of the three dimension tables, never text from the plan.
 const QString MembersSql = QStringLiteral(
-    "SELECT Producto.Nombre as Producto, %1.Nombre as %1 FROM Venta, Producto, %1 "
+    "SELECT Producto.Nombre as Producto, %1.Nombre as %1, Producto.IdProducto as IdProducto, "
+    "%1.Id%1 as IdMiembro FROM Venta, Producto, %1 "
     "WHERE Producto.IdProducto = Venta.IdProducto AND %1.Id%1 = Venta.Id%1 "
     "AND Venta.Año = 1 AND Venta.IdProducto = ?1 ORDER BY Venta.IdVenta;");
 
 const QString ProductRowsSql = QStringLiteral(
-    "SELECT Producto.Nombre as Producto FROM Producto, Venta "
+    "SELECT Producto.Nombre as Producto, Producto.IdProducto as IdProducto FROM Producto, Venta "
     "WHERE Producto.IdProducto = Venta.IdProducto AND Producto.IdProducto = ?1 "
     "AND Venta.Año = 1 ORDER BY Venta.IdVenta;");
 
@@ -169,8 +170,8 @@ const TProducto *TSubVentasBase::ReadCaption()
     else
         caption.Value = Query.asString(column);
 
-    const QString member = HasBreakdown() ? Query.asString(Dimension) : QString();
-    return managerOf(Owner).Engine().FindProduct(Query.asString(u"Producto"), member);
+    const qint64 member = HasBreakdown() ? Query.asInteger(u"IdMiembro") : 0;
+    return managerOf(Owner).Engine().FindRecord(Query.asInteger(u"IdProducto"), member);
 }
 
 void TSubVentasBase::Finish()

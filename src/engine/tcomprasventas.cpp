@@ -465,6 +465,7 @@ void TComprasVentas::Calculate()
     // 1.
     m_products.clear();
     m_index.clear();
+    m_keyIndex.clear();
     std::vector<TProducto> records;
 
     QString ventasPor;
@@ -508,6 +509,8 @@ void TComprasVentas::Calculate()
             }
             if (priced) {
                 baseData(rec, sales, prices);
+                rec.ProductId = productId;
+                rec.MemberId = memberId.isNull() ? 0 : memberId.toLongLong();
                 if (growsFromYearOne)
                     grownYears(*salesGrowth, rec, readInteger(sales.q, sales.idVenta));
                 else
@@ -524,7 +527,17 @@ void TComprasVentas::Calculate()
         const auto key = std::pair(m_products[size_t(i)].Name, m_products[size_t(i)].Segment);
         if (!m_index.contains(key))
             m_index.insert(key, i);
+        const TProducto &rec = m_products[size_t(i)];
+        const auto ids = std::pair(rec.ProductId, rec.MemberId);
+        if (rec.ProductId != 0 && !m_keyIndex.contains(ids))
+            m_keyIndex.insert(ids, i);
     }
+}
+
+const TProducto *TComprasVentas::FindRecord(qint64 productId, qint64 memberId) const
+{
+    const auto it = m_keyIndex.constFind(std::pair(productId, memberId));
+    return it == m_keyIndex.cend() ? nullptr : &m_products[size_t(*it)];
 }
 
 const TProducto *TComprasVentas::FindProduct(const QString &name, const QString &segment) const

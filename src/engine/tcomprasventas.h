@@ -65,6 +65,8 @@ public:
 
     QString Name;                             // Producto.Nombre
     QString Segment;                          // member name; empty without breakdown
+    qint64 ProductId = 0;                     // Producto.IdProducto; 0 in a record without price row
+    qint64 MemberId = 0;                      // key of the member; 0 without breakdown or price row
     PlanArray<qint32, 1, 60> Units;           // units sold in plan month m
     PlanArray<qint32, 1, 60> Purchases;       // units bought; month 1 includes the initial stock
     PlanArray<Money, 1, 5> Price;             // unit sale price of plan year y, VAT excluded
@@ -102,9 +104,14 @@ public:
     // engine is then left without records.
     void Calculate();
 
+    // The first record of the product with key productId and of the member
+    // with key memberId (0 without breakdown), or nullptr; a record without
+    // price row is never found. The financial tables find their records by
+    // these keys, so that two entries of the same name (which data entry no
+    // longer allows, but older plans may hold) keep their own figures.
+    const TProducto *FindRecord(qint64 productId, qint64 memberId) const;
     // The first record with exactly this product name and member name (empty
-    // without breakdown), or nullptr. Records are matched by name: two
-    // products with the same name share the first record.
+    // without breakdown), or nullptr: a look-up for people, not for figures.
     const TProducto *FindProduct(const QString &name, const QString &segment) const;
     int ProductCount() const;
     // Record number index (0-based, creation order).
@@ -120,4 +127,6 @@ private:
     std::vector<TProducto> m_products;
     // Record number by (Name, Segment); the first record of a pair wins.
     QHash<std::pair<QString, QString>, int> m_index;
+    // Record number by (ProductId, MemberId) of the records with a price row.
+    QHash<std::pair<qint64, qint64>, int> m_keyIndex;
 };

@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <utility>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -155,9 +156,13 @@ TfrmMain::~TfrmMain()
     if (m_dtm)
         m_dtm->OnTablesStale = nullptr;
     // The pages and the table frame refer to the price logic, the context
-    // and the table manager, which are members: they go first.
-    qDeleteAll(m_dataPages);
-    m_dataPages.clear();
+    // and the table manager, which are members: they go first. Removing a
+    // page's tab changes the current page, whose handler must neither run
+    // nor find the pages half deleted.
+    if (m_pgcDatos)
+        disconnect(m_pgcDatos, nullptr, this, nullptr);
+    const QList<TDataEntryPage *> pages = std::exchange(m_dataPages, {});
+    qDeleteAll(pages);
     delete m_frmTablas;
     m_frmTablas = nullptr;
     m_bounds.reset();

@@ -113,8 +113,11 @@ void TfrmMain::Activate()
         ShowWarning(QStringLiteral("Su resolución de pantalla actual es menor de 1024x768 "
                                    "pixeles. Recuerde que en esta resolución no podrá acceder "
                                    "correctamente a algunas opciones del programa."));
-    // 3.
-    if (!m_commandLinePlan.isEmpty())
+    // 3. Unsaved work of a program that did not end cleanly is offered first.
+    if (m_file && m_file->OfferRecoveredCopies()) {
+        updateTitle(true);
+        UpdateCommandStates();
+    } else if (!m_commandLinePlan.isEmpty())
         OpenPlanCommand(m_commandLinePlan);
     else if (m_config.ReadLocalValue(kShowStartupSetting, true).toBool())
         ShowStartScreen();

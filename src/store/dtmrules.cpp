@@ -19,6 +19,7 @@ const QString kMaxMonth = QStringLiteral("El máximo mes que puede introducir es
 const QString kMonthRange = QStringLiteral("El mes debe estar entre 1 y 60.");
 const QString kFinancingLocked = QStringLiteral("Este tipo de financiación no se puede modificar ni borrar");
 const QString kNotZero = QStringLiteral("Este campo no puede tener valor cero");
+const QString kEmptyName = QStringLiteral("El nombre no puede quedar vacío");
 // The names of the three fixed financing types, as one text: a type whose
 // name is part of it cannot be changed.
 const QString kFixedFinancingTypes = QStringLiteral("Financiación terceros-Aportación de capital-Subvenciones");
@@ -223,7 +224,11 @@ void TDtmRules::attachLists()
         list->OnNewRecord = [this](TDataSet &l) { field(l, u"Orden").setInteger(NextOrden); };
     }
     for (TDataSet *owner : {&m_dtm.tblProducto, &m_dtm.tblSegmento, &m_dtm.tblCanal})
-        owner->BeforePost = [this](TDataSet &l) { updateOwnChapter(l); };
+        owner->BeforePost = [this](TDataSet &l) {
+            checkListName(l);
+            updateOwnChapter(l);
+        };
+    m_dtm.tblZona.BeforePost = [this](TDataSet &l) { checkListName(l); };
 
     m_dtm.tblSegmento.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
     m_dtm.tblCanal.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
@@ -240,6 +245,56 @@ void TDtmRules::computeNextOrden(TDataSet &list)
 {
     list.Last(); // rows are in Orden order
     NextOrden = list.IsEmpty() ? 1 : int(intOf(list, u"Orden")) + 1;
+}
+
+namespace {
+
+// A name as the lists compare it: without the blanks around it, without
+// regard to case, and without accents (a tilde on n stays: "año" is not
+// "ano").
+QString listNameKey(const QString &name)
+{
+    const QString decomposed = name.trimmed().normalized(QString::NormalizationForm_D);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (!c.isMark() || c.unicode() == 0x0303)
+            key += c;
+    }
+    return key.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+// "un producto", "un segmento", "un canal", "una zona".
+QString entryOfList(const TDataSet &list)
+{
+    const QString table = list.tableName();
+    return (table == QLatin1String("Zona") ? QStringLiteral("una ") : QStringLiteral("un ")) + table.toLower();
+}
+
+} // namespace
+
+void TDtmRules::checkListName(TDataSet &list)
+{
+    const TField &nombre = field(list, u"Nombre");
+    // No name at all is refused by the post itself (a required field).
+    if (nombre.isNull())
+        return;
+    const QString name = nombre.asString();
+    if (name.trimmed().isEmpty())
+        refuse(kEmptyName);
+    // The other rows as stored: the row being posted is compared by key,
+    // so that renaming an entry to its own name in other letters is allowed.
+    const QString idField = QStringLiteral("Id") + list.tableName();
+    const QVariant ownId = list.FieldByName(idField)->value();
+    const QString key = listNameKey(name);
+    SqliteStatement rows(*list.connection(), QStringLiteral("SELECT \"%1\", \"Nombre\" FROM \"%2\"")
+                                                 .arg(idField, list.tableName()));
+    while (rows.step()) {
+        if (!ownId.isNull() && rows.column(0).toLongLong() == ownId.toLongLong())
+            continue;
+        if (listNameKey(rows.column(1).toString()) == key)
+            refuse(QStringLiteral("Ya hay %1 con el nombre «%2»").arg(entryOfList(list), rows.column(1).toString()));
+    }
 }
 
 void TDtmRules::updateOwnChapter(TDataSet &list)

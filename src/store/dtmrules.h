@@ -5,7 +5,8 @@
 // Constructing an instance attaches every rule: defaults of new rows, the
 // positions of new rows of the ordered lists, the year of new growth rows,
 // the guards of the fixed rows (expense group 1, the three fixed financing
-// types), the month limit of financing and investments, the loan instalment,
+// types), the unique non-empty names of products, segments, channels and
+// zones, the month limit of financing and investments, the loan instalment,
 // the cascades that delete dependent rows, the chapters owned by segments,
 // products and channels, and the marking of the plan as modified after every
 // post and delete. Destroying it detaches them again, so it must be destroyed
@@ -78,6 +79,10 @@ private:
     void attachGrowth(TDataSet &growth, bool pricePercentages);
 
     void computeNextOrden(TDataSet &list);
+    // Refuses (warning, EAbort) a name of blanks only, or a name another row of the
+    // list already has, compared trimmed and without regard to case and
+    // accents: the financial tables must tell every entry apart.
+    void checkListName(TDataSet &list);
     void computeNextYear(TDataSet &growth);
     void updateOwnChapter(TDataSet &list);
     void deleteOwnChapter(TDataSet &list);

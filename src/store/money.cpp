@@ -1,18 +1,22 @@
 #include "money.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
+
+void Money::overflow(const char *operation)
+{
+    throw EMoneyOverflow(QStringLiteral("Desbordamiento de importe en una %1: el resultado supera el "
+                                        "mayor importe que se puede calcular")
+                             .arg(QString::fromLatin1(operation)));
+}
 
 Money Money::fromDouble(double value)
 {
     // nearbyint rounds in the current rounding mode, which is always
     // round-to-nearest-even in this program.
-    const double scaled = std::nearbyint(value * double(Scale));
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
-        return Money(scaled < 0 ? std::numeric_limits<qint64>::min() + 1
-                                : std::numeric_limits<qint64>::max());
-    return Money(qint64(scaled));
+    if (!std::isfinite(value) || std::fabs(value) > MaxUnits)
+        overflow("operación con decimales");
+    return Money(qint64(std::nearbyint(value * double(Scale))));
 }
 
 std::optional<Money> Money::parse(QStringView text)

@@ -1,5 +1,8 @@
 #include "planarchive.h"
 
+#include "systemerror.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,21 +43,32 @@ using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileClose>;
 
 QString systemError(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    return SystemErrorText(err);
+}
+
+// The reason of a libzip failure: the system's when it comes from the
+// system, else a Spanish sentence with libzip's own words below it.
+QString zipErrorText(zip_error_t *error)
+{
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0)
+        return SystemErrorText(system);
+    return QStringLiteral("error al escribir el archivo comprimido\n")
+           + QString::fromUtf8(zip_error_strerror(error));
 }
 
 QString zipErrorText(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    const QString text = zipErrorText(&error);
     zip_error_fini(&error);
     return text;
 }
 
 QString zipErrorText(zip_t *za)
 {
-    return QString::fromUtf8(zip_strerror(za));
+    return zipErrorText(zip_get_error(za));
 }
 
 QByteArray nativePath(const QString &path)
@@ -111,24 +125,31 @@ QString freeSiblingName(const QString &base)
 }
 
 // Reads the open entry into the new file at destPath, checking on the way
-// that its first bytes are those of a database. Throws; the caller removes
-// destPath on failure.
-DatabaseKind copyEntry(zip_file_t *entry, const QString &destPath)
+// that its first bytes are those of a database and that it yields no more
+// than maxBytes (its declared size, at most the plan database ceiling).
+// Throws; the caller removes destPath on failure.
+DatabaseKind copyEntry(zip_file_t *entry, const QString &destPath, qint64 maxBytes)
 {
     QFile out(destPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EPlanFileError(QStringLiteral("No se puede escribir el archivo:\n") + destPath
-                             + QLatin1Char('\n') + out.errorString());
+                             + QLatin1Char('\n') + FileErrorText(out));
     QByteArray header;
     DatabaseKind kind = DatabaseKind::Sqlite;
     bool kindKnown = false;
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0)
             invalidArchive();   // decryption, inflation or CRC failure
         if (n == 0)
             break;
+        // More than the entry declares, or than any plan holds: an archive
+        // made to fill the disk (a "zip bomb") is refused before it does.
+        total += n;
+        if (total > maxBytes)
+            invalidArchive();
         if (!kindKnown) {
             header.append(buffer.constData(), qsizetype(std::min<zip_int64_t>(n, kHeaderSize - header.size())));
             if (header.size() >= kHeaderSize) {
@@ -139,18 +160,19 @@ DatabaseKind copyEntry(zip_file_t *entry, const QString &destPath)
         }
         if (out.write(buffer.constData(), n) != n)
             throw EPlanFileError(QStringLiteral("No se puede escribir el archivo:\n") + destPath
-                                 + QLatin1Char('\n') + out.errorString());
+                                 + QLatin1Char('\n') + FileErrorText(out));
     }
     if (!kindKnown)
         invalidArchive();   // too short to be a database
     if (!out.flush())
         throw EPlanFileError(QStringLiteral("No se puede escribir el archivo:\n") + destPath
-                             + QLatin1Char('\n') + out.errorString());
+                             + QLatin1Char('\n') + FileErrorText(out));
     out.close();
     return kind;
 }
 
-ExtractedDatabase extractInto(const QString &archivePath, const QByteArray &password, const QString &destPath)
+ExtractedDatabase extractInto(const QString &archivePath, const QByteArray &password, const QString &destPath,
+                              qint64 sizeLimit)
 {
     int errorCode = 0;
     // No strict consistency check (ZIP_CHECKCONS): plans written by other ZIP
@@ -178,16 +200,37 @@ ExtractedDatabase extractInto(const QString &archivePath, const QByteArray &pass
     }
     if (found < 0)
         invalidArchive();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(za.get(), zip_uint64_t(found), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+        || stat.size > zip_uint64_t(sizeLimit))
+        invalidArchive();
 
     ZipFilePtr entry(zip_fopen_index_encrypted(za.get(), zip_uint64_t(found), 0,
                                                password.isEmpty() ? nullptr : password.constData()));
     if (!entry)
         invalidArchive();   // wrong password, unsupported method or damaged entry
-    const DatabaseKind kind = copyEntry(entry.get(), destPath);
+    const DatabaseKind kind = copyEntry(entry.get(), destPath, qint64(stat.size));
     // Closing reports a CRC error not yet seen by the reads.
     if (zip_fclose(entry.release()) != 0)
         invalidArchive();
     return {entryName, kind};
+}
+
+// Temporary files an interrupted save (a crash, a kill, a power cut) left
+// beside the plan: "<plan>.XXXXXX.tmp" and "<plan>.bak.<random>.tmp". Only
+// those untouched for an hour are removed, never one another program may be
+// writing right now.
+void sweepStaleTemporaries(const QFileInfo &target)
+{
+    const QDir folder = target.absoluteDir();
+    const QString name = target.fileName();
+    const QStringList patterns{name + QStringLiteral(".??????.tmp"), name + QStringLiteral(".bak.*.tmp")};
+    const QDateTime limit = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo &tmp : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (tmp.lastModified() < limit)
+            QFile::remove(tmp.filePath());
+    }
 }
 
 [[noreturn]] void saveFailed(const QString &targetPath, const QString &reason)
@@ -208,7 +251,7 @@ void writeZip(const QString &targetPath, const QString &tmpPath, const QString &
     zip_error_init(&sourceError);
     zip_source_t *source = zip_source_file_create(nativePath(dbPath).constData(), 0, -1, &sourceError);
     if (!source) {
-        const QString reason = QString::fromUtf8(zip_error_strerror(&sourceError));
+        const QString reason = zipErrorText(&sourceError);
         zip_error_fini(&sourceError);
         saveFailed(targetPath, reason);
     }
@@ -312,14 +355,15 @@ bool databaseKindOf(const QByteArray &header, DatabaseKind *kind)
     return false;
 }
 
-ExtractedDatabase extractDatabase(const QString &archivePath, const QByteArray &password, const QString &destPath)
+ExtractedDatabase extractDatabase(const QString &archivePath, const QByteArray &password, const QString &destPath,
+                                  qint64 sizeLimit)
 {
     if (!QFileInfo(archivePath).isFile())
         throw EPlanFileError(QStringLiteral("Archivo no encontrado:\n") + archivePath);
     if (pathExists(destPath) && !QFile::remove(destPath))
         throw EPlanFileError(QStringLiteral("No se puede escribir el archivo:\n") + destPath);
     try {
-        return extractInto(archivePath, password, destPath);
+        return extractInto(archivePath, password, destPath, sizeLimit);
     } catch (...) {
         QFile::remove(destPath);
         throw;
@@ -338,10 +382,11 @@ void writeArchive(const QString &targetPath, const QString &entryName, const QSt
         saveFailed(targetPath, QStringLiteral("la copia de seguridad ") + targetPath
                                    + QStringLiteral(".bak es una carpeta"));
 
+    sweepStaleTemporaries(targetInfo);
     QTemporaryFile reserve(targetInfo.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
     reserve.setAutoRemove(false);
     if (!reserve.open())
-        saveFailed(targetPath, reserve.errorString());
+        saveFailed(targetPath, FileErrorText(reserve));
     const QString tmpPath = reserve.fileName();
     reserve.close();
 

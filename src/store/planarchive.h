@@ -27,6 +27,9 @@ struct ExtractedDatabase {
 // database ("Standard Jet DB" at offset 4).
 bool databaseKindOf(const QByteArray &header, DatabaseKind *kind);
 
+// The largest plan database extracted: no plan comes near it.
+constexpr qint64 kMaxDatabaseSize = Q_INT64_C(512) * 1024 * 1024;
+
 // Extracts the plan database entry of the archive at archivePath into
 // destPath. The entry is the last file entry whose name, in lower case,
 // contains ".mdb". An existing file at destPath is replaced; the new one is
@@ -35,13 +38,14 @@ bool databaseKindOf(const QByteArray &header, DatabaseKind *kind);
 //  - "Archivo no encontrado:\n<path>" when archivePath is not a file;
 //  - "Archivo no válido" when the file is not a ZIP archive, is empty or
 //    damaged, holds no ".mdb" entry, cannot be decrypted with the password
-//    (wrong password or CRC error), or the entry is neither a SQLite nor a
-//    Jet database;
+//    (wrong password or CRC error), the entry is neither a SQLite nor a
+//    Jet database, or it declares more than sizeLimit bytes or yields more
+//    than it declares (extraction stops there);
 //  - "No se puede escribir el archivo:\n<destPath>\n<reason>" when destPath
 //    cannot be written.
 // On any failure nothing is left at destPath.
 ExtractedDatabase extractDatabase(const QString &archivePath, const QByteArray &password,
-                                  const QString &destPath);
+                                  const QString &destPath, qint64 sizeLimit = kMaxDatabaseSize);
 
 // Writes a new archive at targetPath holding the file dbPath as its single
 // entry entryName (a bare file name, no folder), deflated at level 3 and
@@ -54,6 +58,8 @@ ExtractedDatabase extractDatabase(const QString &archivePath, const QByteArray &
 // backup is made as a hard link (a copy where the file system has none)
 // before the rename, so that a complete plan file exists under targetPath at
 // every moment.
+// Temporary files of earlier saves into targetPath that were interrupted,
+// untouched for an hour, are removed first.
 // Throws EPlanFileError "No se puede guardar el plan:\n<targetPath>\n<reason>"
 // on any failure; targetPath and its ".bak" are then as they were before and
 // no temporary file is left.

@@ -1,5 +1,6 @@
 #include "sqlitedb.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
@@ -7,6 +8,10 @@
 struct SqliteDatabase::Private {
     sqlite3 *db = nullptr;
     QString path;
+    // The time the running statement started; the progress handler stops
+    // it once it has run for longer than statementTimeLimitMs.
+    QElapsedTimer statementClock;
+    qint64 statementTimeLimitMs = SqliteDatabase::kDefaultStatementTimeLimitMs;
     QHash<QString, sqlite3_stmt *> idleStatements;
     bool resultCacheEnabled = false;
     QHash<QString, SqliteResult> results;
@@ -14,10 +19,22 @@ struct SqliteDatabase::Private {
 
 namespace {
 
+// Called by SQLite every few thousand steps of a statement: a statement
+// that has run for longer than the connection allows is interrupted. The
+// clock runs only while step() or exec() runs one.
+int progressHandler(void *context)
+{
+    const auto *p = static_cast<const SqliteDatabase::Private *>(context);
+    return p->statementClock.isValid() && p->statementClock.elapsed() > p->statementTimeLimitMs ? 1 : 0;
+}
+
 [[noreturn]] void fail(sqlite3 *db, const QString &what)
 {
-    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin memoria");
-    throw EDatabaseError(what + QStringLiteral(": ") + detail);
+    if (!db)
+        throw EDatabaseError(what + QStringLiteral(": no hay memoria suficiente"));
+    throw EDatabaseError(what + QStringLiteral(": ")
+                         + SqliteDatabase::describeError(sqlite3_extended_errcode(db),
+                                                         QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 // Binds a QVariant to parameter index (1-based). Money is bound by the caller
@@ -103,7 +120,9 @@ bool SqliteStatement::step()
 {
     if (!sqlite3_stmt_readonly(m_stmt))
         m_owner.clearResultCache();
+    m_owner.d->statementClock.start();
     const int rc = sqlite3_step(m_stmt);
+    m_owner.d->statementClock.invalidate();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -157,14 +176,26 @@ void SqliteDatabase::open(const QString &path, bool create)
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        const QString detail = db ? describeError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)))
+                                  : QStringLiteral("no hay memoria suficiente");
         sqlite3_close(db);
         throw EDatabaseError(QStringLiteral("No se puede abrir la base de datos: ") + detail);
     }
     // A double-quoted word is always an identifier, never a string literal.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // A plan file comes from anywhere: nothing stored in it may run code or
+    // damage the file through the program's own statements. Defensive mode
+    // forbids writing the schema and pages directly; an untrusted schema
+    // may call no function with side effects; no extension can be loaded;
+    // views do not run at all. A plan has neither views nor triggers, and the
+    // plan check (PlanCheck) refuses files that hold any.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_progress_handler(db, 10000, progressHandler, d.get());
     d->db = db;
     d->path = path;
     // A file that is not a database is only noticed on the first read.
@@ -174,6 +205,64 @@ void SqliteDatabase::open(const QString &path, bool create)
         close();
         throw;
     }
+}
+
+void SqliteDatabase::setStatementTimeLimit(qint64 milliseconds)
+{
+    d->statementTimeLimitMs = milliseconds;
+}
+
+QString SqliteDatabase::describeError(int code, const QString &detail)
+{
+    QString text;
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("el archivo del plan está dañado");
+        break;
+    case SQLITE_NOTADB:
+        text = QStringLiteral("el archivo no es una base de datos de plan");
+        break;
+    case SQLITE_INTERRUPT:
+        text = QStringLiteral("la consulta se ha detenido porque tardaba demasiado");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("la base de datos del plan está ocupada por otra operación");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        text = QStringLiteral("no se permite escribir en la base de datos del plan");
+        break;
+    case SQLITE_FULL:
+        text = QStringLiteral("no queda espacio en el disco");
+        break;
+    case SQLITE_IOERR:
+        text = QStringLiteral("error de lectura o escritura en el disco");
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("no se puede abrir el archivo");
+        break;
+    case SQLITE_CONSTRAINT:
+        text = QStringLiteral("un dato no cumple las reglas del plan");
+        break;
+    case SQLITE_NOMEM:
+        text = QStringLiteral("no hay memoria suficiente");
+        break;
+    case SQLITE_TOOBIG:
+        text = QStringLiteral("un dato es demasiado grande");
+        break;
+    case SQLITE_MISMATCH:
+        text = QStringLiteral("un dato no es del tipo esperado");
+        break;
+    default:
+        if (detail.startsWith(QLatin1String("no such table")) || detail.startsWith(QLatin1String("no such column")))
+            text = QStringLiteral("falta una tabla o una columna en la base de datos del plan");
+        else
+            text = QStringLiteral("error en la base de datos del plan");
+        break;
+    }
+    return detail.isEmpty() ? text : text + u'\n' + detail;
 }
 
 sqlite3_stmt *SqliteDatabase::takeCachedStatement(const QString &sql)
@@ -352,10 +441,14 @@ void SqliteDatabase::exec(const QString &sql)
     if (!d->db)
         throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
     char *error = nullptr;
-    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    d->statementClock.start();
+    const int rc = sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    d->statementClock.invalidate();
+    if (rc != SQLITE_OK) {
         const QString detail = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
-        throw EDatabaseError(QStringLiteral("Error al ejecutar la sentencia: ") + detail);
+        throw EDatabaseError(QStringLiteral("Error al ejecutar la sentencia: ")
+                             + describeError(sqlite3_extended_errcode(d->db), detail));
     }
 }
 

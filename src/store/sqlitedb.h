@@ -4,8 +4,16 @@
 // Owns the sqlite3 handle (RAII). Double-quoted string literals are switched
 // off for DML and DDL, so that a quoted word is always an identifier. Every
 // statement takes its values as bound parameters, never pasted into the SQL.
-// Errors throw EDatabaseError with SQLite's message. <sqlite3.h> stays out of
-// this header.
+// Errors throw EDatabaseError with a Spanish description and, on a second
+// line, SQLite's own message (describeError). <sqlite3.h> stays out of this
+// header.
+//
+// A plan file comes from anywhere, so every connection is opened defensive:
+// SQLITE_DBCONFIG_DEFENSIVE on, the schema untrusted (trusted_schema off),
+// extension loading off, and views disabled. A progress
+// handler stops any statement that runs longer than the statement time
+// limit; it then fails with "la consulta se ha detenido porque tardaba
+// demasiado".
 
 #include "errors.h"
 
@@ -48,6 +56,17 @@ public:
 
     sqlite3 *handle() const;
 
+    // The longest a single statement (one step of it) may run before it is
+    // interrupted. No query of a plan comes near it.
+    static constexpr qint64 kDefaultStatementTimeLimitMs = 60000;
+    void setStatementTimeLimit(qint64 milliseconds);
+
+    // The Spanish text of a SQLite result code, followed by detail (SQLite's
+    // own message) on a second line when there is one.
+    static QString describeError(int code, const QString &detail);
+
+    struct Private;
+
     // The result cache: while it is on, the result of each read-only query is
     // kept under its statement text and parameters and handed out again to
     // the next identical query; any write on the connection empties it. The
@@ -66,7 +85,6 @@ private:
     sqlite3_stmt *takeCachedStatement(const QString &sql);
     void returnStatement(const QString &sql, sqlite3_stmt *stmt);
 
-    struct Private;
     std::unique_ptr<Private> d;
 };
 

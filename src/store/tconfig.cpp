@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
@@ -132,9 +133,12 @@ struct TConfig::Store {
     std::unique_ptr<QSettings> settings;
     QString valueGroup;
     std::optional<bool> writable;
+    // A file of one user (recent plans, the archive password): readable by
+    // that user only.
+    bool userOnly = false;
 
-    Store(std::unique_ptr<QSettings> s, QString g)
-        : settings(std::move(s)), valueGroup(std::move(g))
+    Store(std::unique_ptr<QSettings> s, QString g, bool onlyUser = false)
+        : settings(std::move(s)), valueGroup(std::move(g)), userOnly(onlyUser)
     {
     }
 
@@ -164,6 +168,8 @@ struct TConfig::Store {
         settings->sync();
         if (settings->status() != QSettings::NoError)
             writable = false;
+        else if (userOnly)
+            QFile::setPermissions(settings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // The typed value stored under name: the first suffix present whose
@@ -268,7 +274,7 @@ TConfig::Store &TConfig::userNative()
         auto settings = m_locations.userNativeFile.isEmpty()
             ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, m_company, m_product)
             : std::make_unique<QSettings>(m_locations.userNativeFile, QSettings::NativeFormat);
-        m_userNative = std::make_unique<Store>(std::move(settings), QString());
+        m_userNative = std::make_unique<Store>(std::move(settings), QString(), true);
     }
     return *m_userNative;
 }
@@ -279,7 +285,7 @@ TConfig::Store &TConfig::userValues()
         return userNative();
     if (!m_userIni) {
         m_userIni = std::make_unique<Store>(
-            std::make_unique<QSettings>(userIniFilePath(), QSettings::IniFormat), IniSection);
+            std::make_unique<QSettings>(userIniFilePath(), QSettings::IniFormat), IniSection, true);
     }
     return *m_userIni;
 }

@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "numberformat.h"
+#include "plancheck.h"
 #include "utils.h"
 
 #include <QCoreApplication>
@@ -501,6 +502,8 @@ bool Tdtm::Connect(const QString &dbPath)
     closeAll();
     try {
         adocMain.open(dbPath);
+        // Nothing of the file is read or written before it passes the checks.
+        PlanCheck::checkPlan(adocMain);
 
         // 1. The file version.
         tblVersion.Open();
@@ -528,6 +531,9 @@ bool Tdtm::Connect(const QString &dbPath)
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
+    } catch (const EInvalidPlan &) {
+        closeAll();
+        throw;
     } catch (const EOrvalia &e) {
         closeAll();
         throw EDatabaseError(QStringLiteral("El archivo no es un plan de Orvalia válido: ") + e.message());

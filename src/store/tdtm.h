@@ -82,6 +82,8 @@ public:
     // 2. writes Programa := ProgramVersion() and posts it;
     // 3. opens the other data sets in the order of dataSets();
     // 4. clears the plan-modified flag; gives true.
+    // Before step 1 the database passes PlanCheck::checkPlan; a file that
+    // fails it throws EInvalidPlan ("Archivo no válido: …").
     // A connection already open is closed first. Throws EDatabaseError when
     // the file cannot be opened or is not a plan database (a table or column
     // missing, not a SQLite file); then nothing is left open.
@@ -93,7 +95,18 @@ public:
     // The plan-modified flag (the connection's tag): set by the data-entry
     // rules, cleared by Connect and by the plan file manager.
     bool PlanModified() const { return m_planModified != 0; }
-    void SetPlanModified(bool modified) { m_planModified = modified ? 1 : 0; }
+    void SetPlanModified(bool modified)
+    {
+        const int value = modified ? 1 : 0;
+        if (value == m_planModified)
+            return;
+        m_planModified = value;
+        if (OnPlanModifiedChanged)
+            OnPlanModifiedChanged(modified);
+    }
+    // Called when the plan-modified flag changes; the plan file manager
+    // keeps the recovery note of the working database up to date with it.
+    std::function<void(bool)> OnPlanModifiedChanged;
 
     // Called by the data-entry rules (MarkPlanModified) when a change makes
     // the generated financial tables stale; the table manager installs a

@@ -233,6 +233,15 @@ QString TField::editText() const
 
 // --- writing ---
 
+double TField::checkAmount(double value) const
+{
+    if (std::fabs(value) > kMaxAmount)
+        throw EDatabaseError(QStringLiteral("%1 no es un valor válido para el campo \"%2\". "
+                                            "El rango permitido es de -1.000.000.000.000 a 1.000.000.000.000")
+                                 .arg(QLocale::c().toString(value, 'f', 0), displayLabel()));
+    return value;
+}
+
 QVariant TField::convertForStore(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
@@ -280,26 +289,28 @@ QVariant TField::convertForStore(const QVariant &value) const
             const auto d = readNumberText(value.toString());
             if (!d)
                 badValue(*this, value.toString(), QStringLiteral("numérico"));
-            return QVariant(*d);
+            return QVariant(checkAmount(*d));
         }
         const double d = value.toDouble();
         if (!std::isfinite(d))
             badValue(*this, value.toString(), QStringLiteral("numérico"));
-        return QVariant(d);
+        return QVariant(checkAmount(d));
     }
     case TFieldType::Money: {
         if (text) {
             const auto m = readMoneyText(value.toString());
             if (!m)
                 badValue(*this, value.toString(), QStringLiteral("numérico"));
+            checkAmount(m->toDouble());
             return QVariant(m->raw());
         }
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
             const double d = value.toDouble();
             if (!std::isfinite(d))
                 badValue(*this, value.toString(), QStringLiteral("numérico"));
-            return QVariant(Money::fromDouble(d).raw());
+            return QVariant(Money::fromDouble(checkAmount(d)).raw());
         }
+        checkAmount(double(value.toLongLong()));
         return QVariant(Money::fromUnits(value.toLongLong()).raw());
     }
     case TFieldType::Boolean: {

@@ -116,8 +116,15 @@ public:
     bool asBoolean() const;
     QByteArray asBlob() const;
 
+    // The largest magnitude a money or decimal field takes from data entry:
+    // a billón (10^12) of units, beyond the figures of any real company, so
+    // that a plan's sums over products, months and years stay far inside
+    // what Money can compute.
+    static constexpr double kMaxAmount = 1e12;
+
     // Writing the row being edited or inserted. Throws EDatabaseError (wrong
-    // state, read-only, not convertible, out of range) or what OnValidate throws.
+    // state, read-only, not convertible, out of range: integers by their
+    // type, money and decimals to ±kMaxAmount) or what OnValidate throws.
     void setValue(const QVariant &value);
     void setInteger(qint64 value);
     void setFloat(double value);
@@ -151,6 +158,7 @@ public:
 private:
     friend class TDataSet;
     QVariant convertForStore(const QVariant &value) const;
+    double checkAmount(double value) const;   // throws EDatabaseError beyond ±kMaxAmount
     QString plainText(const QVariant &stored) const;
     QString formatted(const QString &mask) const;
 

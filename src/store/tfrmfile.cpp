@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "messages.h"
 #include "planarchive.h"
+#include "planlock.h"
+#include "plancheck.h"
 #include "statusreport.h"
 #include "tconfig.h"
 #include "tdtm.h"
@@ -55,6 +57,8 @@ TfrmFile::TfrmFile() = default;
 
 TfrmFile::~TfrmFile()
 {
+    if (m_dtm)
+        m_dtm->OnPlanModifiedChanged = nullptr;
     m_programEnding = true;
     m_callHooks = false;
     try {
@@ -67,6 +71,12 @@ TfrmFile::~TfrmFile()
 void TfrmFile::BindDatabase(Tdtm &dtm)
 {
     m_dtm = &dtm;
+    // The note beside the working database says whether it holds work not
+    // yet saved, for the next start to offer it back after a crash.
+    dtm.OnPlanModifiedChanged = [this](bool modified) {
+        if (m_planOpen)
+            WorkingFolder::writePlanNote(m_workingDbPath, m_planPath, modified);
+    };
 }
 
 void TfrmFile::setStatusReport(IStatusReport *report)
@@ -135,13 +145,17 @@ bool TfrmFile::NewPlanFromTemplate()
     if (!OpenPlanFile(templatePath()))
         return false;   // a plan still open keeps its path
     m_planPath.clear();
+    // A plan without a file has nothing to be recovered into.
+    WorkingFolder::removePlanNote(m_workingDbPath);
     return true;
 }
 
 void TfrmFile::discardWorkingDatabase()
 {
-    if (!m_workingDbPath.isEmpty())
+    if (!m_workingDbPath.isEmpty()) {
         QFile::remove(m_workingDbPath);
+        WorkingFolder::removePlanNote(m_workingDbPath);
+    }
     m_workingDbPath.clear();
 }
 
@@ -151,6 +165,7 @@ void TfrmFile::failOpen(const QString &text, bool withStatus, const QString &pat
         m_dtm->Disconnect();
     discardWorkingDatabase();
     m_planPath.clear();
+    m_lock.release();
     if (!text.isEmpty())
         ShowErrorBox(text);
     if (withStatus)
@@ -166,13 +181,16 @@ bool TfrmFile::OpenPlan(const QString &path)
     // 1. Pending window messages; busy cursor.
     letPendingEventsRun();
     BusyScope busy(status());
+    const QString planPath = QFileInfo(path).absoluteFilePath();
+    // A plan another program holds open is opened only when the user says so.
+    if (!isTemplate(planPath) && !PlanLock::confirmOpen(planPath))
+        return false;
 
     // 2. The plan still open is closed under its own path, so that it, and
     // not the plan being opened, goes to the recent files.
     ClosePlan();
     if (m_dtm->Connected())
         m_dtm->Disconnect();
-    const QString planPath = QFileInfo(path).absoluteFilePath();
     m_planPath = planPath;
 
     // 3.
@@ -200,11 +218,22 @@ bool TfrmFile::OpenPlan(const QString &path)
         failOpen(kEarlierVersionFile, false, planPath);
         return false;
     }
+    if (!connectWorkingDatabase(planPath))
+        return false;
+    m_stamp = FileStamp::of(planPath);
+    return true;
+}
 
-    // 8, 9. Connect: version check, Programa, every data set.
+bool TfrmFile::connectWorkingDatabase(const QString &planPath)
+{
+    // 8, 9. Connect: plan check, version check, Programa, every data set.
     bool connected = false;
     try {
         connected = m_dtm->Connect(m_workingDbPath);
+    } catch (const EInvalidPlan &e) {
+        // A plan database holding something it must not: the box says what.
+        failOpen(boxText(e.message()), true, planPath);
+        return false;
     } catch (const EDatabaseError &) {
         // A SQLite file that is no plan database.
         failOpen(kInvalidFile, true, planPath);
@@ -225,6 +254,10 @@ bool TfrmFile::OpenPlan(const QString &path)
         fixEmptyYear();
         // 13.
         m_planOpen = true;
+        if (!isTemplate(planPath)) {
+            m_lock.acquire(planPath);
+            WorkingFolder::writePlanNote(m_workingDbPath, planPath, false);
+        }
         AddRecentFile(planPath);
         call(OnPlanOpened);
         call(OnBuildChapterTree);
@@ -241,6 +274,84 @@ bool TfrmFile::OpenPlan(const QString &path)
     // 14.
     status().SetStatus(0, QStringLiteral("Listo"));
     return true;
+}
+
+bool TfrmFile::isTemplate(const QString &path)
+{
+    return QFileInfo(path).fileName().compare(kTemplateName, Qt::CaseInsensitive) == 0;
+}
+
+// --- recovery after a crash ---
+
+bool TfrmFile::OfferRecoveredCopies()
+{
+    if (!m_dtm)
+        return false;
+    const QList<WorkingFolder::RecoverableCopy> copies = WorkingFolder::instance().recoverableCopies();
+    for (const WorkingFolder::RecoverableCopy &copy : copies) {
+        const QString text = QStringLiteral("Se ha encontrado una copia de «%1» con cambios sin guardar del %2. "
+                                            "¿Desea recuperarla?")
+                                 .arg(QFileInfo(copy.planPath).fileName(),
+                                      copy.changed.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        if (ShowMessageBox(text, QStringLiteral("Recuperar plan"), MsgButtons::YesNo, MsgIcon::Question)
+            != MsgResult::Yes) {
+            WorkingFolder::removeCopy(copy.databasePath);
+            continue;
+        }
+        // One plan is open at a time: the copies not yet offered wait for
+        // the next start.
+        return OpenRecoveredCopy(copy.databasePath, copy.planPath);
+    }
+    return false;
+}
+
+bool TfrmFile::OpenRecoveredCopy(const QString &copyPath, const QString &planPath)
+{
+    if (!m_dtm)
+        throw EPlanFileError(QStringLiteral("No hay base de datos para abrir el plan"));
+    BusyScope busy(status());
+    ClosePlan();
+    if (m_dtm->Connected())
+        m_dtm->Disconnect();
+    m_planPath = QFileInfo(planPath).absoluteFilePath();
+    m_extractedDbPath.clear();
+    status().SetStatus(50, QStringLiteral("Abriendo plan..."));
+    try {
+        m_workingDbPath = WorkingFolder::newDatabasePath();
+    } catch (const EPlanFileError &e) {
+        failOpen(boxText(e.message()), false, m_planPath);
+        return false;
+    }
+    // The copy becomes this process's working database, its journal with it
+    // (SQLite finishes or undoes the transaction the crash interrupted).
+    for (const char *suffix : {"-journal", "-wal", ""}) {
+        const QString from = copyPath + QLatin1String(suffix);
+        if (QFileInfo::exists(from) && !QFile::rename(from, m_workingDbPath + QLatin1String(suffix))) {
+            QFile::remove(m_workingDbPath + QLatin1String(suffix));
+            QFile::rename(from, m_workingDbPath + QLatin1String(suffix));
+        }
+    }
+    WorkingFolder::removeCopy(copyPath);
+    if (!connectWorkingDatabase(m_planPath))
+        return false;
+    // The work recovered has not been saved into the plan file.
+    m_dtm->SetPlanModified(true);
+    m_stamp = FileStamp::of(m_planPath);
+    return true;
+}
+
+void TfrmFile::KeepForRecoveryAndForget()
+{
+    if (!m_planOpen)
+        return;
+    m_planOpen = false;
+    if (m_dtm && m_dtm->Connected())
+        m_dtm->Disconnect();
+    if (!WorkingFolder::instance().keepForRecovery(m_workingDbPath))
+        discardWorkingDatabase();
+    m_workingDbPath.clear();
+    m_lock.release();
+    m_planPath.clear();
 }
 
 void TfrmFile::fixEmptyYear()
@@ -282,6 +393,7 @@ void TfrmFile::ClosePlan()
     if (m_dtm && m_dtm->Connected())
         m_dtm->Disconnect();
     discardWorkingDatabase();
+    m_lock.release();
     // 5.
     const QString path = m_planPath;
     m_planPath.clear();
@@ -321,12 +433,50 @@ void TfrmFile::SavePlanAs()
         m_planPath = previous;
         throw;
     }
+    if (m_planPath != previous && m_stamp.path == m_planPath) {
+        // Saved under the new name: the lock follows the plan.
+        m_lock.release();
+        m_lock.acquire(m_planPath);
+    }
 }
 
 void TfrmFile::writePlanFile()
 {
-    PlanArchive::writeArchive(m_planPath, QFileInfo(m_workingDbPath).fileName(), m_workingDbPath,
+    // A plan opened through a symbolic link is saved into the file the link
+    // names, so that the link stays a link.
+    const QFileInfo info(m_planPath);
+    const QString target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath()
+                                                                                 : m_planPath;
+    PlanArchive::writeArchive(target, QFileInfo(m_workingDbPath).fileName(), m_workingDbPath,
                               archivePassword(), true);
+}
+
+TfrmFile::FileStamp TfrmFile::FileStamp::of(const QString &path)
+{
+    const QFileInfo info(path);
+    FileStamp stamp;
+    stamp.path = path;
+    if (info.exists()) {
+        stamp.exists = true;
+        stamp.size = info.size();
+        stamp.modified = info.lastModified();
+    }
+    return stamp;
+}
+
+bool TfrmFile::confirmOverwriteChanged()
+{
+    if (m_stamp.path != m_planPath)
+        return true;   // a new name: the save dialog asked about it
+    const FileStamp now = FileStamp::of(m_planPath);
+    if (!now.exists || (now.size == m_stamp.size && now.modified == m_stamp.modified))
+        return true;
+    const QString text = QStringLiteral("El archivo «%1» ha cambiado en el disco desde que se abrió o se guardó "
+                                        "por última vez; quizá lo ha guardado otra ventana u otro programa.\r"
+                                        "¿Desea sobrescribirlo?")
+                             .arg(QFileInfo(m_planPath).fileName());
+    return ShowMessageBox(text, QStringLiteral("Guardar plan"), MsgButtons::YesNo, MsgIcon::Warning)
+        == MsgResult::Yes;
 }
 
 void TfrmFile::SavePlan()
@@ -338,6 +488,10 @@ void TfrmFile::SavePlan()
         SavePlanAs();
         return;
     }
+    // A file changed by someone else since it was read is overwritten only
+    // when the user says so.
+    if (!confirmOverwriteChanged())
+        return;
     // 2.
     status().SetStatus(25, QStringLiteral("Guardando plan..."));
     BusyScope busy(status());
@@ -401,6 +555,8 @@ void TfrmFile::SavePlan()
         status().SetStatus(0, QStringLiteral("Listo"));
         std::rethrow_exception(writeFailure);
     }
+    m_stamp = FileStamp::of(m_planPath);
+    WorkingFolder::writePlanNote(m_workingDbPath, m_planPath, false);
     status().SetStatus(0, QStringLiteral("Plan guardado"));
 }
 

@@ -19,12 +19,22 @@
 // recent-files menu. The file dialogs sit behind IPlanFileDialogs and the
 // status bar behind IStatusReport, so the manager runs without a display.
 //
+// Unsaved work survives a crash: beside the working database a note names the
+// plan and says whether it holds changes not saved (WorkingFolder); at the
+// next start OfferRecoveredCopies offers such copies back. While a plan is
+// open a lock file beside it (PlanLock) tells other programs; opening a plan
+// another live program holds asks first, and so does saving over a plan file
+// that changed on disk since it was opened or last saved.
+//
 // Failures the user caused (missing file, a file that is no plan, a plan of
 // another file version) are shown in an error box and leave no plan open;
 // nothing on disk changes. A failed save throws EPlanFileError and leaves the
 // plan open with all its data and its modified flag as it was before.
 
+#include "planlock.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -111,8 +121,10 @@ public:
     bool OpenPlanFile(const QString &path);
     // Opens the template of the program folder as a new, unnamed plan.
     bool NewPlanFromTemplate();
-    // Saves the open plan into PlanPath; a plan without a path runs SavePlanAs.
-    // Does nothing when no plan is open. Throws EPlanFileError when the plan
+    // Saves the open plan into PlanPath (into the file a symbolic link names);
+    // a plan without a path runs SavePlanAs. Does nothing when no plan is
+    // open. When the file changed on disk since it was opened or last saved,
+    // asks first; "No" saves nothing. Throws EPlanFileError when the plan
     // file cannot be written: the plan stays open, on the same rows, with its
     // modified flag as before, and the file on disk (and its ".bak") as it was.
     void SavePlan();
@@ -133,7 +145,27 @@ public:
     // A working folder that cannot be made shows its own error box the same
     // way. True when the plan is open. A hook that throws, or a failed post of
     // the year, passes its exception on and leaves no plan open.
+    // A plan that another live program holds open (its lock file) is opened
+    // only when the user answers "Sí" to the warning; "No" changes nothing.
+    // A plan database that fails the plan check shows "Archivo no válido: "
+    // and what was found.
     bool OpenPlan(const QString &path);
+
+    // At start-up: offers, one after the other and oldest first, the working
+    // copies with unsaved changes that a program which did not end cleanly
+    // left behind ("Se ha encontrado una copia de «plan.orv» con cambios sin
+    // guardar del 17/12/2026 10:42. ¿Desea recuperarla?"). A copy declined is
+    // deleted; the first accepted is opened as its plan, marked modified,
+    // and the copies not yet offered wait for the next start. True when a
+    // copy was opened.
+    bool OfferRecoveredCopies();
+    // Opens the working copy copyPath (moved into this program's working
+    // folder) as the plan planPath, marked modified.
+    bool OpenRecoveredCopy(const QString &copyPath, const QString &planPath);
+    // The program ends on a signal: the open plan is forgotten without a
+    // question, its working database kept for the next start when it holds
+    // unsaved changes (and deleted otherwise). Calls no hook.
+    void KeepForRecoveryAndForget();
 
     // A plan is open and its modified flag is set.
     bool IsPlanModified() const;
@@ -186,6 +218,18 @@ private:
     void failOpen(const QString &boxText, bool withStatus, const QString &path);
     void fixEmptyYear();
     void writePlanFile();
+    bool connectWorkingDatabase(const QString &planPath);
+    bool confirmOverwriteChanged();
+    static bool isTemplate(const QString &path);
+
+    // Size and time of a plan file as last read or written by this program.
+    struct FileStamp {
+        QString path;
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        static FileStamp of(const QString &path);
+    };
 
     Tdtm *m_dtm = nullptr;
     IStatusReport *m_status = nullptr;
@@ -201,4 +245,6 @@ private:
     bool m_planOpen = false;
     QList<qint32> m_savedKeys;
     QStringList m_recentFiles;
+    PlanLock m_lock;
+    FileStamp m_stamp;
 };

@@ -163,20 +163,28 @@ QVariant TQuery::value(int index) const
 
 bool TQuery::isNull(int index) const { return value(index).isNull(); }
 
+// A text or bytes where a number is read is never taken as 0.
+const QVariant &TQuery::requireNumber(int index, const QVariant &v) const
+{
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+        throw EDatabaseError(QStringLiteral("Archivo no válido: valor no numérico en ") + fieldName(index));
+    return v;
+}
+
 qint64 TQuery::asInteger(int index) const
 {
-    const QVariant v = value(index);
+    const QVariant v = requireNumber(index, value(index));
     // A computed float (AVG, a product with a rate) is rounded, never truncated.
     if (v.typeId() == QMetaType::Double)
         return qRound64(v.toDouble());
     return v.toLongLong();
 }
 
-double TQuery::asFloat(int index) const { return value(index).toDouble(); }
+double TQuery::asFloat(int index) const { return requireNumber(index, value(index)).toDouble(); }
 
 Money TQuery::asMoney(int index) const
 {
-    const QVariant v = value(index);
+    const QVariant v = requireNumber(index, value(index));
     // A computed money expression may come back as a floating ten-thousandths
     // count (SUM over a product with a rate…): it is rounded, never truncated.
     // The count itself is rounded, halves to even: dividing it by the scale

@@ -7,7 +7,8 @@
 // computed column (SUM(Importe)…) the caller says what it is by the accessor
 // it uses. Fields are looked up by name (exact, accents included) or index.
 // open() throws EDatabaseError on an SQL error; reading an unknown field name
-// throws EDatabaseError too.
+// throws EDatabaseError too, and so does reading a text or bytes value as a
+// number ("Archivo no válido: valor no numérico en <column>").
 
 #include "money.h"
 #include "sqlitedb.h"
@@ -66,6 +67,7 @@ public:
 
 private:
     int requireField(QStringView name) const;
+    const QVariant &requireNumber(int index, const QVariant &v) const;
 
     SqliteDatabase *m_db = nullptr;
     QString m_sql;

@@ -1,5 +1,8 @@
 #include "workingfolder.h"
 
+#include "systemerror.h"
+#include "terminationsignals.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,11 +20,28 @@
 namespace {
 
 const QString kLockSuffix = QStringLiteral(".lock");
+const QString kNoteSuffix = QStringLiteral(".plan");
+const QString kRecoveryFolder = QStringLiteral("recuperar");
+// The files that go with a working database, its own name first.
+const char *const kCompanions[] = {"", ".plan", "-journal", "-wal", "-shm"};
+
+// The note of a working database: its plan path, and whether it holds
+// changes not saved; an empty path when there is no readable note.
+QString readNote(const QString &dbPath, bool *modified)
+{
+    QFile note(dbPath + kNoteSuffix);
+    *modified = false;
+    if (!note.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(note.read(64 * 1024)).split(QLatin1Char('\n'));
+    *modified = lines.size() > 1 && lines.at(1).trimmed() == QLatin1String("1");
+    return lines.value(0);
+}
 
 [[noreturn]] void folderFailed(const QString &path, int err)
 {
     throw EPlanFileError(QStringLiteral("No se puede crear la carpeta de trabajo:\n") + path + QLatin1Char('\n')
-                         + QString::fromLocal8Bit(std::strerror(err)));
+                         + SystemErrorText(err));
 }
 
 // True when path is a real folder (not a link) of the current user that
@@ -49,7 +69,17 @@ QString makeRoot(const QString &baseFolder)
         return preferred;
 
     // Somebody else's folder, a link or an open folder under our name: never
-    // use it; make a fresh one (mkdtemp creates it with mode 0700).
+    // use it. A private fallback made at an earlier start is used again, so
+    // that its stale work is found and no new folder piles up at every
+    // start; else a fresh one is made (mkdtemp creates it with mode 0700).
+    const QString prefix = QStringLiteral("orvalia-") + QString::number(::getuid()) + QLatin1Char('-');
+    const QStringList earlier = QDir(base).entryList({prefix + QStringLiteral("??????")},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : earlier) {
+        const QString candidate = base + QLatin1Char('/') + name;
+        if (isPrivateFolder(QFile::encodeName(candidate)))
+            return candidate;
+    }
     QByteArray pattern = QFile::encodeName(preferred + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data()))
         folderFailed(preferred, errno);
@@ -122,11 +152,13 @@ QString WorkingFolder::makeDatabasePath() const
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
+            TerminationSignals::registerBatchFile(path);
+            TerminationSignals::registerBatchFile(path + QStringLiteral("-journal"));
             return path;
         }
         if (errno != EEXIST)
             throw EPlanFileError(QStringLiteral("No se puede crear el archivo:\n") + path + QLatin1Char('\n')
-                                 + QString::fromLocal8Bit(std::strerror(errno)));
+                                 + SystemErrorText(errno));
     }
 }
 
@@ -137,11 +169,13 @@ int WorkingFolder::removeStale() const
     int removed = 0;
     const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : folders) {
-        if (name == ownName)
+        if (name == ownName || name == kRecoveryFolder)
             continue;
         const QString folder = root.filePath(name);
         const QString lockPath = folder + kLockSuffix;
         if (!QFile::exists(lockPath)) {
+            for (const QString &db : QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files))
+                keepForRecovery(QDir(folder).filePath(db));
             if (QDir(folder).removeRecursively())
                 ++removed;
             continue;
@@ -150,6 +184,10 @@ int WorkingFolder::removeStale() const
         auto lock = newLock(lockPath);
         if (!lock->tryLock(0))
             continue;
+        // Unsaved work of the dead process is kept to be offered back.
+        const QStringList databases = QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files);
+        for (const QString &db : databases)
+            keepForRecovery(QDir(folder).filePath(db));
         if (QDir(folder).removeRecursively())
             ++removed;
         lock->unlock();
@@ -165,6 +203,78 @@ int WorkingFolder::removeStale() const
             lock->unlock();
     }
     return removed;
+}
+
+void WorkingFolder::writePlanNote(const QString &dbPath, const QString &planPath, bool modified)
+{
+    if (dbPath.isEmpty())
+        return;
+    if (planPath.isEmpty()) {
+        removePlanNote(dbPath);
+        return;
+    }
+    QFile note(dbPath + kNoteSuffix);
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    note.write((planPath + QLatin1Char('\n') + (modified ? u'1' : u'0') + QLatin1Char('\n')).toUtf8());
+}
+
+void WorkingFolder::removePlanNote(const QString &dbPath)
+{
+    if (!dbPath.isEmpty())
+        QFile::remove(dbPath + kNoteSuffix);
+}
+
+QString WorkingFolder::recoveryFolderPath() const
+{
+    return m_root + QLatin1Char('/') + kRecoveryFolder;
+}
+
+bool WorkingFolder::keepForRecovery(const QString &dbPath) const
+{
+    bool modified = false;
+    if (readNote(dbPath, &modified).isEmpty() || !modified)
+        return false;
+    const QString folder = recoveryFolderPath();
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    if (!isPrivateFolder(native))
+        return false;
+    const QString target = folder + QLatin1Char('/') + QFileInfo(dbPath).fileName();
+    if (QFileInfo::exists(target))
+        return false;
+    for (const char *suffix : kCompanions) {
+        const QString from = dbPath + QLatin1String(suffix);
+        if (QFileInfo::exists(from))
+            ::rename(QFile::encodeName(from).constData(), QFile::encodeName(target + QLatin1String(suffix)).constData());
+    }
+    return QFileInfo::exists(target);
+}
+
+QList<WorkingFolder::RecoverableCopy> WorkingFolder::recoverableCopies() const
+{
+    QList<RecoverableCopy> copies;
+    const QDir folder(recoveryFolderPath());
+    if (!isPrivateFolder(QFile::encodeName(folder.path())))
+        return copies;
+    const QFileInfoList databases = folder.entryInfoList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &db : databases) {
+        bool modified = false;
+        const QString plan = readNote(db.filePath(), &modified);
+        if (plan.isEmpty() || !modified) {
+            removeCopy(db.filePath());
+            continue;
+        }
+        copies.append({db.filePath(), plan, db.lastModified()});
+    }
+    return copies;
+}
+
+void WorkingFolder::removeCopy(const QString &dbPath)
+{
+    for (const char *suffix : kCompanions)
+        QFile::remove(dbPath + QLatin1String(suffix));
 }
 
 WorkingFolder &WorkingFolder::instance()

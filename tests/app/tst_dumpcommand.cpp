@@ -102,6 +102,8 @@ enum class BadPlan {
     JetDatabase,
     SqliteWithoutVersion,
     OldVersion,
+    TextInMoney,
+    TriggerOnUpdate,
 };
 
 QString makeBadPlan(BadPlan kind, const QTemporaryDir &dir)
@@ -142,6 +144,18 @@ QString makeBadPlan(BadPlan kind, const QTemporaryDir &dir)
     case BadPlan::OldVersion:
         return packTemplate(dir,
                             QStringLiteral("UPDATE \"Versión\" SET Archivo = '2.0', Programa = '2.0.3.1'"),
+                            kPassword);
+    case BadPlan::TextInMoney:
+        return packTemplate(dir,
+                            QStringLiteral("INSERT INTO GrupoGasto (Nombre) VALUES ('Local');"
+                                           "INSERT INTO Gasto (IdGrupoGasto, IdPeriodicidad, Nombre, Importe) "
+                                           "VALUES (1, 2, 'Alquiler', 'texto')"),
+                            kPassword);
+    case BadPlan::TriggerOnUpdate:
+        // Fired by the program's own update of the plan's year.
+        return packTemplate(dir,
+                            QStringLiteral("CREATE TRIGGER Bucle AFTER UPDATE ON Empresa BEGIN "
+                                           "UPDATE Empresa SET Nombre = Nombre || 'x'; END"),
                             kPassword);
     }
     return plan;
@@ -185,6 +199,7 @@ private slots:
     void namesFailedTablesAfterTheDump_data();
     void namesFailedTablesAfterTheDump();
     void removesStaleWorkingFolders();
+    void removesWorkingCopyOnClosedPipe();
 };
 
 void TestDumpCommand::initTestCase()
@@ -276,6 +291,10 @@ void TestDumpCommand::refusesBadPlans_data()
     QTest::newRow("other password") << BadPlan::WrongPassword << invalid;
     QTest::newRow("legacy Jet database") << BadPlan::JetDatabase << invalid;
     QTest::newRow("SQLite database that is no plan") << BadPlan::SqliteWithoutVersion << invalid;
+    QTest::newRow("text in a money column")
+        << BadPlan::TextInMoney << QStringLiteral("Archivo no válido: valor no numérico en Gasto.Importe");
+    QTest::newRow("trigger")
+        << BadPlan::TriggerOnUpdate << QStringLiteral("Archivo no válido: el plan contiene un disparador («Bucle»)");
     QTest::newRow("file version 2.0")
         << BadPlan::OldVersion
         << QStringLiteral("Versión de archivo ORV no válida.\nLa versión de su programa es ")
@@ -391,6 +410,23 @@ void TestDumpCommand::removesStaleWorkingFolders()
     const ProgramRun run = runProgram({QStringLiteral("--dump-tables"), samplePlan()}, tmp.path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY(!QFileInfo::exists(root + QStringLiteral("/left-behind")));
+    QCOMPARE(filesBelow(tmp.path()), QStringList());
+}
+
+// A reader that stops reading early (a pipe into head) leaves no working
+// copy behind: the closed pipe is a write error, not the end of the program.
+void TestDumpCommand::removesWorkingCopyOnClosedPipe()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" --dump-tables \"$1\" | head -c 10"),
+                                       QStringLiteral(ORVALIA_PROGRAM), samplePlan()});
+    QVERIFY(shell.waitForFinished(120000));
+    QCOMPARE(shell.readAllStandardOutput().size(), 10);
     QCOMPARE(filesBelow(tmp.path()), QStringList());
 }
 

@@ -463,6 +463,12 @@ void TestConfig::stringLists()
     const QString file = tmp.filePath(expectedFile);
     QCOMPARE(rawValue(file, QStringLiteral("StringLists/RecentFilesCount")).toInt(), 1);
     QCOMPARE(rawValue(file, QStringLiteral("StringLists/RecentFiles0")).toString(), QStringLiteral("solo"));
+    // A user's recent plans are nobody else's business.
+    if (perUser) {
+        const QFileDevice::Permissions permissions = QFile::permissions(file);
+        QVERIFY(permissions & QFileDevice::WriteOwner);
+        QCOMPARE(int(permissions & 0x0077), 0);   // group and others: nothing
+    }
 }
 
 void TestConfig::formBounds_data()

@@ -439,6 +439,11 @@ private slots:
         QTest::newRow("integer with decimals") << "Orden" << QVariant(QStringLiteral("2,5"));
         QTest::newRow("not a number") << "VarAnual" << QVariant(QStringLiteral("mucho"));
         QTest::newRow("not money") << "Valor" << QVariant(QStringLiteral("1.2.3,x"));
+        // Amounts are kept within ±10^12 units, so that no plan sum overflows.
+        QTest::newRow("money past the range") << "Valor" << QVariant(QStringLiteral("1000000000000,5"));
+        QTest::newRow("money past 64 bits") << "Valor" << QVariant(1e30);
+        QTest::newRow("whole money past the range") << "Valor" << QVariant(qint64(-2000000000000));
+        QTest::newRow("decimal past the range") << "VarAnual" << QVariant(2e12);
         QTest::newRow("autoincrement key") << "IdSegmento" << QVariant(99);
     }
     void fieldSetterRefusals()

@@ -5,6 +5,8 @@
 
 #include "dtmrulesplan.h"
 
+#include <QHash>
+
 using namespace RulesTest;
 
 namespace {
@@ -70,6 +72,69 @@ private slots:
         QCOMPARE(list.FieldByName(u"Nombre")->asString(), QStringLiteral("Nueva"));
         QCOMPARE(list.keyField()->value(), key);
         QCOMPARE(list.RecordCount(), stored.size() + 1);
+    }
+
+    // Two entries of one list with the same name, or an entry without one,
+    // once made the financial tables mix their figures: names are unique,
+    // compared trimmed and without regard to case and accents.
+    void listNamesUniqueAndNotEmpty_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<bool>("renameFirst"); // rename the stored "Mesa" rather than add a row
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning"); // empty: accepted
+        const QHash<QString, QString> entry{{"tblProducto", "un producto"}, {"tblSegmento", "un segmento"},
+                                            {"tblCanal", "un canal"}, {"tblZona", "una zona"}};
+        for (const char *name : {"tblProducto", "tblSegmento", "tblCanal", "tblZona"}) {
+            const QString ds = QString::fromLatin1(name);
+            const QString taken = QStringLiteral("Ya hay %1 con el nombre «Mesa»").arg(entry[ds]);
+            QTest::addRow("%s same name", name) << ds << false << "Mesa" << taken;
+            QTest::addRow("%s other case and blanks", name) << ds << false << "  MESA " << taken;
+            QTest::addRow("%s with an accent", name) << ds << false << "Mésa" << taken;
+            QTest::addRow("%s blanks only", name) << ds << false << "   " << "El nombre no puede quedar vacío";
+            QTest::addRow("%s different", name) << ds << false << "Mesas" << "";
+            QTest::addRow("%s renamed to itself", name) << ds << true << "MESA" << "";
+            QTest::addRow("%s renamed to another's", name)
+                << ds << true << "silla" << QStringLiteral("Ya hay %1 con el nombre «Silla»").arg(entry[ds]);
+        }
+        QTest::newRow("n and ñ differ") << "tblZona" << true << "Mena" << "";
+    }
+
+    void listNamesUniqueAndNotEmpty()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(bool, renameFirst);
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        RulesPlan plan;
+        TDataSet &list = ::dataSet(plan, dataSet);
+        for (const QString &stored : {QStringLiteral("Mesa"), QStringLiteral("Silla"), QStringLiteral("Meña")})
+            plan.insert(list.tableName(), {{QStringLiteral("Nombre"), stored}, {QStringLiteral("Orden"), 1}});
+        plan.connect();
+        if (renameFirst) {
+            QVERIFY(list.Locate(u"Nombre", QStringLiteral("Mesa")));
+            list.Edit();
+        } else {
+            list.Append();
+        }
+        list.FieldByName(u"Nombre")->setString(name);
+        RecordingMessageBoxes boxes;
+        if (warning.isEmpty()) {
+            list.Post();
+            QVERIFY(boxes.shown.isEmpty());
+            QCOMPARE(plan.count(list.tableName()), renameFirst ? 3 : 4);
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(EAbort, list.Post());
+        QVERIFY2(isWarning(boxes, warning), qPrintable(boxes.shown.value(0).text));
+        // The row waits as the user left it; nothing was stored.
+        QCOMPARE(list.State(), renameFirst ? TDataSetState::Edit : TDataSetState::Insert);
+        QCOMPARE(plan.count(list.tableName()), 3);
+        QCOMPARE(plan.value(QStringLiteral("SELECT count(*) FROM %1 WHERE \"Nombre\" = 'Mesa'")
+                                .arg(quoted(list.tableName())))
+                     .toInt(),
+                 1);
+        QVERIFY(!plan.dtm.PlanModified());
     }
 
     // --- chapters owned by list entries ---
@@ -205,11 +270,12 @@ private slots:
     void failedChapterPostLeavesEntryStored()
     {
         RulesPlan plan;
-        // The store refuses every new chapter.
-        plan.db.exec(QStringLiteral("CREATE TRIGGER \"NoChapters\" BEFORE INSERT ON \"Capítulo\" "
-                                    "BEGIN SELECT RAISE(ABORT, 'sin capítulos'); END"));
         const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
         plan.connect();
+        // The store refuses every new chapter (made after opening: a plan
+        // holding a trigger is refused when it is opened).
+        plan.db.exec(QStringLiteral("CREATE TRIGGER \"NoChapters\" BEFORE INSERT ON \"Capítulo\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'sin capítulos'); END"));
 
         plan.dtm.tblCanal.Append();
         plan.dtm.tblCanal.FieldByName(u"Nombre")->setString(QStringLiteral("Tienda online"));

@@ -1,6 +1,7 @@
 #include "money.h"
 
 #include <QTest>
+#include <cmath>
 #include <limits>
 
 // Money: rounding of doubles, parsing, text and arithmetic.
@@ -15,6 +16,8 @@ private slots:
     void toString_data();
     void toString();
     void arithmetic();
+    void overflowThrows_data();
+    void overflowThrows();
 };
 
 void TestMoney::round4_data()
@@ -41,9 +44,8 @@ void TestMoney::round4_data()
     QTest::newRow("1.00005 lies above the half") << 1.00005 << Q_INT64_C(10001);
     QTest::newRow("ordinary") << 1032.797166 << Q_INT64_C(10327972);
     QTest::newRow("ordinary negative") << -0.33336 << Q_INT64_C(-3334);
-    // Out of range saturates rather than wrapping.
-    QTest::newRow("too large") << 1e300 << std::numeric_limits<qint64>::max();
-    QTest::newRow("too small") << -1e300 << std::numeric_limits<qint64>::min() + 1;
+    // The largest amount accepted from a double.
+    QTest::newRow("at the limit") << Money::MaxUnits << qint64(Money::MaxUnits) * Money::Scale;
 }
 
 void TestMoney::round4()
@@ -132,6 +134,59 @@ void TestMoney::arithmetic()
     QVERIFY(-a < b);
     QVERIFY(Money().isZero());
     QCOMPARE(Money::fromUnits(7).toDouble(), 7.0);
+}
+
+// Results beyond the 64-bit count, and doubles that are no amount, throw
+// instead of wrapping round or saturating (an amount of 10^15 in a plan once
+// turned a year's cost of sales negative).
+void TestMoney::overflowThrows_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("sum past the maximum") << 0;
+    QTest::newRow("difference past the minimum") << 1;
+    QTest::newRow("negation of the minimum") << 2;
+    QTest::newRow("integer product") << 3;
+    QTest::newRow("units out of range") << 4;
+    QTest::newRow("double product too large") << 5;
+    QTest::newRow("quotient by zero") << 6;
+    QTest::newRow("not a number") << 7;
+    QTest::newRow("accumulated sum") << 8;
+    QTest::newRow("negative double too large") << 9;
+}
+
+void TestMoney::overflowThrows()
+{
+    QFETCH(int, operation);
+    const Money max = Money::fromRaw(std::numeric_limits<qint64>::max());
+    const Money min = Money::fromRaw(std::numeric_limits<qint64>::min());
+    const Money big = Money::fromUnits(Q_INT64_C(100000000000000)); // 10^14 units, 10^18 stored
+    auto run = [&]() -> Money {
+        switch (operation) {
+        case 0: return max + Money::fromRaw(1);
+        case 1: return min - Money::fromRaw(1);
+        case 2: return -min;
+        case 3: return big * qint64(12);
+        case 4: return Money::fromUnits(Q_INT64_C(1) << 62);
+        case 5: return big * 1000.0;
+        case 6: return Money::fromUnits(1) / 0.0;
+        case 7: return ::round4(std::nan(""));
+        case 8: {
+            Money total;
+            for (int i = 0; i < 10; ++i)
+                total += big;
+            return total;
+        }
+        default: return ::round4(-1e300);
+        }
+    };
+    try {
+        const Money result = run();
+        QFAIL(qPrintable(QStringLiteral("no overflow reported; result %1").arg(result.toString())));
+    } catch (const EMoneyOverflow &e) {
+        QVERIFY(e.message().startsWith(QStringLiteral("Desbordamiento de importe")));
+    }
+    // The largest amounts still add exactly up to the limit.
+    QCOMPARE((max - Money::fromRaw(1) + Money::fromRaw(1)).raw(), std::numeric_limits<qint64>::max());
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

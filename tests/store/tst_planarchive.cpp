@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -121,6 +122,8 @@ private slots:
     void foreignArchiveOpens();
     void invalidArchiveRefused_data();
     void invalidArchiveRefused();
+    void oversizedEntryRefused_data();
+    void oversizedEntryRefused();
     void entryNameNeverUsedAsPath_data();
     void entryNameNeverUsedAsPath();
     void missingArchiveReported();
@@ -322,6 +325,54 @@ void TestPlanArchive::invalidArchiveRefused()
         QCOMPARE(e.message(), QStringLiteral("Archivo no válido"));
     }
     QVERIFY(!QFileInfo::exists(dest));
+}
+
+// An entry that yields more than it declares (a "zip bomb": a small archive
+// that inflates without end), or that is larger than any plan database, is
+// refused without filling the working folder.
+void TestPlanArchive::oversizedEntryRefused_data()
+{
+    QTest::addColumn<quint32>("declaredSize");
+    QTest::addColumn<qint64>("sizeLimit");
+    QTest::newRow("declares fewer bytes than it holds") << quint32(4096) << PlanArchive::kMaxDatabaseSize;
+    QTest::newRow("larger than the ceiling") << quint32(0) << qint64(64 * 1024);
+}
+
+void TestPlanArchive::oversizedEntryRefused()
+{
+    QFETCH(quint32, declaredSize);
+    QFETCH(qint64, sizeLimit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString db = dir.filePath(QStringLiteral("plan.mdb"));
+    makeDatabase(db, 5000, 0, QStringLiteral("bomb"));
+    QVERIFY(QFileInfo(db).size() > 64 * 1024);
+    const QString archive = dir.filePath(QStringLiteral("plan.orv"));
+    writeArchive(archive, QStringLiteral("plan.mdb"), db, kPassword, false);
+    if (declaredSize > 0) {
+        // The uncompressed size of the entry, in its local header (offset
+        // 22) and in the central directory (offset 24 of its record).
+        QByteArray bytes = readAll(archive);
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        const qsizetype central = bytes.lastIndexOf("PK\x01\x02");
+        QVERIFY(central > 0);
+        for (const qsizetype at : {qsizetype(22), central + 24})
+            qToLittleEndian(declaredSize, bytes.data() + at);
+        writeFile(archive, bytes);
+    }
+    const QString dest = dir.filePath(QStringLiteral("work.mdb"));
+    try {
+        extractDatabase(archive, kPassword, dest, sizeLimit);
+        QFAIL("an oversized entry was accepted");
+    } catch (const EPlanFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Archivo no válido"));
+    }
+    QVERIFY(!QFileInfo::exists(dest));
+    // The same archive within its limits opens.
+    if (declaredSize == 0) {
+        extractDatabase(archive, kPassword, dest);
+        QCOMPARE(readAll(dest), readAll(db));
+    }
 }
 
 void TestPlanArchive::entryNameNeverUsedAsPath_data()

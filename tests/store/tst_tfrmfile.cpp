@@ -6,6 +6,7 @@
 #include "fixtureplan.h"
 #include "messages.h"
 #include "planarchive.h"
+#include "planlock.h"
 #include "sqlitedb.h"
 #include "statusreport.h"
 #include "tconfig.h"
@@ -15,13 +16,17 @@
 #include "utils.h"
 #include "workingfolder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QProcess>
+#include <QSysInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +43,13 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Sets a file's modification time (the file must be open for it).
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
 QVariant sqlValue(const QString &dbPath, const QString &sql)
@@ -76,7 +88,7 @@ public:
 // How a bad plan file is made.
 enum class BadFile {
     NotZip, Empty, Truncated, NoDatabaseEntry, WrongPassword, EntryNotDatabase,
-    MissingTables, OtherVersion, JetDatabase
+    MissingTables, OtherVersion, JetDatabase, EndlessView, TriggerOnUpdate, TextInMoney
 };
 
 } // namespace
@@ -172,6 +184,28 @@ private:
         case BadFile::OtherVersion:
             pack(QStringLiteral("malo.orv"),
                  templateDb({QStringLiteral("UPDATE Versión SET Archivo = '2.0', Programa = '2.1.0.0'")}));
+            break;
+        // Hostile plans: a view in place of a table whose query never ends,
+        // a trigger fired by the program's own update of the version row
+        // that would recurse without end, and a text where money is kept.
+        case BadFile::EndlessView:
+            pack(QStringLiteral("malo.orv"),
+                 templateDb({QStringLiteral("DROP TABLE Producto"),
+                             QStringLiteral("CREATE VIEW Producto AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                            "SELECT i + 1 FROM n) SELECT i AS IdProducto, 'x' AS Nombre, 0 AS Valor, "
+                                            "0 AS VarAnual, 0 AS \"IdCapítulo\", i AS Orden FROM n")}));
+            break;
+        case BadFile::TriggerOnUpdate:
+            pack(QStringLiteral("malo.orv"),
+                 templateDb({QStringLiteral("CREATE TRIGGER Bucle AFTER UPDATE ON \"Versión\" BEGIN "
+                                            "INSERT INTO Segmento (Nombre, Orden) WITH RECURSIVE n(i) AS (SELECT 1 "
+                                            "UNION ALL SELECT i + 1 FROM n) SELECT 'x', 1 FROM n; END")}));
+            break;
+        case BadFile::TextInMoney:
+            pack(QStringLiteral("malo.orv"),
+                 templateDb({QStringLiteral("INSERT INTO GrupoGasto (Nombre) VALUES ('Local')"),
+                             QStringLiteral("INSERT INTO Gasto (IdGrupoGasto, IdPeriodicidad, Nombre, Importe) "
+                                            "VALUES (1, 2, 'Alquiler', 'texto')")}));
             break;
         case BadFile::JetDatabase: {
             QByteArray jet(8192, '\0');
@@ -318,6 +352,14 @@ private slots:
                               "conversor de planes (orvconv) antes de abrirlo.")
             << false;
         QTest::newRow("tables missing") << BadFile::MissingTables << invalid << true;
+        QTest::newRow("endless view as a table")
+            << BadFile::EndlessView << QStringLiteral("Archivo no válido: el plan contiene una vista («Producto»)")
+            << true;
+        QTest::newRow("trigger on the version row")
+            << BadFile::TriggerOnUpdate << QStringLiteral("Archivo no válido: el plan contiene un disparador («Bucle»)")
+            << true;
+        QTest::newRow("text in a money column")
+            << BadFile::TextInMoney << QStringLiteral("Archivo no válido: valor no numérico en Gasto.Importe") << true;
         QTest::newRow("file version 2.0")
             << BadFile::OtherVersion
             << QStringLiteral("Versión de archivo ORV no válida.\rLa versión de su programa es %1 y el archivo "
@@ -747,6 +789,181 @@ private slots:
         PlanArchive::extractDatabase(plan, "otra12", check);
         QVERIFY(QFileInfo(check).size() > 0);
         QVERIFY(QFile::exists(plan + QStringLiteral(".bak")));
+    }
+
+    // Unsaved work of a program that ended on a signal (or crashed) is
+    // offered at the next start; accepted, it is the plan again, modified
+    // and not yet saved; declined, it is deleted.
+    void recoveredCopy_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("recovered") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    void recoveredCopy()
+    {
+        QFETCH(bool, accept);
+        for (const auto &copy : WorkingFolder::instance().recoverableCopies())
+            WorkingFolder::removeCopy(copy.databasePath);
+        const QString plan = makePlan(QStringLiteral("Mi plan.orv"));
+        const QByteArray before = fileBytes(plan);
+        QVERIFY(m_file->OpenPlanFile(plan));
+        const QString working = m_file->WorkingDbPath();
+        QVERIFY(QFile::exists(PlanLock::lockPathOf(plan)));
+        renameProduct(1, QStringLiteral("Mesa recuperada"));
+        m_dtm->SetPlanModified(true);
+
+        m_file->KeepForRecoveryAndForget();
+        QVERIFY(!m_file->PlanOpen());
+        QVERIFY(!m_dtm->Connected());
+        QVERIFY(!QFile::exists(working));
+        QVERIFY(!QFile::exists(PlanLock::lockPathOf(plan)));
+        QVERIFY(m_boxes->shown.isEmpty());
+        QCOMPARE(fileBytes(plan), before);
+
+        m_boxes->answers = {accept ? MsgResult::Yes : MsgResult::No};
+        QCOMPARE(m_file->OfferRecoveredCopies(), accept);
+        QCOMPARE(m_boxes->shown.size(), 1);
+        static const QRegularExpression offer(QStringLiteral(
+            "^Se ha encontrado una copia de «Mi plan\\.orv» con cambios sin guardar del "
+            "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\. ¿Desea recuperarla\\?$"));
+        QVERIFY2(offer.match(m_boxes->shown.first().text).hasMatch(), qPrintable(m_boxes->shown.first().text));
+        QCOMPARE(m_boxes->shown.first().buttons, MsgButtons::YesNo);
+        QVERIFY(WorkingFolder::instance().recoverableCopies().isEmpty());
+        QCOMPARE(fileBytes(plan), before);
+        if (!accept) {
+            QVERIFY(!m_file->PlanOpen());
+            QVERIFY(!m_file->OfferRecoveredCopies());
+            return;
+        }
+        QVERIFY(m_file->PlanOpen());
+        QCOMPARE(m_file->PlanPath(), plan);
+        QVERIFY(m_file->IsPlanModified());
+        QCOMPARE(productName(1), QStringLiteral("Mesa recuperada"));
+        m_file->SavePlan();
+        QVERIFY(fileBytes(plan) != before);
+        QVERIFY(!m_file->IsPlanModified());
+    }
+
+    // A plan another live program holds is opened only when the user says
+    // so; a lock left by a program that has ended is no obstacle.
+    void lockOfAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("live, not opened") << "live" << true << false;
+        QTest::newRow("live, opened anyway") << "live" << true << true;
+        QTest::newRow("another host") << "host" << true << false;
+        QTest::newRow("ended process") << "dead" << false << false;
+    }
+
+    void lockOfAnotherProgram()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, asked);
+        QFETCH(bool, answer);
+        const QString plan = makePlan(QStringLiteral("Compartido.orv"));
+        qint64 pid = ::getppid();   // the test runner: alive for sure
+        QString host = QSysInfo::machineHostName();
+        if (holder == u"dead") {
+            // A process that has ended since it took the lock.
+            QProcess done;
+            done.start(QStringLiteral("true"));
+            QVERIFY(done.waitForStarted());
+            pid = done.processId();
+            QVERIFY(done.waitForFinished());
+        } else if (holder == u"host") {
+            host = QStringLiteral("otro-equipo");
+        }
+        QVERIFY(writeBytes(PlanLock::lockPathOf(plan),
+                           QStringLiteral("ana\n%1\n%2\n").arg(host).arg(pid).toUtf8()));
+        m_boxes->answers = {answer ? MsgResult::Yes : MsgResult::No};
+
+        const bool opened = m_file->OpenPlanFile(plan);
+
+        QCOMPARE(m_boxes->shown.size(), asked ? 1 : 0);
+        if (asked) {
+            QVERIFY(m_boxes->shown.first().text.startsWith(QStringLiteral(
+                "El plan «Compartido.orv» está abierto en otra ventana (usuario ana, equipo %1").arg(host)));
+            QCOMPARE(m_boxes->shown.first().buttons, MsgButtons::YesNo);
+        }
+        QCOMPARE(opened, !asked || answer);
+        QCOMPARE(m_file->PlanOpen(), opened);
+        if (!opened) {
+            QVERIFY(workingDatabases().isEmpty());
+            return;
+        }
+        // The lock is now this program's, and goes when the plan is closed.
+        const QString lock = QString::fromUtf8(fileBytes(PlanLock::lockPathOf(plan)));
+        QCOMPARE(lock.split(u'\n').value(2).toLongLong(), QCoreApplication::applicationPid());
+        m_file->ClosePlan();
+        QVERIFY(!QFile::exists(PlanLock::lockPathOf(plan)));
+    }
+
+    // Saving over a plan file that someone else rewrote since it was read
+    // asks first; "No" saves nothing and keeps the changes pending.
+    void saveOverChangedFileAsks_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("kept") << false;
+        QTest::newRow("overwritten") << true;
+    }
+
+    void saveOverChangedFileAsks()
+    {
+        QFETCH(bool, overwrite);
+        const QString plan = makePlan(QStringLiteral("plan.orv"));
+        QVERIFY(m_file->OpenPlanFile(plan));
+        renameProduct(1, QStringLiteral("Mesa mía"));
+        m_dtm->SetPlanModified(true);
+        // Another window saves its own version of the plan.
+        const QByteArray theirs = fileBytes(makePlan(QStringLiteral("suyo.orv")));
+        QVERIFY(writeBytes(plan, theirs));
+        QVERIFY(setModified(plan, QDateTime::currentDateTime().addSecs(5)));
+        m_boxes->answers = {overwrite ? MsgResult::Yes : MsgResult::No};
+
+        m_file->SavePlan();
+
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QVERIFY(m_boxes->shown.first().text.startsWith(
+            QStringLiteral("El archivo «plan.orv» ha cambiado en el disco desde que se abrió")));
+        QCOMPARE(fileBytes(plan) == theirs, !overwrite);
+        QCOMPARE(m_file->IsPlanModified(), !overwrite);
+        // Once saved (or left), the next save of an unchanged file asks nothing.
+        if (overwrite) {
+            m_dtm->SetPlanModified(true);
+            m_file->SavePlan();
+            QCOMPARE(m_boxes->shown.size(), 1);
+        }
+    }
+
+    // A plan opened through a symbolic link is saved into the link's target;
+    // temporary files of an interrupted save are swept when they are old.
+    void saveThroughLinkAndSweep()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("real"))));
+        const QString real = makePlan(QStringLiteral("real/plan.orv"));
+        const QString link = path(QStringLiteral("enlace.orv"));
+        QVERIFY(QFile::link(real, link));
+        const QString oldTmp = real + QStringLiteral(".AbC123.tmp");
+        const QString freshTmp = real + QStringLiteral(".XyZ789.tmp");
+        QVERIFY(writeBytes(oldTmp, "interrupted"));
+        QVERIFY(writeBytes(freshTmp, "in progress"));
+        QVERIFY(setModified(oldTmp, QDateTime::currentDateTime().addSecs(-7200)));
+        const QByteArray before = fileBytes(real);
+
+        QVERIFY(m_file->OpenPlanFile(link));
+        renameProduct(1, QStringLiteral("Mesa enlazada"));
+        m_dtm->SetPlanModified(true);
+        m_file->SavePlan();
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(fileBytes(real) != before);
+        QCOMPARE(fileBytes(real + QStringLiteral(".bak")), before);
+        QVERIFY(!QFile::exists(oldTmp));
+        QVERIFY(QFile::exists(freshTmp));
     }
 };
 

@@ -65,6 +65,7 @@ private slots:
     void unsafeRootIsNotUsed_data();
     void unsafeRootIsNotUsed();
     void staleFoldersAreRemoved();
+    void unsavedWorkOfEndedProcessIsKept();
     void folderGoesWithItsOwner();
     void databaseNamesAreUniqueAndDated();
     void processWideFolderUnderTemp();
@@ -123,6 +124,13 @@ void TestWorkingFolder::unsafeRootIsNotUsed()
     const struct stat after = statOf(preferred);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_ino, before.st_ino);
+    // The next start uses the same fallback instead of making another one.
+    const QString fallback = folder.rootPath();
+    WorkingFolder again(base.path());
+    QCOMPARE(again.rootPath(), fallback);
+    // Only the squatted name and the one fallback.
+    QCOMPARE(QDir(base.path()).entryList({QStringLiteral("orvalia-*")}, QDir::Dirs | QDir::Files | QDir::System).size(),
+             2);
 }
 
 void TestWorkingFolder::staleFoldersAreRemoved()
@@ -159,6 +167,60 @@ void TestWorkingFolder::staleFoldersAreRemoved()
     // A second pass finds nothing more to do.
     QCOMPARE(otherLive.removeStale(), 0);
     QVERIFY(QFileInfo::exists(myDb));
+}
+
+// A crashed run leaves its working databases; the one whose note says it
+// holds changes not saved is kept, with its journal, to be offered back; the
+// others go with their folder.
+void TestWorkingFolder::unsavedWorkOfEndedProcessIsKept()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    WorkingFolder mine(base.path());
+    const QString root = mine.rootPath();
+    const QString crashed = root + QStringLiteral("/4242-crash");
+    QVERIFY(QDir().mkdir(crashed));
+    const QString unsaved = crashed + QStringLiteral("/20240101101010101.mdb");
+    const QString saved = crashed + QStringLiteral("/20240101101010102.mdb");
+    const QString unnamed = crashed + QStringLiteral("/20240101101010103.mdb");
+    for (const QString &db : {unsaved, saved, unnamed})
+        touch(db);
+    touch(unsaved + QStringLiteral("-journal"));
+    WorkingFolder::writePlanNote(unsaved, QStringLiteral("/planes/Mi plan.orv"), true);
+    WorkingFolder::writePlanNote(saved, QStringLiteral("/planes/Otro.orv"), false);
+    WorkingFolder::writePlanNote(unnamed, QString(), true);
+    QVERIFY(!QFileInfo::exists(unnamed + QStringLiteral(".plan")));
+    QVERIFY(lockInDeadProcess(crashed + QStringLiteral(".lock")));
+    // A folder of a run that ended before taking its lock.
+    const QString orphan = root + QStringLiteral("/4243-orphan");
+    QVERIFY(QDir().mkdir(orphan));
+    touch(orphan + QStringLiteral("/20230101101010101.mdb"));
+    WorkingFolder::writePlanNote(orphan + QStringLiteral("/20230101101010101.mdb"),
+                                 QStringLiteral("/planes/Viejo.orv"), true);
+
+    QCOMPARE(mine.removeStale(), 2);
+    QVERIFY(!QFileInfo::exists(crashed));
+    const QList<WorkingFolder::RecoverableCopy> copies = mine.recoverableCopies();
+    QCOMPARE(copies.size(), 2);
+    QStringList plans;
+    for (const WorkingFolder::RecoverableCopy &copy : copies) {
+        plans << copy.planPath;
+        QVERIFY(copy.databasePath.startsWith(mine.recoveryFolderPath() + u'/'));
+        QVERIFY(QFileInfo::exists(copy.databasePath));
+        QVERIFY(copy.changed.isValid());
+    }
+    plans.sort();
+    QCOMPARE(plans, (QStringList{"/planes/Mi plan.orv", "/planes/Viejo.orv"}));
+    QVERIFY(isPrivate(mine.recoveryFolderPath()));
+    QVERIFY(QFileInfo::exists(mine.recoveryFolderPath() + QStringLiteral("/20240101101010101.mdb-journal")));
+    // The recovery folder is no stale folder of a process.
+    QCOMPARE(mine.removeStale(), 0);
+    QCOMPARE(mine.recoverableCopies().size(), 2);
+    // A copy removed is gone with its note and journal.
+    for (const WorkingFolder::RecoverableCopy &copy : copies)
+        WorkingFolder::removeCopy(copy.databasePath);
+    QVERIFY(mine.recoverableCopies().isEmpty());
+    QVERIFY(QDir(mine.recoveryFolderPath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void TestWorkingFolder::folderGoesWithItsOwner()

@@ -1,0 +1,156 @@
+#include "plancheck.h"
+
+#include "sqlitedb.h"
+
+#include <QStringList>
+
+namespace PlanCheck {
+
+namespace {
+
+[[noreturn]] void invalid(const QString &what)
+{
+    throw EInvalidPlan(QStringLiteral("Archivo no válido: ") + what);
+}
+
+// An identifier written as an SQL identifier: in double quotes, with its own
+// double quotes doubled. Names read from the file are never pasted otherwise.
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + u'"';
+}
+
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
+
+QList<SchemaEntry> schemaEntries(SqliteDatabase &db)
+{
+    QList<SchemaEntry> entries;
+    SqliteStatement stmt(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+    stmt.bind({});
+    while (stmt.step())
+        entries.append({stmt.column(0).toString(), stmt.column(1).toString(), stmt.column(2).toString(),
+                        stmt.column(3).toString()});
+    return entries;
+}
+
+// An index on plain columns of its table, without a WHERE clause.
+bool plainIndex(SqliteDatabase &db, const SchemaEntry &index)
+{
+    SqliteStatement partial(db, QStringLiteral("SELECT partial FROM pragma_index_list(?1) WHERE name = ?2"));
+    partial.bind({index.table, index.name});
+    if (!partial.step() || partial.column(0).toLongLong() != 0)
+        return false;
+    SqliteStatement expressions(db, QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?1) WHERE cid = -2"));
+    expressions.bind({index.name});
+    return expressions.step() && expressions.column(0).toLongLong() == 0;
+}
+
+bool internalName(const QString &name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+bool virtualTable(const SchemaEntry &entry)
+{
+    return entry.sql.simplified().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+}
+
+enum class ColumnKind { Other, Integer, Number };
+
+// The kind of value a column of the plan's declared type holds.
+ColumnKind kindOfDeclType(const QString &declType)
+{
+    const QString word = declType.section(u'(', 0, 0).trimmed().toUpper();
+    static const QStringList integers = {QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
+                                         QStringLiteral("BYTE"), QStringLiteral("YESNO"),
+                                         QStringLiteral("CURRENCY")};
+    if (integers.contains(word))
+        return ColumnKind::Integer;
+    if (word == QLatin1String("DOUBLE"))
+        return ColumnKind::Number;
+    return ColumnKind::Other;
+}
+
+void checkTableValues(SqliteDatabase &db, const QString &table)
+{
+    struct Column {
+        QString name;
+        ColumnKind kind;
+    };
+    QList<Column> columns;
+    {
+        SqliteStatement info(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+        info.bind({table});
+        while (info.step()) {
+            const ColumnKind kind = kindOfDeclType(info.column(1).toString());
+            if (kind != ColumnKind::Other)
+                columns.append({info.column(0).toString(), kind});
+        }
+    }
+    if (columns.isEmpty())
+        return;
+    // One pass over the table: for every column, how many values are no
+    // number, and how many integer columns hold a fraction.
+    QStringList counts;
+    for (const Column &column : std::as_const(columns)) {
+        const QString c = quoted(column.name);
+        counts << QStringLiteral("coalesce(sum(typeof(%1) IN ('text', 'blob')), 0)").arg(c);
+        counts << (column.kind == ColumnKind::Integer ? QStringLiteral("coalesce(sum(typeof(%1) = 'real'), 0)").arg(c)
+                                                      : QStringLiteral("0"));
+    }
+    SqliteStatement stmt(db, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                 + quoted(table));
+    stmt.bind({});
+    if (!stmt.step())
+        return;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString where = table + u'.' + columns[i].name;
+        if (stmt.column(2 * i).toLongLong() > 0)
+            invalid(QStringLiteral("valor no numérico en ") + where);
+        if (stmt.column(2 * i + 1).toLongLong() > 0)
+            invalid(QStringLiteral("valor no entero en ") + where);
+    }
+}
+
+} // namespace
+
+void checkSchema(SqliteDatabase &db)
+{
+    for (const SchemaEntry &entry : schemaEntries(db)) {
+        if (entry.type == QLatin1String("table")) {
+            if (virtualTable(entry))
+                invalid(QStringLiteral("tabla virtual «%1»").arg(entry.name));
+        } else if (entry.type == QLatin1String("index")) {
+            // Indexes SQLite makes itself (keys, UNIQUE) have no SQL.
+            if (!entry.sql.isEmpty() && !plainIndex(db, entry))
+                invalid(QStringLiteral("índice con expresiones «%1»").arg(entry.name));
+        } else if (entry.type == QLatin1String("view")) {
+            invalid(QStringLiteral("el plan contiene una vista («%1»)").arg(entry.name));
+        } else if (entry.type == QLatin1String("trigger")) {
+            invalid(QStringLiteral("el plan contiene un disparador («%1»)").arg(entry.name));
+        } else {
+            invalid(QStringLiteral("objeto desconocido «%1»").arg(entry.name));
+        }
+    }
+}
+
+void checkStoredValues(SqliteDatabase &db)
+{
+    for (const SchemaEntry &entry : schemaEntries(db)) {
+        if (entry.type == QLatin1String("table") && !internalName(entry.name) && !virtualTable(entry))
+            checkTableValues(db, entry.name);
+    }
+}
+
+void checkPlan(SqliteDatabase &db)
+{
+    checkSchema(db);
+    checkStoredValues(db);
+}
+
+} // namespace PlanCheck
