@@ -265,7 +265,8 @@ void TfrmMain::createActions()
                 [this, i] { SelectPage(ContextHelp::Graficos, i); });
         m_actGraficos.append(a);
     }
-    makeAction("actImprimirDatos", "Imprimir datos", "document-print");
+    connect(makeAction("actImprimirDatos", "Imprimir datos", "document-print"), &QAction::triggered, this,
+            &TfrmMain::PrintDataCommand);
 
     // Formato: the writing editor's commands.
     makeAction("actFuente", "&Fuente...", "preferences-desktop-font");

@@ -107,6 +107,8 @@ public:
     void ShowStartScreen();
     void ShowContextHelp();
     void ShowHelpIndex();
+    // "Imprimir datos": the data printout of the data page shown.
+    void PrintDataCommand();
 
     // --- state ---
     int currentPage() const;

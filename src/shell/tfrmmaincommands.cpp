@@ -10,10 +10,13 @@
 #include "messages.h"
 #include "navigationpanel.h"
 #include "pricesales.h"
+#include "reportrefresh.h"
 #include "startscreen.h"
 #include "tconfig.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
+#include "tfrmprintdata.h"
+#include "tfrmreport.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 
@@ -50,6 +53,14 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     createDataPages();
     createTablesFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
+    OnPrintReport = [this](bool preview) {
+        TfrmReport report(*m_dtm, *m_tablas, this, m_applicationTitle, this);
+        report.SetRefreshObjects(ReportRefreshObjects(*m_dtm, *m_tablas));
+        if (preview)
+            report.ShowPreview();
+        else
+            report.PrintWithoutPreview();
+    };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
         // The market valuation lists the segments when the segment the user
@@ -336,7 +347,7 @@ void TfrmMain::UpdateCommandStates()
     // PDF file, so a missing printer does not disable it.
     action("actVistaPreliminar")->setEnabled(open && bool(OnPrintReport));
     action("actImprimir")->setEnabled(open && bool(OnPrintReport));
-    action("actImprimirDatos")->setEnabled(false); // arrives with the data printout
+    action("actImprimirDatos")->setEnabled(open && page == ContextHelp::Datos && currentDataPageTag() > 0);
     action("actActualizacion")->setEnabled(false); // arrives with the update check
     // The writing editor's commands arrive with the editor.
     for (QAction *a : m_mnuEdicion->actions())
@@ -518,4 +529,13 @@ void TfrmMain::ShowHelpIndex()
 HelpViewer *TfrmMain::helpViewer() const
 {
     return m_help;
+}
+
+void TfrmMain::PrintDataCommand()
+{
+    const int tag = currentDataPageTag();
+    if (!planOpen() || currentPage() != ContextHelp::Datos || tag <= 0 || !postPendingEdits())
+        return;
+    TfrmPrintData printout(*m_dtm, tag, m_nav->entryCaption(0, currentDataPage()), m_applicationTitle, this);
+    printout.exec();
 }

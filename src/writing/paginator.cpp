@@ -90,7 +90,8 @@ void TPaginator::PaintPage(QPainter &painter, int page) const
     const double top = (page - 1) * content.height();
     painter.translate(0, -top);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, top, content.width(), content.height());
+    // Blocks that merely touch the page's lower edge belong to the next page.
+    context.clip = QRectF(0, top, content.width(), content.height() - 1);
     context.palette.setColor(QPalette::Text, Qt::black);
     m_document->documentLayout()->draw(&painter, context);
     painter.restore();
