@@ -5,11 +5,14 @@
 //                                plan file manager; then the event loop)
 //   orvalia --dump-tables PLAN   the 24 financial tables of PLAN as JSON on
 //                                standard output; no window
+//   orvalia --export-chart ID OUT PLAN  the chart of table ID of PLAN written
+//                                to OUT (.png .svg .pdf .bmp); no window
 //
 // Modes without a window print their errors in Spanish on standard error and
 // exit with status 1.
 
 #include "archivepassword.h"
+#include "chartcommand.h"
 #include "dumpcommand.h"
 #include "errors.h"
 #include "utils.h"
@@ -30,6 +33,7 @@
 #include "tfrmmain.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTimer>
 #include <memory>
@@ -88,6 +92,25 @@ int runDumpTables(int argc, char *argv[])
     // The archive password is a setting of the program; until the settings
     // are read here, plans are read under its default.
     return DumpCommand::run(args.at(2), QByteArray(DefaultArchivePassword), out, err);
+}
+
+int runExportChart(int argc, char *argv[])
+{
+    // Drawing needs fonts but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    setUpApplication();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5) {
+        printLine(QStringLiteral("Uso: orvalia --export-chart ID SALIDA PLAN"));
+        return 1;
+    }
+    if (!cleanWorkingFolder())
+        return 1;
+    QFile err;
+    if (!err.open(stderr, QIODevice::WriteOnly))
+        return 1;
+    return ChartCommand::run(args.at(2), args.at(3), args.at(4), QByteArray(DefaultArchivePassword), err);
 }
 
 // Options of the window mode used by developers to take pictures of the
@@ -229,5 +252,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "--dump-tables") == 0)
         return runDumpTables(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--export-chart") == 0)
+        return runExportChart(argc, argv);
     return runWindow(argc, argv);
 }
