@@ -1,5 +1,6 @@
 #include "embeddedrefresh.h"
 
+#include "chart/drawchart.h"
 #include "embeddedpicture.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
@@ -99,15 +100,14 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
         if (!mgr.FindTable(it->id))
             continue; // not in the catalogue: kept as it is
-        if (it->kind == 'G')
-            continue; // chart snapshots: replaced once the chart renderer is in
         cursor.setPosition(it->start);
         cursor.setPosition(it->end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         if (it->kind == 'T') {
             InsertTable(mgr, tableType, cursor, it->id, sheet);
         } else {
-            Q_UNUSED(chartType);
+            InsertChart(mgr, chartType, cursor, it->id);
+            EmbeddedPicture::SetSize(document, it->start, it->size);
         }
         ++replaced;
     }
