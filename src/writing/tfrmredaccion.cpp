@@ -202,6 +202,11 @@ void TfrmRedaccion::createWidgets()
                             QStringLiteral("Enlace"), QStringLiteral("Nota")});
     connect(m_fontCombo, &QComboBox::textActivated, this, &TfrmRedaccion::FontNameChosen);
     connect(m_sizeCombo, &QComboBox::textActivated, this, &TfrmRedaccion::FontSizeChosen);
+    // A size typed that is not in the list arrives only through Enter.
+    connect(m_sizeCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_sizeCombo->findText(m_sizeCombo->currentText()) < 0)
+            FontSizeChosen(m_sizeCombo->currentText());
+    });
     connect(m_styleCombo, &QComboBox::activated, this, [this](int index) {
         applyCharFormat(m_sheet.CharFormat(index));
     });

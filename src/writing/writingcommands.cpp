@@ -320,7 +320,9 @@ void TWritingCommands::InsertTableAtCaret(int rows, int columns)
     format.setCellPadding(3);
     format.setCellSpacing(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    m_editor->textCursor().insertTable(qMax(1, rows), qMax(1, columns), format);
+    QTextCursor cursor = m_editor->textCursor();
+    QTextTable *table = cursor.insertTable(qMax(1, rows), qMax(1, columns), format);
+    m_editor->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 void TWritingCommands::insertTableDialog()

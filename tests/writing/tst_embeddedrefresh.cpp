@@ -152,18 +152,27 @@ private slots:
         QVERIFY(tables.first().Position < charts.first().Position);
     }
 
-    // A chart shown at its natural size stays at its natural size.
-    void naturalSizeStaysNatural()
+    // A chart at the size it was inserted with, and a chart shown at its
+    // natural size (no size of its own), keep that after a refresh.
+    void sizesOfUntouchedCharts()
     {
         WritingPlan plan;
         TTextStyleSheet sheet;
         QTextDocument document;
         QTextCursor cursor(&document);
         QVERIFY(InsertChart(plan.mgr, plan.dtm.tblChartType, cursor, 4));
-        RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType, plan.dtm.tblChartType, sheet);
-        const EmbeddedPicture::Item chart = pictureNamed(&document, QStringLiteral("Grafico4"));
-        QVERIFY(chart.vector);
-        QCOMPARE(chart.size, QSizeF());
+        cursor.insertBlock();
+        QVERIFY(InsertChart(plan.mgr, plan.dtm.tblChartType, cursor, 6));
+        const QSizeF inserted = pictureNamed(&document, QStringLiteral("Grafico4")).size;
+        EmbeddedPicture::SetSize(&document, pictureNamed(&document, QStringLiteral("Grafico6")).position,
+                                 QSizeF(0, 0));
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 2);
+        QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
+        const EmbeddedPicture::Item natural = pictureNamed(&document, QStringLiteral("Grafico6"));
+        QVERIFY(natural.vector);
+        QVERIFY(natural.size.isEmpty());
     }
 
     // A document without embedded objects is not changed at all.

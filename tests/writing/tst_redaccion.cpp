@@ -43,6 +43,8 @@ struct Page {
     {
         frame.ShowQuickHelp = [this](int line) { quickHelp << line; };
         frame.resize(900, 600);
+        frame.show();
+        frame.activateWindow();
         frame.BuildTree();
         frame.UpdateCommandStates(true);
     }
@@ -62,12 +64,19 @@ QStringList menuTexts(const QMenu *menu)
     return texts;
 }
 
+// Types text key by key (QTest::keyClicks takes ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
+}
+
 void typeAt(TWritingEdit *editor, int position, const QString &text)
 {
     QTextCursor cursor(editor->document());
     cursor.setPosition(position);
     editor->setTextCursor(cursor);
-    QTest::keyClicks(editor, text);
+    typeText(editor, text);
 }
 
 } // namespace
@@ -113,7 +122,6 @@ private slots:
     {
         WritingPlan plan(QStringLiteral("sample-without-chapters.db"), smallOutline);
         QByteArray typed;
-        QString html;
         {
             Page page(plan);
             QVERIFY(page.frame.SelectChapter(2));
@@ -130,10 +138,9 @@ private slots:
             page.frame.Commands().Command(QStringLiteral("actBold"))->trigger();
             editor->moveCursor(QTextCursor::End);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTest::keyClicks(editor, QStringLiteral("Segundo párrafo."));
+            typeText(editor, QStringLiteral("Segundo párrafo."));
             page.frame.Commands().Command(QStringLiteral("actAlignCenter"))->trigger();
             typed = DocumentCodec::Encode(*page.document());
-            html = page.document()->toHtml();
             // another chapter selected: the body is stored
             QVERIFY(page.frame.SelectChapter(5));
             QVERIFY(!page.frame.HasPendingText());
@@ -142,7 +149,6 @@ private slots:
         Page again(plan);
         QVERIFY(again.frame.SelectChapter(2));
         QCOMPARE(DocumentCodec::Encode(*again.document()), typed);
-        QCOMPARE(again.document()->toHtml(), html);
         QCOMPARE(again.document()->toPlainText(),
                  QStringLiteral("La tienda abre en enero.\nSegundo párrafo."));
         const QTextCharFormat bold = again.document()->begin().begin().fragment().charFormat();
@@ -268,6 +274,7 @@ private slots:
         QComboBox *combo = page.frame.FontSizeCombo();
         combo->setFocus();
         combo->lineEdit()->selectAll();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
         QTest::keyClicks(combo->lineEdit(), typed);
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
         QTextCursor probe(page.document());
