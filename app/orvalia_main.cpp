@@ -7,11 +7,14 @@
 //                                standard output; no window
 //   orvalia --export-pdf OUT PLAN, --export-rtf OUT PLAN
 //                                the plan report of PLAN written to OUT; no window
+//   orvalia --export-chart ID OUT PLAN  the chart of table ID of PLAN written
+//                                to OUT (.png .svg .pdf .bmp); no window
 //
 // Modes without a window print their errors in Spanish on standard error and
 // exit with status 1.
 
 #include "archivepassword.h"
+#include "chartcommand.h"
 #include "dumpcommand.h"
 #include "reportcommand.h"
 #include "errors.h"
@@ -92,6 +95,25 @@ int runDumpTables(int argc, char *argv[])
     // The archive password is a setting of the program; until the settings
     // are read here, plans are read under its default.
     return DumpCommand::run(args.at(2), QByteArray(DefaultArchivePassword), out, err);
+}
+
+int runExportChart(int argc, char *argv[])
+{
+    // Drawing needs fonts but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    setUpApplication();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5) {
+        printLine(QStringLiteral("Uso: orvalia --export-chart ID SALIDA PLAN"));
+        return 1;
+    }
+    if (!cleanWorkingFolder())
+        return 1;
+    QFile err;
+    if (!err.open(stderr, QIODevice::WriteOnly))
+        return 1;
+    return ChartCommand::run(args.at(2), args.at(3), args.at(4), QByteArray(DefaultArchivePassword), err);
 }
 
 // --export-pdf OUT PLAN and --export-rtf OUT PLAN: the report without a
@@ -259,5 +281,7 @@ int main(int argc, char *argv[])
         return runExportReport(argc, argv, ReportCommand::Format::Pdf);
     if (argc > 1 && std::strcmp(argv[1], "--export-rtf") == 0)
         return runExportReport(argc, argv, ReportCommand::Format::Rtf);
+    if (argc > 1 && std::strcmp(argv[1], "--export-chart") == 0)
+        return runExportChart(argc, argv);
     return runWindow(argc, argv);
 }

@@ -145,6 +145,8 @@ TfrmMain::~TfrmMain()
         m_file->OnPlanOpened = nullptr;
         m_file->OnPlanClosing = nullptr;
         m_file->OnResetFrames = nullptr;
+        m_file->OnBuildChapterTree = nullptr;
+        m_file->OnClearChapterTree = nullptr;
         m_file->setStatusReport(nullptr);
         m_file->setDialogs(nullptr);
         m_file->WriteRecentFiles();

@@ -16,6 +16,7 @@
 #include "tdtm.h"
 #include "tfrmfile.h"
 #include "tfrmprintdata.h"
+#include "tfrmredaccion.h"
 #include "tfrmreport.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
@@ -52,6 +53,7 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     m_file->setProgramFolder(m_programFolder);
     createDataPages();
     createTablesFrame();
+    createWritingFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     OnPrintReport = [this](bool preview) {
         TfrmReport report(*m_dtm, *m_tablas, this, m_applicationTitle, this);
@@ -132,6 +134,14 @@ bool TfrmMain::postPendingEdits()
 {
     if (!m_rules)
         return true;
+    if (m_frmRedaccion && planOpen()) {
+        try {
+            m_frmRedaccion->StorePendingText();
+        } catch (const EOrvalia &e) {
+            ShowErrorBox(e.message());
+            return false;
+        }
+    }
     m_rules->PostPendingEdits();
     return m_rules->NoPendingEdits();
 }
@@ -237,6 +247,13 @@ void TfrmMain::SelectPage(int page, int item)
     }
     case ContextHelp::Redaccion:
         m_pageButtons->actions().at(3)->setChecked(true);
+        if (m_frmRedaccion && planOpen()) {
+            if (m_rules->ChaptersChanged) {
+                m_frmRedaccion->RebuildTree();
+                m_rules->ChaptersChanged = false;
+            }
+            m_frmRedaccion->RefreshCurrentChapter();
+        }
         ShowQuickHelp(currentChapterQuickHelp());
         break;
     default:
@@ -322,6 +339,8 @@ void TfrmMain::PrepareResults()
         if (m_frmTablas)
             m_frmTablas->Refresh();
         m_frmGraficos->Refresh();
+        if (m_frmRedaccion)
+            m_frmRedaccion->UnmarkAllNodes();
     }
 }
 
@@ -349,11 +368,15 @@ void TfrmMain::UpdateCommandStates()
     action("actImprimir")->setEnabled(open && bool(OnPrintReport));
     action("actImprimirDatos")->setEnabled(open && page == ContextHelp::Datos && currentDataPageTag() > 0);
     action("actActualizacion")->setEnabled(false); // arrives with the update check
-    // The writing editor's commands arrive with the editor.
-    for (QAction *a : m_mnuEdicion->actions())
-        a->setEnabled(false);
-    for (QAction *a : m_mnuFormato->actions())
-        a->setEnabled(false);
+    // The writing editor's commands work on the writing page only.
+    if (m_frmRedaccion) {
+        m_frmRedaccion->UpdateCommandStates(open && page == ContextHelp::Redaccion);
+    } else {
+        for (QAction *a : m_mnuEdicion->actions())
+            a->setEnabled(false);
+        for (QAction *a : m_mnuFormato->actions())
+            a->setEnabled(false);
+    }
 
     const bool justOpened = open && !m_hadPlan;
     m_hadPlan = open;

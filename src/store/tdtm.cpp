@@ -579,7 +579,11 @@ QString Tdtm::MonthLabel(int n, const QLocale &locale) const
 
 bool Tdtm::LoadPictureFromBlob(const TField &blob, const QString &extension, QImage &picture)
 {
-    const QByteArray bytes = blob.asBlob();
+    return LoadPictureFromBytes(blob.asBlob(), extension, picture);
+}
+
+bool Tdtm::LoadPictureFromBytes(const QByteArray &bytes, const QString &extension, QImage &picture)
+{
     if (bytes.isEmpty()) {
         picture = QImage();
         return false;

@@ -118,6 +118,8 @@ public:
     // An empty blob, or bytes that are no picture, clear picture and give
     // false; true when a picture was loaded.
     static bool LoadPictureFromBlob(const TField &blob, const QString &extension, QImage &picture);
+    // The same for the bytes of a picture file.
+    static bool LoadPictureFromBytes(const QByteArray &bytes, const QString &extension, QImage &picture);
 
     // The chapter number text of the three outline numbers: "2.0.5" when
     // subSub is not 0, else "2.3" when sub is not 0, else "2".

@@ -1,9 +1,7 @@
 #include "reportdocument.h"
 
 #include "embeddedpicture.h"
-#if __has_include("documentcodec.h")
 #include "documentcodec.h"
-#endif
 #include "errors.h"
 #include "statusreport.h"
 #include "tablestyle.h"
@@ -478,17 +476,12 @@ static bool decodeDocument(const QByteArray &bytes, QTextDocument *document)
 {
     if (bytes.isEmpty())
         return false;
-#if __has_include("documentcodec.h")
     try {
         DocumentCodec::Decode(bytes, document);
     } catch (const EDocumentFormat &) {
         return false;
     }
     return !document->isEmpty();
-#else
-    Q_UNUSED(document);
-    return false;
-#endif
 }
 
 void TReport::addBody(QTextCursor &cursor, const QByteArray &body)

@@ -1,9 +1,7 @@
 #include "reportexport.h"
 
 #include "paginator.h"
-#if __has_include("rtfwriter.h")
 #include "rtfwriter.h"
-#endif
 
 #include <QDateTime>
 #include <QFile>
@@ -123,12 +121,7 @@ void WritePdf(const TPaginator &paginator, const TPdfInfo &info, const QString &
 
 void WriteReportRtf(const QTextDocument &document, const QString &path)
 {
-#if __has_include("rtfwriter.h")
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(document)) < 0 || !file.commit())
         cannotWrite(path);
-#else
-    Q_UNUSED(document);
-    cannotWrite(path);
-#endif
 }

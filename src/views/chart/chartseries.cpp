@@ -1,0 +1,493 @@
+// The painting strategies of the series kinds: bars (vertical and
+// horizontal, every shape and arrangement), lines, areas and the pie.
+//
+// In 3-D a bar is a solid made of flat faces (a box, a pyramid, a
+// many-sided cylinder or an arrow prism); solids are drawn from the farthest
+// to the nearest, and of each solid only the faces turned to the viewer,
+// each lit by its direction. In 2-D only the front outline is drawn.
+
+#include "chartplot.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+TPoint3 TPlot::Box(double c, double v, double z) const
+{
+    if (Horizontal)
+        return {v, Projection->Height() - c, z};
+    return {c, v, z};
+}
+
+TPoint3 TPlot::BoxNormal(double nc, double nv, double nz) const
+{
+    if (Horizontal)
+        return {nv, -nc, nz};
+    return {nc, nv, nz};
+}
+
+QColor ShadeFace(const QColor &base, const TPoint3 &n)
+{
+    // Light from the upper left front; the front face keeps its colour.
+    const double lx = -0.3, ly = 0.8, lz = -0.55;
+    const double len = std::sqrt(n.X * n.X + n.Y * n.Y + n.Z * n.Z);
+    const double dot = len > 0 ? (n.X * lx + n.Y * ly + n.Z * lz) / len : 0;
+    const double f = 1 + 0.4 * (dot - 0.55);
+    if (f <= 1)
+        return QColor::fromRgbF(float(base.redF() * f), float(base.greenF() * f), float(base.blueF() * f),
+                                base.alphaF());
+    const double w = std::min(1.0, (f - 1) * 2.2);
+    return QColor::fromRgbF(float(base.redF() + (1 - base.redF()) * w),
+                            float(base.greenF() + (1 - base.greenF()) * w),
+                            float(base.blueF() + (1 - base.blueF()) * w), base.alphaF());
+}
+
+namespace {
+
+enum class FaceFill { Shade, Gradient, Cylinder };
+
+struct Face {
+    std::vector<TPoint3> pts; // local (category, value, depth)
+    TPoint3 normal;           // local, outward
+    FaceFill fill = FaceFill::Shade;
+};
+
+struct Solid {
+    std::vector<Face> faces;
+    QColor color;
+    TPoint3 centre; // local
+    bool convex = true;
+    bool seamless = false; // faceted round surface: no edges drawn
+};
+
+TPoint3 centreOf(const std::vector<TPoint3> &pts)
+{
+    TPoint3 c;
+    for (const TPoint3 &p : pts) {
+        c.X += p.X;
+        c.Y += p.Y;
+        c.Z += p.Z;
+    }
+    const double n = std::max<size_t>(1, pts.size());
+    return {c.X / n, c.Y / n, c.Z / n};
+}
+
+// A prism: the profile (category, value) extruded from z0 to z1.
+void addPrism(Solid &s, std::vector<QPointF> profile, double z0, double z1, FaceFill frontFill)
+{
+    double area = 0;
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const QPointF &a = profile[i], &b = profile[(i + 1) % profile.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (area < 0)
+        std::reverse(profile.begin(), profile.end()); // counter-clockwise
+    Face front, back;
+    front.normal = {0, 0, -1};
+    front.fill = frontFill;
+    back.normal = {0, 0, 1};
+    for (const QPointF &p : profile) {
+        front.pts.push_back({p.x(), p.y(), z0});
+        back.pts.push_back({p.x(), p.y(), z1});
+    }
+    s.faces.push_back(front);
+    if (z1 <= z0)
+        return;
+    s.faces.push_back(back);
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const QPointF &a = profile[i], &b = profile[(i + 1) % profile.size()];
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double len = std::hypot(dx, dy);
+        if (len <= 1e-9)
+            continue;
+        Face side;
+        side.normal = {dy / len, -dx / len, 0};
+        side.pts = {{a.x(), a.y(), z0}, {b.x(), b.y(), z0}, {b.x(), b.y(), z1}, {a.x(), a.y(), z1}};
+        s.faces.push_back(side);
+    }
+}
+
+// One bar from value v0 to v1 over [c0, c1] × [z0, z1], in shape.
+Solid makeBar(TBarShape shape, double c0, double c1, double v0, double v1, double z0, double z1,
+              bool flat)
+{
+    Solid s;
+    const double cm = (c0 + c1) / 2;
+    s.centre = {cm, (v0 + v1) / 2, (z0 + z1) / 2};
+    if (flat)
+        z1 = z0;
+    switch (shape) {
+    case TBarShape::Pyramid: {
+        if (flat) {
+            addPrism(s, {{c0, v0}, {c1, v0}, {cm, v1}}, z0, z0, FaceFill::Shade);
+            break;
+        }
+        const TPoint3 apex{cm, v1, (z0 + z1) / 2};
+        const TPoint3 b[4] = {{c0, v0, z0}, {c1, v0, z0}, {c1, v0, z1}, {c0, v0, z1}};
+        const TPoint3 centre{cm, v0 + (v1 - v0) / 4, (z0 + z1) / 2};
+        for (int i = 0; i < 4; ++i) {
+            Face f;
+            f.pts = {b[i], b[(i + 1) % 4], apex};
+            // Normal by the cross product, turned outward from the centre.
+            const TPoint3 &p = f.pts[0], &q = f.pts[1], &r = f.pts[2];
+            const TPoint3 u{q.X - p.X, q.Y - p.Y, q.Z - p.Z}, w{r.X - p.X, r.Y - p.Y, r.Z - p.Z};
+            TPoint3 n{u.Y * w.Z - u.Z * w.Y, u.Z * w.X - u.X * w.Z, u.X * w.Y - u.Y * w.X};
+            const TPoint3 fc = centreOf(f.pts);
+            if (n.X * (fc.X - centre.X) + n.Y * (fc.Y - centre.Y) + n.Z * (fc.Z - centre.Z) < 0)
+                n = {-n.X, -n.Y, -n.Z};
+            f.normal = n;
+            s.faces.push_back(f);
+        }
+        Face base;
+        base.pts = {b[0], b[1], b[2], b[3]};
+        base.normal = {0, v1 >= v0 ? -1.0 : 1.0, 0};
+        s.faces.push_back(base);
+        break;
+    }
+    case TBarShape::Cylinder: {
+        if (flat) {
+            addPrism(s, {{c0, v0}, {c1, v0}, {c1, v1}, {c0, v1}}, z0, z0, FaceFill::Cylinder);
+            break;
+        }
+        s.seamless = true;
+        const int sides = 28;
+        const double rc = (c1 - c0) / 2, rz = (z1 - z0) / 2, zm = (z0 + z1) / 2;
+        Face bottom, top;
+        bottom.normal = {0, v1 >= v0 ? -1.0 : 1.0, 0};
+        top.normal = {0, v1 >= v0 ? 1.0 : -1.0, 0};
+        for (int i = 0; i < sides; ++i) {
+            const double a0 = 2 * M_PI * i / sides, a1 = 2 * M_PI * (i + 1) / sides;
+            const double am = (a0 + a1) / 2;
+            Face side;
+            side.normal = {std::cos(am), 0, std::sin(am)};
+            const TPoint3 p0{cm + rc * std::cos(a0), v0, zm + rz * std::sin(a0)};
+            const TPoint3 p1{cm + rc * std::cos(a1), v0, zm + rz * std::sin(a1)};
+            side.pts = {p0, p1, {p1.X, v1, p1.Z}, {p0.X, v1, p0.Z}};
+            s.faces.push_back(side);
+            bottom.pts.push_back(p0);
+            top.pts.push_back({p0.X, v1, p0.Z});
+        }
+        s.faces.push_back(bottom);
+        s.faces.push_back(top);
+        break;
+    }
+    case TBarShape::Arrow: {
+        // A shaft of half the width and a head of a third of the length.
+        const double len = v1 - v0;
+        const double head = std::copysign(std::min(std::abs(len) * 0.35, (c1 - c0) * 0.9), len);
+        const double q = (c1 - c0) / 4;
+        addPrism(s, {{c0 + q, v0}, {c1 - q, v0}, {c1 - q, v1 - head}, {c1, v1 - head}, {cm, v1},
+                     {c0, v1 - head}, {c0 + q, v1 - head}},
+                 z0, z1, FaceFill::Shade);
+        s.convex = false;
+        break;
+    }
+    case TBarShape::Gradient:
+        addPrism(s, {{c0, v0}, {c1, v0}, {c1, v1}, {c0, v1}}, z0, z1, FaceFill::Gradient);
+        break;
+    case TBarShape::Rectangle:
+        addPrism(s, {{c0, v0}, {c1, v0}, {c1, v1}, {c0, v1}}, z0, z1, FaceFill::Shade);
+        break;
+    }
+    return s;
+}
+
+void drawSolid(QPainter &painter, const TPlot &plot, const Solid &solid)
+{
+    const TProjection &proj = *plot.Projection;
+    std::vector<const Face *> faces;
+    for (const Face &f : solid.faces) {
+        const TPoint3 n = plot.BoxNormal(f.normal.X, f.normal.Y, f.normal.Z);
+        const TPoint3 c = centreOf(f.pts);
+        if (f.pts.size() >= 3 && proj.Faces(n, plot.Box(c.X, c.Y, c.Z)))
+            faces.push_back(&f);
+    }
+    if (!solid.convex) {
+        std::sort(faces.begin(), faces.end(), [&](const Face *a, const Face *b) {
+            const TPoint3 ca = centreOf(a->pts), cb = centreOf(b->pts);
+            return proj.Distance(plot.Box(ca.X, ca.Y, ca.Z)) > proj.Distance(plot.Box(cb.X, cb.Y, cb.Z));
+        });
+    }
+    for (const Face *f : faces) {
+        QPolygonF poly;
+        for (const TPoint3 &p : f->pts)
+            poly << plot.Map(p.X, p.Y, p.Z);
+        const QColor fill = ShadeFace(solid.color, plot.BoxNormal(f->normal.X, f->normal.Y, f->normal.Z));
+        const QRectF r = poly.boundingRect();
+        if (f->fill == FaceFill::Gradient) {
+            // From the base colour at the value axis' start to a light tint.
+            QLinearGradient g = plot.Horizontal ? QLinearGradient(r.topLeft(), r.topRight())
+                                                : QLinearGradient(r.bottomLeft(), r.topLeft());
+            g.setColorAt(0, fill.darker(115));
+            g.setColorAt(1, fill.lighter(165));
+            painter.setBrush(g);
+        } else if (f->fill == FaceFill::Cylinder) {
+            QLinearGradient g = plot.Horizontal ? QLinearGradient(r.topLeft(), r.bottomLeft())
+                                                : QLinearGradient(r.topLeft(), r.topRight());
+            g.setColorAt(0, fill.darker(130));
+            g.setColorAt(0.35, fill.lighter(135));
+            g.setColorAt(1, fill.darker(150));
+            painter.setBrush(g);
+        } else {
+            painter.setBrush(fill);
+        }
+        if (solid.seamless)
+            painter.setPen(QPen(fill, plot.LineWidth * 0.6));
+        else
+            painter.setPen(QPen(solid.color.darker(140), plot.LineWidth * 0.6, Qt::SolidLine, Qt::FlatCap,
+                                Qt::MiterJoin));
+        painter.drawPolygon(poly);
+    }
+}
+
+// Depth interval of series row `row`, leaving a margin between rows.
+std::pair<double, double> rowDepth(const TPlot &plot, int row, double margin)
+{
+    const double rowLen = plot.Projection->Depth() / std::max(1, plot.DepthRows);
+    return {row * rowLen + rowLen * margin, (row + 1) * rowLen - rowLen * margin};
+}
+
+} // namespace
+
+void PaintBarSeries(QPainter &painter, const TPlot &plot)
+{
+    const TChart &chart = *plot.Chart;
+    const int n = int(chart.Series.size());
+    if (n == 0 || plot.Categories == 0)
+        return;
+    const TBarArrangement arrangement = chart.Series.first().Arrangement;
+    const bool flat = plot.Projection->Depth() <= 0;
+    const double slot = plot.CategoryLength() / plot.Categories;
+    const double group = slot * 0.72;
+    const double zero = plot.ValuePos(0);
+
+    std::vector<Solid> solids;
+    QList<double> upStack(plot.Categories, 0.0), downStack(plot.Categories, 0.0);
+    for (int s = 0; s < n; ++s) {
+        const TChartSeries &series = chart.Series.at(s);
+        for (int i = 0; i < plot.Categories && i < series.Values.size(); ++i) {
+            const double value = series.Values.at(i);
+            if (!std::isfinite(value))
+                continue;
+            const double start = plot.CategoryCentre(i) - group / 2;
+            double c0 = start, c1 = start + group, v0 = zero, v1 = plot.ValuePos(value);
+            int row = 0;
+            switch (arrangement) {
+            case TBarArrangement::Side:
+                c0 = start + group * s / n;
+                c1 = start + group * (s + 1) / n;
+                break;
+            case TBarArrangement::Stacked: {
+                double &stack = value >= 0 ? upStack[i] : downStack[i];
+                v0 = plot.ValuePos(stack);
+                stack += value;
+                v1 = plot.ValuePos(stack);
+                break;
+            }
+            case TBarArrangement::None:
+                if (flat && n > 1) {
+                    // Slightly overlapped, later series in front.
+                    const double w = group / (1 + 0.4 * (n - 1));
+                    c0 = start + s * 0.4 * w;
+                    c1 = c0 + w;
+                } else {
+                    row = s;
+                }
+                break;
+            }
+            const auto [z0, z1] = rowDepth(plot, row, 0.12);
+            Solid solid = makeBar(series.Shape, c0, c1, v0, v1, z0, z1, flat);
+            solid.color = TChart::SeriesColor(s);
+            solids.push_back(std::move(solid));
+        }
+    }
+    if (!flat) {
+        std::stable_sort(solids.begin(), solids.end(), [&](const Solid &a, const Solid &b) {
+            const TPlot &p = plot;
+            return p.Projection->Distance(p.Box(a.centre.X, a.centre.Y, a.centre.Z))
+                   > p.Projection->Distance(p.Box(b.centre.X, b.centre.Y, b.centre.Z));
+        });
+    }
+    for (const Solid &solid : solids)
+        drawSolid(painter, plot, solid);
+}
+
+namespace {
+
+// The runs of consecutive drawn points of a series: (category, value pos).
+QList<QList<QPointF>> runsOf(const TPlot &plot, const TChartSeries &series)
+{
+    QList<QList<QPointF>> runs(1);
+    for (int i = 0; i < plot.Categories && i < series.Values.size(); ++i) {
+        const double v = series.Values.at(i);
+        if (!std::isfinite(v)) {
+            if (!runs.last().isEmpty())
+                runs.append(QList<QPointF>());
+            continue;
+        }
+        runs.last().append(QPointF(plot.CategoryCentre(i), plot.ValuePos(v)));
+    }
+    if (runs.last().isEmpty())
+        runs.removeLast();
+    return runs;
+}
+
+// A band between two points from z0 to z1, lit from whichever side shows.
+void drawBand(QPainter &painter, const TPlot &plot, const QPointF &a, const QPointF &b, double z0, double z1,
+              const QColor &color)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    TPoint3 n{-dy, dx, 0};
+    const TPoint3 c{(a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (z0 + z1) / 2};
+    if (!plot.Projection->Faces(plot.BoxNormal(n.X, n.Y, n.Z), plot.Box(c.X, c.Y, c.Z)))
+        n = {dy, -dx, 0};
+    const QColor fill = ShadeFace(color, plot.BoxNormal(n.X, n.Y, n.Z));
+    const QPolygonF poly{plot.Map(a.x(), a.y(), z0), plot.Map(b.x(), b.y(), z0), plot.Map(b.x(), b.y(), z1),
+                         plot.Map(a.x(), a.y(), z1)};
+    painter.setBrush(fill);
+    painter.setPen(QPen(fill.darker(112), plot.LineWidth * 0.6));
+    painter.drawPolygon(poly);
+}
+
+} // namespace
+
+void PaintLineSeries(QPainter &painter, const TPlot &plot)
+{
+    const TChart &chart = *plot.Chart;
+    const bool flat = plot.Projection->Depth() <= 0;
+    // Back rows first.
+    for (int s = int(chart.Series.size()) - 1; s >= 0; --s) {
+        const QColor color = TChart::SeriesColor(s);
+        const auto runs = runsOf(plot, chart.Series.at(s));
+        if (flat) {
+            painter.setPen(QPen(color, plot.LineWidth * 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            for (const auto &run : runs) {
+                QPolygonF line;
+                for (const QPointF &p : run)
+                    line << plot.Map(p.x(), p.y(), 0);
+                painter.drawPolyline(line);
+            }
+            painter.setPen(QPen(color, plot.LineWidth * 1.6));
+            painter.setBrush(Qt::white);
+            const double r = plot.LineWidth * 2.6;
+            for (const auto &run : runs)
+                for (const QPointF &p : run)
+                    painter.drawEllipse(plot.Map(p.x(), p.y(), 0), r, r);
+            continue;
+        }
+        const auto [z0, z1] = rowDepth(plot, s, 0.3);
+        for (const auto &run : runs)
+            for (int i = 0; i + 1 < run.size(); ++i)
+                drawBand(painter, plot, run.at(i), run.at(i + 1), z0, z1, color);
+    }
+}
+
+void PaintAreaSeries(QPainter &painter, const TPlot &plot)
+{
+    const TChart &chart = *plot.Chart;
+    const bool flat = plot.Projection->Depth() <= 0;
+    const double zero = plot.ValuePos(0);
+    for (int s = int(chart.Series.size()) - 1; s >= 0; --s) {
+        const QColor color = TChart::SeriesColor(s);
+        const auto [z0, z1] = rowDepth(plot, s, 0.1);
+        for (const auto &run : runsOf(plot, chart.Series.at(s))) {
+            if (!flat) {
+                for (int i = 0; i + 1 < run.size(); ++i)
+                    drawBand(painter, plot, run.at(i), run.at(i + 1), z0, z1, color);
+                // The end walls, where they show.
+                for (const QPointF &end : {run.first(), run.last()}) {
+                    const double nc = &end == &run.first() ? -1 : 1;
+                    const TPoint3 n = plot.BoxNormal(nc, 0, 0);
+                    if (!plot.Projection->Faces(n, plot.Box(end.x(), (end.y() + zero) / 2, (z0 + z1) / 2)))
+                        continue;
+                    const QColor fill = ShadeFace(color, n);
+                    painter.setBrush(fill);
+                    painter.setPen(QPen(fill.darker(112), plot.LineWidth * 0.6));
+                    painter.drawPolygon(QPolygonF{plot.Map(end.x(), zero, z0), plot.Map(end.x(), end.y(), z0),
+                                                  plot.Map(end.x(), end.y(), z1), plot.Map(end.x(), zero, z1)});
+                }
+            }
+            QPolygonF front;
+            front << plot.Map(run.first().x(), zero, z0);
+            for (const QPointF &p : run)
+                front << plot.Map(p.x(), p.y(), flat ? 0 : z0);
+            front << plot.Map(run.last().x(), zero, z0);
+            QColor fill = color;
+            if (flat)
+                fill.setAlphaF(0.78f);
+            painter.setBrush(fill);
+            painter.setPen(QPen(color.darker(125), plot.LineWidth * (flat ? 1.6 : 0.8), Qt::SolidLine,
+                                Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolygon(front);
+        }
+    }
+}
+
+void PaintPie(QPainter &painter, const QRectF &rect, const TChart &chart, double lineWidth)
+{
+    if (chart.Series.isEmpty())
+        return;
+    const QList<double> &values = chart.Series.first().Values;
+    double total = 0;
+    for (double v : values)
+        if (std::isfinite(v) && v > 0)
+            total += v;
+    if (total <= 0)
+        return;
+    const bool solid = chart.View3D;
+    const double ratio = !solid ? 1.0
+                         : chart.Orthogonal
+                             ? 0.55
+                             : std::clamp(std::sin(qDegreesToRadians(double(360 - chart.Elevation) + 25)), 0.3, 1.0);
+    const double side = std::min(rect.width(), rect.height() / ratio * (solid ? 0.85 : 1.0)) * 0.92;
+    const double thick = solid ? side * 0.1 : 0;
+    const QRectF top(rect.center().x() - side / 2, rect.center().y() - side * ratio / 2 - thick / 2, side,
+                     side * ratio);
+    const QRectF bottom = top.translated(0, thick);
+
+    // Slices start at the top and go clockwise.
+    struct Slice {
+        double start, span;
+        QColor color;
+    };
+    QList<Slice> slices;
+    double angle = 90;
+    for (int i = 0; i < values.size(); ++i) {
+        const double v = values.at(i);
+        if (!std::isfinite(v) || v <= 0)
+            continue;
+        const double span = -360.0 * v / total;
+        slices.append({angle, span, TChart::SeriesColor(i)});
+        angle += span;
+    }
+    if (solid) {
+        // The rim: the parts of each slice's edge on the front half.
+        for (const Slice &s : slices) {
+            double a0 = s.start + s.span, a1 = s.start; // a0 < a1
+            auto norm = [](double a) { return std::fmod(std::fmod(a, 360) + 360, 360); };
+            for (int turn = -1; turn <= 1; ++turn) {
+                const double lo = std::max(a0, 180.0 + 360 * turn), hi = std::min(a1, 360.0 + 360 * turn);
+                if (hi <= lo)
+                    continue;
+                QPainterPath rim;
+                rim.arcMoveTo(top, norm(lo));
+                rim.arcTo(top, norm(lo), hi - lo);
+                rim.arcTo(bottom, norm(hi), -(hi - lo));
+                rim.closeSubpath();
+                const QColor fill = s.color.darker(135);
+                painter.setBrush(fill);
+                painter.setPen(QPen(fill, lineWidth * 0.5));
+                painter.drawPath(rim);
+            }
+        }
+    }
+    painter.setPen(QPen(Qt::white, lineWidth * 1.2));
+    for (const Slice &s : slices) {
+        painter.setBrush(s.color);
+        painter.drawPie(top, int(std::lround(s.start * 16)), int(std::lround(s.span * 16)));
+    }
+}

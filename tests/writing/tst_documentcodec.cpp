@@ -1,0 +1,201 @@
+// The stored document format: every feature a chapter can hold survives a
+// round trip, decoding is deterministic, and bad bytes give a clear error
+// and an empty document.
+
+#include "documentcodec.h"
+#include "embeddedpicture.h"
+#include "richtextsamples.h"
+#include "richtextstyles.h"
+
+#include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <functional>
+
+using Builder = std::function<void(QTextDocument *)>;
+Q_DECLARE_METATYPE(Builder)
+
+class TestDocumentCodec : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void mergedCellKeepsBackground();
+    void namedObjectsKeepNamesAndSizes();
+    void listsKeepNesting();
+    void emptyBytesGiveEmptyDocument();
+    void badBytes_data();
+    void badBytes();
+    void everyTruncationIsRefused();
+};
+
+void TestDocumentCodec::roundTrip_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::newRow("empty") << Builder([](QTextDocument *) {});
+    QTest::newRow("formatted text") << Builder(Samples::formattedText);
+    QTest::newRow("nested lists") << Builder(Samples::nestedLists);
+    QTest::newRow("merged table") << Builder([](QTextDocument *d) { Samples::mergedTable(d); });
+    QTest::newRow("named objects") << Builder(Samples::namedObjects);
+    QTest::newRow("frame") << Builder(Samples::nestedFrame);
+    QTest::newRow("chapter") << Builder([](QTextDocument *d) { Samples::longChapter(d, 3, 2, 2); });
+}
+
+// decode(encode(d)) draws like d and encodes to the same bytes.
+void TestDocumentCodec::roundTrip()
+{
+    QFETCH(Builder, build);
+    QTextDocument original;
+    EmbeddedPicture::Register(&original);
+    build(&original);
+    const QByteArray bytes = DocumentCodec::Encode(original);
+
+    QTextDocument copy;
+    DocumentCodec::Decode(bytes, &copy);
+    QCOMPARE(copy.toPlainText(), original.toPlainText());
+    QCOMPARE(copy.blockCount(), original.blockCount());
+    QCOMPARE(DocumentCodec::Encode(copy), bytes);
+    const QImage before = Samples::draw(&original);
+    const QImage after = Samples::draw(&copy);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after == before);
+}
+
+void TestDocumentCodec::mergedCellKeepsBackground()
+{
+    QTextDocument original;
+    Samples::mergedTable(&original);
+    QTextDocument copy;
+    DocumentCodec::Decode(DocumentCodec::Encode(original), &copy);
+    QTextTable *table = qobject_cast<QTextTable *>(copy.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 3);
+    const QTextTableCell merged = table->cellAt(1, 1);
+    QCOMPARE(merged.column(), 0);
+    QCOMPARE(merged.columnSpan(), 2);
+    QCOMPARE(merged.format().background().color(), QColor(0, 160, 0));
+    QCOMPARE(merged.format().toTableCellFormat().topBorderBrush().color(), QColor(255, 0, 0));
+    QCOMPARE(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("1.300 €"));
+    const QTextTableFormat format = table->format();
+    QCOMPARE(format.headerRowCount(), 1);
+    QCOMPARE(format.border(), 1.5);
+    QCOMPARE(format.borderBrush().color(), QColor(0, 0, 128));
+    QCOMPARE(format.columnWidthConstraints().value(1),
+             QTextLength(QTextLength::PercentageLength, 30));
+    QCOMPARE(format.cellPadding(), 3.0);
+}
+
+void TestDocumentCodec::namedObjectsKeepNamesAndSizes()
+{
+    QTextDocument original;
+    Samples::namedObjects(&original);
+    QTextDocument copy;
+    DocumentCodec::Decode(DocumentCodec::Encode(original), &copy);
+
+    QTextTable *table = RichText::FindTable(&copy, QStringLiteral("Tabla7"));
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("-4.000"));
+
+    const QList<EmbeddedPicture::Item> items = EmbeddedPicture::Items(&copy);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).name, QStringLiteral("Grafico12"));
+    QVERIFY(items.at(0).vector);
+    QCOMPARE(items.at(0).size, QSizeF(320, 200));
+    QCOMPARE(items.at(0).naturalSize, QSizeF(50, 30));
+    QCOMPARE(items.at(1).name, QStringLiteral("Logo"));
+    QCOMPARE(items.at(1).size, QSizeF(80, 40));
+    QCOMPARE(items.at(1).naturalSize, QSizeF(40, 20));
+    const QTextFormat logo = EmbeddedPicture::PictureFormat(&copy, items.at(1).position);
+    QCOMPARE(logo.property(EmbeddedPicture::ImageBytesProperty).toByteArray(), Samples::logoPng());
+    // The vector snapshot is drawn by its handler, the bitmap from its resource.
+    const QImage chart = EmbeddedPicture::Rasterise(&copy, items.at(0).position, QSize(50, 30));
+    QCOMPARE(chart.pixelColor(2, 2), QColor(255, 0, 0));
+    const QImage bitmap = EmbeddedPicture::Rasterise(&copy, items.at(1).position, QSize(40, 20));
+    QCOMPARE(bitmap.pixelColor(30, 5), QColor(20, 40, 200));
+}
+
+void TestDocumentCodec::listsKeepNesting()
+{
+    QTextDocument original;
+    Samples::nestedLists(&original);
+    QTextDocument copy;
+    DocumentCodec::Decode(DocumentCodec::Encode(original), &copy);
+    QTextBlock block = copy.begin().next();
+    QTextList *outer = block.textList();
+    QVERIFY(outer);
+    QCOMPARE(outer->format().style(), QTextListFormat::ListDisc);
+    QTextList *inner = block.next().textList();
+    QVERIFY(inner && inner != outer);
+    QCOMPARE(inner->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(inner->count(), 2);
+    QCOMPARE(block.next().next().next().textList(), outer);
+    QCOMPARE(outer->count(), 2);
+    QCOMPARE(inner->itemText(block.next().next()), QStringLiteral("2."));
+}
+
+void TestDocumentCodec::emptyBytesGiveEmptyDocument()
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("texto anterior"));
+    DocumentCodec::Decode(QByteArray(), &document);
+    QVERIFY(document.isEmpty());
+}
+
+void TestDocumentCodec::badBytes_data()
+{
+    QTextDocument source;
+    Samples::namedObjects(&source);
+    const QByteArray good = DocumentCodec::Encode(source);
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QString notDocument = QStringLiteral("no es un documento");
+    QTest::newRow("plain text") << QByteArray("Hola, esto es texto.") << notDocument;
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi Hola}") << notDocument;
+    QTest::newRow("magic only") << good.left(8) << QStringLiteral("incompleto");
+    QTest::newRow("half") << good.left(good.size() / 2) << QStringLiteral("incompleto");
+    QByteArray flipped = good;
+    flipped[good.size() - 30] = char(flipped[good.size() - 30] ^ 0x20);
+    QTest::newRow("changed byte") << flipped << QStringLiteral("dañado");
+    QTest::newRow("trailing bytes") << good + QByteArray("xx") << QStringLiteral("dañado");
+    QByteArray newer = good;
+    newer[8] = char(2);
+    QTest::newRow("newer version") << newer << QStringLiteral("versión más reciente");
+}
+
+void TestDocumentCodec::badBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("texto anterior"));
+    try {
+        DocumentCodec::Decode(bytes, &document);
+        QFAIL("no error");
+    } catch (const EDocumentFormat &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(document.isEmpty());
+    QCOMPARE(document.blockCount(), 1);
+}
+
+// Cutting a document anywhere is reported, never taken for a shorter document.
+void TestDocumentCodec::everyTruncationIsRefused()
+{
+    QTextDocument source;
+    Samples::mergedTable(&source);
+    const QByteArray good = DocumentCodec::Encode(source);
+    for (qsizetype n = 1; n < good.size(); ++n) {
+        QTextDocument document;
+        QVERIFY_THROWS_EXCEPTION(EDocumentFormat, DocumentCodec::Decode(good.left(n), &document));
+        QVERIFY(document.isEmpty());
+    }
+}
+
+QTEST_MAIN(TestDocumentCodec)
+#include "tst_documentcodec.moc"
