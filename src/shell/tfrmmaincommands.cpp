@@ -50,6 +50,7 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     m_file->setProgramFolder(m_programFolder);
     createDataPages();
     createTablesFrame();
+    createChartsFrame();
     createWritingFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     m_file->OnPlanOpened = [this] {
