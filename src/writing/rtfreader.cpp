@@ -98,6 +98,7 @@ public:
 private:
     void push()
     {
+        flushText();
         m_skipFallback = 0;
         if (m_stack.size() >= MaxDepth) {
             ++m_overflow;
@@ -111,6 +112,7 @@ private:
     // False when the closing brace has no group to close: the document ended.
     bool pop()
     {
+        flushText();
         m_skipFallback = 0;
         if (m_overflow > 0) {
             --m_overflow;
@@ -136,6 +138,7 @@ private:
 
     void finish()
     {
+        flushText();
         m_paragraph.endParagraph(false);
         m_paragraph.finish();
     }
@@ -172,7 +175,7 @@ private:
         switch (m_state.destination) {
         case Destination::Text:
             if (!m_state.hidden)
-                m_paragraph.addText(QString(c), m_state.format);
+                m_text += c;
             break;
         case Destination::FontTable:
             if (c == u';')
@@ -207,15 +210,26 @@ private:
             return;
         }
         if (m_state.destination == Destination::Text && !m_state.hidden)
-            m_paragraph.addText(s, m_state.format);
+            m_text += s;
         else if (m_state.destination == Destination::FieldInstruction)
             m_fieldInstruction += s;
     }
 
     // --- control words and symbols ----------------------------------------
 
+    // Text is gathered between control words and goes out in the format of
+    // the group it was read in.
+    void flushText()
+    {
+        if (m_text.isEmpty())
+            return;
+        m_paragraph.addText(m_text, m_state.format);
+        m_text.clear();
+    }
+
     void controlSymbol(const RtfToken &token)
     {
+        flushText();
         switch (token.symbol) {
         case '*':
             m_ignorablePending = true;
@@ -232,6 +246,7 @@ private:
 
     void controlWord(const RtfToken &token)
     {
+        flushText();
         const QByteArray &w = token.word;
         const bool firstInGroup = m_destinationPending;
         const bool ignorable = m_ignorablePending;
@@ -567,6 +582,7 @@ private:
     QTextOption::TabType m_tabType = QTextOption::LeftTab;
     Picture m_picture;
     QString m_fieldInstruction;
+    QString m_text;
 };
 
 } // namespace
