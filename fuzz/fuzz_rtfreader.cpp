@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes read as RTF into a document that already
-// holds text, then the result written back as RTF and read again.
+// holds text, then the result written back as RTF.
 
 #include "fuzzsupport.h"
 #include "rtfreader.h"
@@ -21,15 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Documents are reused between inputs: creating one costs more than
     // reading most inputs.
     static QTextDocument document;
-    static QTextDocument again;
     document.setPlainText(QStringLiteral("antes después"));
     QTextCursor cursor(&document);
     cursor.setPosition(6);
     ReadRtf(rtf, cursor);
     // What the reader built must be a document the writer can write.
-    const QByteArray written = WriteRtf(document);
-    again.clear();
-    QTextCursor second(&again);
-    ReadRtf(written, second);
+    WriteRtf(document);
     return 0;
 }

@@ -88,7 +88,8 @@ public:
                 hexByte(token.value);
                 break;
             case RtfToken::Binary:
-                if (m_state.destination == Destination::Picture && m_picture.bytes.size() + token.text.size() <= MaxPictureBytes)
+                if (m_state.destination == Destination::Picture
+                    && m_picture.bytes.size() + token.text.size() <= MaxPictureBytes)
                     m_picture.bytes += token.text;
                 break;
             }
@@ -145,7 +146,7 @@ private:
 
     // --- text -----------------------------------------------------------
 
-    void text(const QByteArray &bytes)
+    void text(QByteArrayView bytes)
     {
         for (char b : bytes) {
             if (m_skipFallback > 0) {
@@ -192,8 +193,10 @@ private:
             }
             break;
         case Destination::Picture:
-            if (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'))
-                pictureNibble(QStringView(QString(c)).toString().toInt(nullptr, 16));
+            if (c >= u'0' && c <= u'9')
+                pictureNibble(c.unicode() - u'0');
+            else if (c.toLower() >= u'a' && c.toLower() <= u'f')
+                pictureNibble(c.toLower().unicode() - u'a' + 10);
             break;
         case Destination::FieldInstruction:
             m_fieldInstruction += c;
@@ -247,7 +250,7 @@ private:
     void controlWord(const RtfToken &token)
     {
         flushText();
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         const bool firstInGroup = m_destinationPending;
         const bool ignorable = m_ignorablePending;
         m_destinationPending = false;
@@ -279,7 +282,7 @@ private:
     }
 
     // Control words that open a destination group; true when handled.
-    bool destination(const QByteArray &w, bool ignorable)
+    bool destination(QByteArrayView w, bool ignorable)
     {
         if (w == "fonttbl") {
             m_state.destination = Destination::FontTable;
@@ -313,7 +316,7 @@ private:
 
     bool characterWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         QTextCharFormat &f = m_state.format;
         const bool on = !token.hasValue || token.value != 0;
         if (w == "plain") {
@@ -381,7 +384,7 @@ private:
 
     bool paragraphWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         QTextBlockFormat &p = m_paragraph.format();
         const double pixels = token.value / 15.0;
         if (w == "pard") {
@@ -432,7 +435,7 @@ private:
 
     void specialWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         if (w == "line")
             special(QString(QChar(QChar::LineSeparator)));
         else if (w == "tab")
@@ -490,7 +493,7 @@ private:
 
     void pictureWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         const double v = token.value;
         if (w == "pngblip")
             m_picture.kind = Picture::Png;
