@@ -37,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QTimer>
 #include <memory>
@@ -101,6 +102,8 @@ int runExportChart(int argc, char *argv[])
 {
     // Drawing needs fonts but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (such as a missing runtime folder) are not for the user.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     QGuiApplication app(argc, argv);
     setUpApplication();
     const QStringList args = QCoreApplication::arguments();

@@ -7,7 +7,8 @@
 // sample plan), generates its tables, and for every chart of the catalogue
 // measures RUNS times (default 30) DrawChart from the table and its style
 // followed by PaintChart into a 500 × 300 image, in 2-D and in 3-D. Prints
-// the median per chart and over all charts. With OUTDIR the images are
+// the median per chart and over all charts, in processor time of the thread
+// (so that other work on a busy machine does not count). With OUTDIR the images are
 // saved there as PNG for a look.
 
 #include "archivepassword.h"
@@ -21,7 +22,6 @@
 #include "ttablasmgr.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,10 +29,19 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+// Processor time of this thread in milliseconds.
+double threadMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> values)
 {
@@ -83,14 +92,13 @@ int main(int argc, char *argv[])
             std::vector<double> times;
             TChart chart;
             for (int r = 0; r < runs; ++r) {
-                QElapsedTimer timer;
-                timer.start();
+                const double start = threadMs();
                 DrawChart(*table, style, chart);
                 image.fill(Qt::white);
                 QPainter painter(&image);
                 PaintChart(painter, QRectF(0, 0, 500, 300), chart);
                 painter.end();
-                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+                times.push_back(threadMs() - start);
             }
             const double m = median(times);
             all.push_back(m);

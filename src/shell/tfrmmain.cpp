@@ -17,6 +17,7 @@
 #include "tconfigformbinder.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
+#include "tfrmgraficos.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 #include "utils.h"
@@ -561,6 +562,34 @@ void TfrmMain::createTablesFrame()
             &TfrmMain::showTableColor);
     m_mnuTablas->addSeparator();
     m_mnuTablas->addActions(commands);
+}
+
+void TfrmMain::createChartsFrame()
+{
+    // The chart frame takes the place of the empty "Gráficos" page.
+    auto *frame = new TfrmGraficos(*m_dtm, *m_tablas, m_pages);
+    frame->setObjectName(QStringLiteral("frmGraficos1"));
+    const int index = m_pages->indexOf(m_frmGraficos);
+    m_pages->insertWidget(index, frame);
+    m_pages->removeWidget(m_frmGraficos);
+    delete m_frmGraficos;
+    m_frmGraficos = frame;
+    frame->ShowQuickHelp = [this](int line) { ShowQuickHelp(line); };
+    frame->ShowHelp = [this](int context) {
+        if (!m_help)
+            m_help = new HelpViewer(QDir(m_programFolder).filePath(QStringLiteral("help")));
+        m_help->showTopic(context);
+    };
+    frame->PrepareResults = [this] { PrepareResults(); };
+
+    // The frame's commands on the "Gráficos" toolbar and at the end of the
+    // "&Gráficos" menu.
+    frame->actPrint->setIcon(OrvIcon(QStringLiteral("document-print")));
+    frame->actExport->setIcon(OrvIcon(QStringLiteral("document-save-as")));
+    frame->actCopy->setIcon(OrvIcon(QStringLiteral("edit-copy")));
+    m_tbGraficos->addActions(frame->Actions());
+    m_mnuGraficos->addSeparator();
+    m_mnuGraficos->addActions(frame->Actions());
 }
 
 void TfrmMain::showTableColor()

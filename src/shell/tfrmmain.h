@@ -173,6 +173,7 @@ private:
     void createPages();
     void createDataPages();
     void createTablesFrame();
+    void createChartsFrame();
     void createWritingFrame();
     void createStatusBar();
     void createNavigation();

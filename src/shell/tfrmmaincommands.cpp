@@ -53,6 +53,7 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     m_file->setProgramFolder(m_programFolder);
     createDataPages();
     createTablesFrame();
+    createChartsFrame();
     createWritingFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     OnPrintReport = [this](bool preview) {

@@ -5,6 +5,7 @@
 #include "tfrmmain.h"
 
 #include "contexthelp.h"
+#include "speller.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
 #include "tfrmredaccion.h"
@@ -27,9 +28,15 @@ void TfrmMain::createWritingFrame()
     }
     m_frmRedaccion->ShowQuickHelp = [this](int line) { ShowQuickHelp(line); };
     m_frmRedaccion->FillToolBar(m_tbProcesador);
+    // The writing toolbar is long: it takes a row of its own above the
+    // quick-help strip (the row shows only on the writing page).
+    removeToolBar(m_tbProcesador);
+    insertToolBar(m_tbAyuda, m_tbProcesador);
+    insertToolBarBreak(m_tbProcesador);
+    insertToolBarBreak(m_tbAyuda);
+    m_tbProcesador->hide();
     m_frmRedaccion->Commands().Bind([this](const QString &name) { return action(name); });
-    connect(action("actOpcionesOrtografia"), &QAction::triggered, m_frmRedaccion,
-            &TfrmRedaccion::OpenSpellOptions);
+    m_frmRedaccion->BindSpellOptions(action("actOpcionesOrtografia"));
     // The editor's right-click menu: undo; cut, copy and paste.
     m_frmRedaccion->Editor()->SetStandardMenuItems(
         {action("actDeshacer"), nullptr, action("actCortar"), action("actCopiar"),

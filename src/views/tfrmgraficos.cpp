@@ -1,5 +1,6 @@
 #include "tfrmgraficos.h"
 
+#include "chart/charticons.h"
 #include "chart/chartstyle.h"
 #include "chart/drawchart.h"
 #include "chart/tchart.h"
@@ -80,6 +81,7 @@ void TfrmGraficos::createActions()
         action->setToolTip(hint);
         action->setStatusTip(hint);
         action->setCheckable(checkable);
+        action->setIcon(ChartActionIcon(action->objectName()));
         if (group)
             group->addAction(action);
         m_actions.append(action);

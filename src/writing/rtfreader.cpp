@@ -1,9 +1,601 @@
 #include "rtfreader.h"
 
+#include "embeddedpicture.h"
+#include "rtfcodepage.h"
+#include "rtftables.h"
+#include "rtftokenizer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace {
+
+// Bounds of what an RTF document may make the reader keep.
+constexpr int MaxDepth = 200;
+constexpr int MaxTableEntries = 4096;          // fonts, colours
+constexpr qsizetype MaxPictureBytes = 32 << 20;
+
+enum class Destination {
+    Text,           // document text
+    Skip,           // ignored group and everything in it
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+};
+
+struct GroupState {
+    Destination destination = Destination::Text;
+    QTextCharFormat format;
+    int font = -1;
+    int unicodeSkip = 1;   // \ucN: fallback characters after each \uN
+    bool hidden = false;
+};
+
+struct Picture {
+    enum Kind { None, Png, Jpeg, Other } kind = None;
+    QByteArray bytes;
+    int nibble = -1;
+    double widthGoal = 0, heightGoal = 0;   // twips
+    double width = 0, height = 0;           // picture units
+    double scaleX = 100, scaleY = 100;
+};
+
+class RtfReader {
+public:
+    RtfReader(const QByteArray &rtf, QTextCursor &cursor) : m_tokens(rtf), m_out(cursor)
+    {
+        m_state.format = cursor.charFormat();
+        m_baseFormat = m_state.format;
+    }
+
+    void run()
+    {
+        for (;;) {
+            const RtfToken token = m_tokens.next();
+            if (token.kind != RtfToken::ControlWord && token.kind != RtfToken::ControlSymbol
+                && token.kind != RtfToken::GroupStart) {
+                m_destinationPending = false;
+                m_ignorablePending = false;
+            }
+            switch (token.kind) {
+            case RtfToken::End:
+                finish();
+                return;
+            case RtfToken::GroupStart:
+                push();
+                break;
+            case RtfToken::GroupEnd:
+                if (!pop()) {
+                    finish();
+                    return;
+                }
+                break;
+            case RtfToken::ControlWord:
+                controlWord(token);
+                break;
+            case RtfToken::ControlSymbol:
+                controlSymbol(token);
+                break;
+            case RtfToken::Text:
+                text(token.text);
+                break;
+            case RtfToken::HexByte:
+                hexByte(token.value);
+                break;
+            case RtfToken::Binary:
+                if (m_state.destination == Destination::Picture
+                    && m_picture.bytes.size() + token.text.size() <= MaxPictureBytes)
+                    m_picture.bytes += token.text;
+                break;
+            }
+        }
+    }
+
+private:
+    void push()
+    {
+        flushText();
+        m_skipFallback = 0;
+        if (m_stack.size() >= MaxDepth) {
+            ++m_overflow;
+            return;
+        }
+        m_stack.append(m_state);
+        m_destinationPending = true;
+        m_ignorablePending = false;
+    }
+
+    // False when the closing brace has no group to close: the document ended.
+    bool pop()
+    {
+        flushText();
+        m_skipFallback = 0;
+        if (m_overflow > 0) {
+            --m_overflow;
+            return true;
+        }
+        if (m_stack.isEmpty())
+            return false;
+        const Destination ended = m_state.destination;
+        const bool ownDestination = m_stack.last().destination != ended;
+        m_state = m_stack.takeLast();
+        if (ownDestination) {
+            if (ended == Destination::Picture)
+                endPicture();
+            else if (ended == Destination::FieldInstruction)
+                endFieldInstruction();
+            else if (ended == Destination::FontTable && !m_fontName.isEmpty())
+                endFontEntry();
+        }
+        if (ended == Destination::FontTable && m_state.destination == Destination::FontTable)
+            endFontEntry();
+        return true;
+    }
+
+    void finish()
+    {
+        flushText();
+        m_paragraph.endParagraph(false);
+        m_paragraph.finish();
+    }
+
+    // --- text -----------------------------------------------------------
+
+    void text(QByteArrayView bytes)
+    {
+        for (char b : bytes) {
+            if (m_skipFallback > 0) {
+                --m_skipFallback;
+                continue;
+            }
+            character(RtfCodePage::FromCp1252(static_cast<unsigned char>(b)));
+        }
+    }
+
+    void hexByte(int value)
+    {
+        if (m_state.destination == Destination::Picture) {
+            pictureNibble(value >> 4);
+            pictureNibble(value & 15);
+            return;
+        }
+        if (m_skipFallback > 0) {
+            --m_skipFallback;
+            return;
+        }
+        character(RtfCodePage::FromCp1252(static_cast<unsigned char>(value)));
+    }
+
+    void character(QChar c)
+    {
+        switch (m_state.destination) {
+        case Destination::Text:
+            if (!m_state.hidden)
+                m_text += c;
+            break;
+        case Destination::FontTable:
+            if (c == u';')
+                endFontEntry();
+            else if (m_fontName.size() < 256)
+                m_fontName += c;
+            break;
+        case Destination::ColorTable:
+            if (c == u';') {
+                if (m_colors.size() < MaxTableEntries)
+                    m_colors.append(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
+                m_red = m_green = m_blue = 0;
+                m_colorSet = false;
+            }
+            break;
+        case Destination::Picture:
+            if (c >= u'0' && c <= u'9')
+                pictureNibble(c.unicode() - u'0');
+            else if (c.toLower() >= u'a' && c.toLower() <= u'f')
+                pictureNibble(c.toLower().unicode() - u'a' + 10);
+            break;
+        case Destination::FieldInstruction:
+            m_fieldInstruction += c;
+            break;
+        case Destination::Skip:
+            break;
+        }
+    }
+
+    void special(const QString &s)
+    {
+        if (m_skipFallback > 0) {
+            --m_skipFallback;
+            return;
+        }
+        if (m_state.destination == Destination::Text && !m_state.hidden)
+            m_text += s;
+        else if (m_state.destination == Destination::FieldInstruction)
+            m_fieldInstruction += s;
+    }
+
+    // --- control words and symbols ----------------------------------------
+
+    // Text is gathered between control words and goes out in the format of
+    // the group it was read in.
+    void flushText()
+    {
+        if (m_text.isEmpty())
+            return;
+        m_paragraph.addText(m_text, m_state.format);
+        m_text.clear();
+    }
+
+    void controlSymbol(const RtfToken &token)
+    {
+        flushText();
+        switch (token.symbol) {
+        case '*':
+            m_ignorablePending = true;
+            return;
+        case '~': special(QString(QChar(0xA0))); break;
+        case '_': special(QString(QChar(0x2011))); break;
+        case '-': break;   // optional hyphen
+        case '\\': case '{': case '}': special(QString(QLatin1Char(token.symbol))); break;
+        case '\r': case '\n': paragraphEnd(); break;
+        default: break;
+        }
+        m_destinationPending = false;
+    }
+
+    void controlWord(const RtfToken &token)
+    {
+        flushText();
+        const QByteArrayView w = token.word;
+        const bool firstInGroup = m_destinationPending;
+        const bool ignorable = m_ignorablePending;
+        m_destinationPending = false;
+        m_ignorablePending = false;
+        if (m_state.destination == Destination::Skip)
+            return;
+        if (m_skipFallback > 0 && w != "u" && w != "par") {
+            --m_skipFallback;
+            return;
+        }
+        if (firstInGroup && destination(w, ignorable))
+            return;
+        if (m_state.destination == Destination::Picture) {
+            pictureWord(token);
+            return;
+        }
+        if (m_state.destination == Destination::ColorTable) {
+            colorWord(token);
+            return;
+        }
+        if (m_state.destination == Destination::FontTable) {
+            if (w == "f")
+                m_fontEntry = token.value;
+            return;
+        }
+        if (characterWord(token) || paragraphWord(token) || m_paragraph.tableWord(token, m_colors))
+            return;
+        specialWord(token);
+    }
+
+    // Control words that open a destination group; true when handled.
+    bool destination(QByteArrayView w, bool ignorable)
+    {
+        if (w == "fonttbl") {
+            m_state.destination = Destination::FontTable;
+        } else if (w == "colortbl") {
+            m_state.destination = Destination::ColorTable;
+        } else if (w == "pict") {
+            m_state.destination = Destination::Picture;
+            m_picture = Picture();
+        } else if (w == "fldinst") {
+            m_state.destination = Destination::FieldInstruction;
+            m_fieldInstruction.clear();
+        } else if (w == "fldrslt" || w == "field" || w == "shppict" || w == "result" || w == "object"
+                   || w == "listtext" || w == "pntext" || w == "ud") {
+            // Destinations whose text is part of the document.
+            return false;
+        } else if (ignorable || w == "info" || w == "stylesheet" || w == "header" || w == "footer"
+                   || w == "headerl" || w == "headerr" || w == "headerf" || w == "footerl"
+                   || w == "footerr" || w == "footerf" || w == "footnote" || w == "annotation"
+                   || w == "listtable" || w == "listoverridetable" || w == "revtbl" || w == "rsidtbl"
+                   || w == "nonshppict" || w == "pn" || w == "upr" || w == "xe" || w == "tc"
+                   || w == "filetbl" || w == "themedata" || w == "colorschememapping"
+                   || w == "latentstyles" || w == "datastore" || w == "objdata" || w == "bkmkstart"
+                   || w == "bkmkend" || w == "author" || w == "operator" || w == "title"
+                   || w == "comment" || w == "doccomm" || w == "keywords" || w == "subject") {
+            m_state.destination = Destination::Skip;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool characterWord(const RtfToken &token)
+    {
+        const QByteArrayView w = token.word;
+        QTextCharFormat &f = m_state.format;
+        const bool on = !token.hasValue || token.value != 0;
+        if (w == "plain") {
+            f = m_baseFormat;
+            m_state.hidden = false;
+            applyFont(m_defaultFont);
+        } else if (w == "b") {
+            f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        } else if (w == "i") {
+            f.setFontItalic(on);
+        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulth" || w == "ulw" || w == "uldash") {
+            f.setFontUnderline(on);
+        } else if (w == "ulnone") {
+            f.setFontUnderline(false);
+        } else if (w == "strike" || w == "striked") {
+            f.setFontStrikeOut(on);
+        } else if (w == "super") {
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        } else if (w == "sub") {
+            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        } else if (w == "nosupersub") {
+            f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        } else if (w == "fs") {
+            if (token.hasValue && token.value > 0 && token.value <= 3276)
+                f.setFontPointSize(token.value / 2.0);
+        } else if (w == "f") {
+            applyFont(token.value);
+        } else if (w == "cf") {
+            const QColor c = m_colors.value(token.value);
+            if (c.isValid())
+                f.setForeground(c);
+            else
+                f.clearForeground();
+        } else if (w == "cb" || w == "chcbpat" || w == "highlight") {
+            const QColor c = m_colors.value(token.value);
+            if (c.isValid())
+                f.setBackground(c);
+            else
+                f.clearBackground();
+        } else if (w == "v") {
+            m_state.hidden = on;
+        } else if (w == "uc") {
+            m_state.unicodeSkip = qBound(0, token.value, 10);
+        } else if (w == "u") {
+            int code = token.value;
+            if (code < 0)
+                code += 65536;
+            special(QString(QChar(char16_t(code & 0xFFFF))));
+            m_skipFallback = m_state.unicodeSkip;
+        } else if (w == "deff") {
+            m_defaultFont = token.value;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void applyFont(int index)
+    {
+        m_state.font = index;
+        const QString name = m_fonts.value(index);
+        if (!name.isEmpty())
+            m_state.format.setFontFamilies({name});
+    }
+
+    bool paragraphWord(const RtfToken &token)
+    {
+        const QByteArrayView w = token.word;
+        QTextBlockFormat &p = m_paragraph.format();
+        const double pixels = token.value / 15.0;
+        if (w == "pard") {
+            m_paragraph.resetFormat();
+        } else if (w == "par") {
+            m_skipFallback = 0;
+            paragraphEnd();
+        } else if (w == "ql") {
+            p.setAlignment(Qt::AlignLeft);
+        } else if (w == "qc") {
+            p.setAlignment(Qt::AlignHCenter);
+        } else if (w == "qr") {
+            p.setAlignment(Qt::AlignRight);
+        } else if (w == "qj") {
+            p.setAlignment(Qt::AlignJustify);
+        } else if (w == "li") {
+            p.setLeftMargin(qBound(0.0, pixels, 2000.0));
+        } else if (w == "ri") {
+            p.setRightMargin(qBound(0.0, pixels, 2000.0));
+        } else if (w == "fi") {
+            p.setTextIndent(qBound(-2000.0, pixels, 2000.0));
+        } else if (w == "sb") {
+            p.setTopMargin(qBound(0.0, pixels, 2000.0));
+        } else if (w == "sa") {
+            p.setBottomMargin(qBound(0.0, pixels, 2000.0));
+        } else if (w == "pagebb") {
+            p.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        } else if (w == "tqr" || w == "tqc" || w == "tqdec") {
+            m_tabType = w == "tqr" ? QTextOption::RightTab
+                      : w == "tqc" ? QTextOption::CenterTab : QTextOption::DelimiterTab;
+        } else if (w == "tx" || w == "tb") {
+            QList<QTextOption::Tab> tabs = p.tabPositions();
+            if (tabs.size() < 64)
+                tabs.append(QTextOption::Tab(qBound(0.0, pixels, 10000.0), m_tabType));
+            p.setTabPositions(tabs);
+            m_tabType = QTextOption::LeftTab;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void paragraphEnd()
+    {
+        if (m_state.destination == Destination::Text)
+            m_paragraph.endParagraph(true);
+    }
+
+    void specialWord(const RtfToken &token)
+    {
+        const QByteArrayView w = token.word;
+        if (w == "line")
+            special(QString(QChar(QChar::LineSeparator)));
+        else if (w == "tab")
+            special(QStringLiteral("\t"));
+        else if (w == "page")
+            m_paragraph.pageBreak();
+        else if (w == "emdash")
+            special(QString(QChar(0x2014)));
+        else if (w == "endash")
+            special(QString(QChar(0x2013)));
+        else if (w == "bullet")
+            special(QString(QChar(0x2022)));
+        else if (w == "lquote")
+            special(QString(QChar(0x2018)));
+        else if (w == "rquote")
+            special(QString(QChar(0x2019)));
+        else if (w == "ldblquote")
+            special(QString(QChar(0x201C)));
+        else if (w == "rdblquote")
+            special(QString(QChar(0x201D)));
+        else if (w == "emspace" || w == "enspace" || w == "qmspace")
+            special(QStringLiteral(" "));
+        else if (w == "sect")
+            paragraphEnd();
+    }
+
+    // --- font and colour tables -------------------------------------------
+
+    void endFontEntry()
+    {
+        QString name = m_fontName.trimmed();
+        m_fontName.clear();
+        if (name.endsWith(u';'))
+            name.chop(1);
+        if (m_fontEntry >= 0 && !name.isEmpty() && m_fonts.size() < MaxTableEntries)
+            m_fonts.insert(m_fontEntry, name);
+        m_fontEntry = -1;
+    }
+
+    void colorWord(const RtfToken &token)
+    {
+        const int v = qBound(0, token.value, 255);
+        if (token.word == "red")
+            m_red = v;
+        else if (token.word == "green")
+            m_green = v;
+        else if (token.word == "blue")
+            m_blue = v;
+        else
+            return;
+        m_colorSet = true;
+    }
+
+    // --- pictures -----------------------------------------------------------
+
+    void pictureWord(const RtfToken &token)
+    {
+        const QByteArrayView w = token.word;
+        const double v = token.value;
+        if (w == "pngblip")
+            m_picture.kind = Picture::Png;
+        else if (w == "jpegblip")
+            m_picture.kind = Picture::Jpeg;
+        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap")
+            m_picture.kind = Picture::Other;
+        else if (w == "picwgoal")
+            m_picture.widthGoal = v;
+        else if (w == "pichgoal")
+            m_picture.heightGoal = v;
+        else if (w == "picw")
+            m_picture.width = v;
+        else if (w == "pich")
+            m_picture.height = v;
+        else if (w == "picscalex")
+            m_picture.scaleX = v;
+        else if (w == "picscaley")
+            m_picture.scaleY = v;
+    }
+
+    void pictureNibble(int nibble)
+    {
+        if (m_picture.nibble < 0) {
+            m_picture.nibble = nibble;
+            return;
+        }
+        if (m_picture.bytes.size() < MaxPictureBytes)
+            m_picture.bytes.append(char(m_picture.nibble << 4 | nibble));
+        m_picture.nibble = -1;
+    }
+
+    void endPicture()
+    {
+        if (m_state.destination != Destination::Text || m_state.hidden)
+            return;
+        QSizeF size;
+        if (m_picture.widthGoal > 0 && m_picture.heightGoal > 0) {
+            const double sx = qBound(1.0, m_picture.scaleX, 1000.0) / 100.0;
+            const double sy = qBound(1.0, m_picture.scaleY, 1000.0) / 100.0;
+            size = QSizeF(qMin(m_picture.widthGoal * sx / 15.0, 5000.0),
+                          qMin(m_picture.heightGoal * sy / 15.0, 5000.0));
+        }
+        const bool readable = m_picture.kind == Picture::Png || m_picture.kind == Picture::Jpeg;
+        m_paragraph.addPicture(readable ? m_picture.bytes : QByteArray(), size, m_state.format);
+        m_picture = Picture();
+    }
+
+    // --- fields ---------------------------------------------------------------
+
+    // A hyperlink field gives its result text the link.
+    void endFieldInstruction()
+    {
+        const QString instruction = m_fieldInstruction.trimmed();
+        m_fieldInstruction.clear();
+        if (!instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+            return;
+        QString target = instruction.mid(9).trimmed();
+        const qsizetype open = target.indexOf(u'"');
+        if (open >= 0) {
+            const qsizetype close = target.indexOf(u'"', open + 1);
+            target = target.mid(open + 1, close > open ? close - open - 1 : -1);
+        } else {
+            target = target.section(u' ', 0, 0);
+        }
+        if (target.isEmpty())
+            return;
+        m_state.format.setAnchor(true);
+        m_state.format.setAnchorHref(target);
+    }
+
+    RtfTokenizer m_tokens;
+    QTextCursor &m_out;
+    RtfOutput m_paragraph{m_out};
+    GroupState m_state;
+    QList<GroupState> m_stack;
+    int m_overflow = 0;
+    bool m_destinationPending = false;
+    bool m_ignorablePending = false;
+    int m_skipFallback = 0;
+    QTextCharFormat m_baseFormat;
+    QHash<int, QString> m_fonts;
+    int m_defaultFont = 0;
+    int m_fontEntry = -1;
+    QString m_fontName;
+    QList<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+    QTextOption::TabType m_tabType = QTextOption::LeftTab;
+    Picture m_picture;
+    QString m_fieldInstruction;
+    QString m_text;
+};
+
+} // namespace
 
 void ReadRtf(const QByteArray &rtf, QTextCursor &cursor)
 {
-    Q_UNUSED(rtf);
-    Q_UNUSED(cursor);
+    if (cursor.isNull())
+        return;
+    EmbeddedPicture::Register(cursor.document());
+    cursor.beginEditBlock();
+    RtfReader(rtf, cursor).run();
+    cursor.endEditBlock();
 }

@@ -115,8 +115,9 @@ bool TSpeller::IsCorrect(const QString &word) const
         return true;
     if (m_custom.contains(word.toLower()))
         return true;
-    if (!word.at(0).isLetter())
-        return true;
+    if (!word.at(0).isLetter() || word.size() == 1)
+        return true; // a number, or an initial such as the S of "S.L."
+
     // Hunspell accepts the capitalised and all-capital forms of a known word.
     return m_hunspell->spell(word.toStdString());
 }

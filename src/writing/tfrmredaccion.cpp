@@ -586,6 +586,8 @@ void TfrmRedaccion::UpdateCommandStates(bool active)
     m_actions.value(QStringLiteral("actInsertChart"))->setEnabled(editing && m_mgr.TableCount() > 0);
     m_actions.value(QStringLiteral("actSpellCheck"))->setEnabled(editing && m_speller->Available());
     m_actions.value(QStringLiteral("actSpellCheckOpt"))->setEnabled(active);
+    if (m_windowSpellOptions)
+        m_windowSpellOptions->setEnabled(active);
     for (const char *name : {"actChapters", "actExpand", "actChangeName"})
         m_actions.value(QLatin1String(name))->setEnabled(m_loaded);
 }
@@ -656,6 +658,15 @@ void TfrmRedaccion::StartSpellCheck()
     }
     dialog.exec();
     m_editor->RestartLiveSpelling();
+}
+
+void TfrmRedaccion::BindSpellOptions(QAction *windowAction)
+{
+    m_windowSpellOptions = windowAction;
+    connect(windowAction, &QAction::triggered, this, [this] {
+        if (m_active)
+            OpenSpellOptions();
+    });
 }
 
 void TfrmRedaccion::OpenSpellOptions()

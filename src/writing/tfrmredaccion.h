@@ -23,6 +23,7 @@
 // actSpellCheck, actChangeName, actSpellCheckOpt) and the font combos.
 
 #include "richtextstyles.h"
+#include "speller.h"
 
 #include <QHash>
 #include <QWidget>
@@ -89,6 +90,9 @@ public:
     void OpenInsertChart();
     void StartSpellCheck();
     void OpenSpellOptions();
+    // The window's "&Opciones de ortografía": opens the options and is
+    // enabled with the page.
+    void BindSpellOptions(QAction *windowAction);
     void StartRename();
     // The size combo's choice: the number typed, 10 when it is not one.
     void FontSizeChosen(const QString &text);
@@ -135,6 +139,7 @@ private:
     TTextStyleSheet m_sheet;
     TWritingCommands *m_commands = nullptr;
     QHash<QString, QAction *> m_actions;
+    QAction *m_windowSpellOptions = nullptr;
 
     QTreeWidget *m_tree = nullptr;
     QLabel *m_title = nullptr;

@@ -111,8 +111,9 @@ void TestMainWindow::selectPage_data()
     QTest::newRow("tables, group 3") << 1 << 3 << 0 << 3 << "actPaginaTablas" << "tbTablas" << 43;
     QTest::newRow("tables, keep group") << 1 << -1 << 0 << 1 << "actPaginaTablas" << "tbTablas"
                                         << 8;
+    // The chart frame too: 49 for the market valuation.
     QTest::newRow("charts, group 6") << 2 << 6 << 0 << 6 << "actPaginaGraficos" << "tbGraficos"
-                                     << 9;
+                                     << 49;
     QTest::newRow("writing") << 3 << -1 << 0 << -1 << "actPaginaRedaccion" << "tbProcesador"
                              << -1;
     QTest::newRow("web") << 4 << -1 << 0 << -1 << "" << "tbNavegador" << 51;

@@ -113,7 +113,7 @@ void TestChart::niceScale_data()
     QTest::newRow("positive") << 3.0 << 95.0 << 0.0 << 100.0 << 20.0;
     QTest::newRow("negatives") << -35.0 << 120.0 << -50.0 << 150.0 << 50.0;
     QTest::newRow("all negative") << -800.0 << -20.0 << -800.0 << 0.0 << 200.0;
-    QTest::newRow("large") << 0.0 << 1234567.0 << 0.0 << 1400000.0 << 200000.0;
+    QTest::newRow("large") << 0.0 << 1234567.0 << 0.0 << 1250000.0 << 250000.0;
     QTest::newRow("flat zero") << 0.0 << 0.0 << 0.0 << 1.0 << 0.2;
     QTest::newRow("small") << 0.0 << 0.37 << 0.0 << 0.4 << 0.1;
 }
@@ -181,9 +181,13 @@ void TestChart::drawChartSingleBlockAndEmpty()
 {
     auto single = makeTable(22, QStringLiteral("Valoración del Mercado"),
                             {{viewCell(qint64(5)), viewCell(qint64(7))}}, {100, 60, 60, 60});
+    // A total row without caption (it holds a number): the row's caption
+    // names the series.
+    single->Block(0)->ColTotals[0] = viewCell(qint64(0));
     TChart chart;
     DrawChart(*single, TChartStyle::Defaults(*single), chart);
     QCOMPARE(chart.Series.size(), 1);
+    QCOMPARE(chart.Series.first().Title, QStringLiteral("Fila 1"));
     QVERIFY(!chart.LegendVisible);
 
     TResultTable empty(nullptr);

@@ -124,6 +124,13 @@ void paintLegend(QPainter &painter, QRectF &area, const TChart &chart, double fo
         rowWidths.last() += rows.last().isEmpty() ? w : w + spacing;
         rows.last().append(i);
     }
+    // At most about a third of the height: the entries that do not fit are
+    // left out rather than squeezing the plot away.
+    const int maxRows = std::max(1, int(area.height() * 0.3 / line));
+    if (rows.size() > maxRows) {
+        rows.resize(maxRows);
+        rowWidths.resize(maxRows);
+    }
     const double height = line * rows.size() + fontPx * 0.4;
     double y = chart.Legend == TLegendPosition::Top ? area.top() : area.bottom() - height + fontPx * 0.4;
     for (int r = 0; r < rows.size(); ++r) {
@@ -204,7 +211,11 @@ void paintGrid(QPainter &painter, const TPlot &plot)
     const TProjection &pr = *plot.Projection;
     const double d = pr.Depth();
     const double vlen = plot.ValueLength(), clen = plot.CategoryLength();
+    // A line of constant value: from the front along the left wall (the
+    // floor for horizontal bars), then across the back wall.
     auto line = [&](double c0, double v0, double c1, double v1) {
+        if (plot.Horizontal)
+            std::swap(c0, c1);
         QPolygonF path{plot.Map(c0, v0, 0), plot.Map(c0, v0, d), plot.Map(c1, v1, d)};
         if (d <= 0)
             path = {plot.Map(c0, v0, 0), plot.Map(c1, v1, 0)};
@@ -322,7 +333,7 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     plot.LineWidth = lw;
     const bool rows = (first.IsBar() && first.Arrangement == TBarArrangement::None) || !first.IsBar();
     plot.DepthRows = rows ? std::max(1, int(chart.Series.size())) : 1;
-    const double depthShare = chart.View3D ? std::min(0.2, 0.09 + 0.025 * plot.DepthRows) : 0;
+    const double depthShare = chart.View3D ? std::min(0.15, 0.07 + 0.02 * plot.DepthRows) : 0;
     const TProjection projection(plotArea, depthShare, chart.View3D, chart.Orthogonal, chart.Rotation,
                                  chart.Elevation, chart.Perspective);
     plot.Projection = &projection;

@@ -59,6 +59,10 @@ struct Solid {
     std::vector<Face> faces;
     QColor color;
     TPoint3 centre; // local
+    // Where the solid stands (the middle of its lowest value end): solids
+    // are drawn from the farthest standing point to the nearest, so that
+    // bars of one row never overtake another row by their height.
+    TPoint3 anchor;
     bool convex = true;
     bool seamless = false; // faceted round surface: no edges drawn
 };
@@ -117,6 +121,7 @@ Solid makeBar(TBarShape shape, double c0, double c1, double v0, double v1, doubl
     Solid s;
     const double cm = (c0 + c1) / 2;
     s.centre = {cm, (v0 + v1) / 2, (z0 + z1) / 2};
+    s.anchor = {cm, std::min(v0, v1), (z0 + z1) / 2};
     if (flat)
         z1 = z0;
     switch (shape) {
@@ -298,21 +303,25 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
                 }
                 break;
             }
+            if (std::abs(v1 - v0) < 0.05)
+                continue; // a zero bar has no body to draw
             const auto [z0, z1] = rowDepth(plot, row, 0.12);
             Solid solid = makeBar(series.Shape, c0, c1, v0, v1, z0, z1, flat);
             solid.color = TChart::SeriesColor(s);
             solids.push_back(std::move(solid));
         }
     }
-    if (!flat) {
-        std::stable_sort(solids.begin(), solids.end(), [&](const Solid &a, const Solid &b) {
-            const TPlot &p = plot;
-            return p.Projection->Distance(p.Box(a.centre.X, a.centre.Y, a.centre.Z))
-                   > p.Projection->Distance(p.Box(b.centre.X, b.centre.Y, b.centre.Z));
-        });
+    // Farthest first; the distances are worked out once.
+    std::vector<std::pair<double, size_t>> order;
+    order.reserve(solids.size());
+    for (size_t i = 0; i < solids.size(); ++i) {
+        const TPoint3 &a = solids[i].anchor;
+        order.emplace_back(flat ? 0.0 : -plot.Projection->Distance(plot.Box(a.X, a.Y, a.Z)), i);
     }
-    for (const Solid &solid : solids)
-        drawSolid(painter, plot, solid);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &entry : order)
+        drawSolid(painter, plot, solids[entry.second]);
 }
 
 namespace {

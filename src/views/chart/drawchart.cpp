@@ -17,11 +17,30 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTextCursor>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// The text of the block's total caption. A block whose total row carries no
+// caption (a single balance row such as "Cash-Flow mes", whose total caption
+// cell holds a number) is named by its first row's caption instead of a
+// meaningless "0".
+QString seriesTitle(const TMyTable &block)
+{
+    const TCellValue caption = block.ColTotals.isEmpty() ? TCellValue() : block.ColTotals.at(0).Value;
+    if (caption.isText() && !caption.text().trimmed().isEmpty())
+        return caption.text();
+    if (!block.RowTitles.isEmpty() && block.RowTitles.at(0).Value.isText())
+        return block.RowTitles.at(0).Value.text();
+    return caption.toString();
+}
+
+} // namespace
 
 void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &chart)
 {
@@ -53,7 +72,7 @@ void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &char
         series.Kind = SeriesKindFromCode(style.ChartType);
         series.Shape = BarShapeFromCode(style.BarType);
         series.Arrangement = BarArrangementFromCode(style.BarStyle);
-        series.Title = block.ColTotals.isEmpty() ? QString() : block.ColTotals.at(0).Value.toString();
+        series.Title = seriesTitle(block);
         for (int k = 1; k <= block.ColCount && k < block.ColTotals.size(); ++k) {
             double value = 0;
             if (!CellNumber(block.ColTotals.at(k), value) || !std::isfinite(value))
@@ -85,7 +104,20 @@ QByteArray ChartSvg(const TChart &chart, QSizeF size, const QString &title)
     QPainter painter(&generator);
     PaintChart(painter, QRectF(QPointF(0, 0), size), chart);
     painter.end();
-    return buffer.data();
+    // The generator gives the size in millimetres, which readers turn into
+    // pixels at different resolutions; the chart's size is in pixels.
+    QByteArray svg = buffer.data();
+    static const QRegularExpression outerSize(QStringLiteral("<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""));
+    const QString head = QString::fromUtf8(svg.left(400));
+    const QRegularExpressionMatch m = outerSize.match(head);
+    if (m.hasMatch()) {
+        const QByteArray pixels = QStringLiteral("<svg width=\"%1\" height=\"%2\"")
+                                      .arg(qRound(size.width()))
+                                      .arg(qRound(size.height()))
+                                      .toUtf8();
+        svg.replace(head.left(m.capturedStart()).toUtf8().size(), m.captured().toUtf8().size(), pixels);
+    }
+    return svg;
 }
 
 QImage ChartImage(const TChart &chart, QSize size)

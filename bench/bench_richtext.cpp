@@ -1,0 +1,70 @@
+// Times the stored document format and the RTF writer and reader on a
+// chapter of about 50 pages with 20 tables and 10 pictures (half of them
+// chart snapshots). Prints sizes and the median of several runs of each.
+// With an argument, also writes the chapter's RTF to that file.
+
+#include "documentcodec.h"
+#include "rtfreader.h"
+#include "rtfwriter.h"
+
+#include "../tests/writing/richtextsamples.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double medianMs(const std::function<void()> &work, int runs = 7)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTextDocument chapter;
+    Samples::longChapter(&chapter, 50, 20, 10);
+    chapter.setPageSize(QSizeF(794, 1123));
+    std::printf("chapter: %d characters, %d blocks, %d pages (A4 layout)\n",
+                chapter.characterCount(), chapter.blockCount(), chapter.pageCount());
+
+    QByteArray stored;
+    const double encode = medianMs([&] { stored = DocumentCodec::Encode(chapter); });
+    const double decode = medianMs([&] {
+        QTextDocument copy;
+        DocumentCodec::Decode(stored, &copy);
+    });
+    QByteArray rtf;
+    const double write = medianMs([&] { rtf = WriteRtf(chapter); });
+    const double read = medianMs([&] {
+        QTextDocument copy;
+        QTextCursor cursor(&copy);
+        ReadRtf(rtf, cursor);
+    });
+    std::printf("stored format: %lld bytes; encode %.1f ms, decode %.1f ms\n",
+                static_cast<long long>(stored.size()), encode, decode);
+    std::printf("RTF: %lld bytes; write %.1f ms, read %.1f ms\n", static_cast<long long>(rtf.size()),
+                write, read);
+    if (argc > 1) {
+        QFile out(QString::fromLocal8Bit(argv[1]));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(rtf);
+    }
+    return 0;
+}

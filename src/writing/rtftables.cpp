@@ -1,0 +1,340 @@
+#include "rtftables.h"
+
+#include "embeddedpicture.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Text the structure of a document reserves (block and frame separators,
+// object characters) and control characters are not taken from RTF.
+QString cleaned(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0xFFFC)
+            continue;
+        if ((u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+            out += u' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString placeholder()
+{
+    return QStringLiteral("[Imagen]");
+}
+
+} // namespace
+
+void RtfOutput::resetFormat()
+{
+    m_current.format = QTextBlockFormat();
+    m_inTable = false;
+}
+
+void RtfOutput::addText(const QString &text, const QTextCharFormat &format)
+{
+    const QString clean = cleaned(text);
+    if (clean.isEmpty())
+        return;
+    QList<Run> &runs = m_current.runs;
+    if (!runs.isEmpty() && !runs.last().picture && runs.last().format == format) {
+        runs.last().text += clean;
+        return;
+    }
+    Run run;
+    run.text = clean;
+    run.format = format;
+    runs.append(run);
+}
+
+void RtfOutput::addPicture(const QByteArray &bytes, QSizeF size, const QTextCharFormat &format)
+{
+    Run run;
+    run.picture = true;
+    run.bytes = bytes;
+    run.size = size;
+    run.format = format;
+    m_current.runs.append(run);
+}
+
+void RtfOutput::endParagraph(bool explicitEnd)
+{
+    if (!explicitEnd && m_current.runs.isEmpty()) {
+        if (!m_rowCells.isEmpty())
+            endRow();
+        if (!m_inTable)
+            flushTable();
+        return;
+    }
+    if (m_inTable) {
+        m_cellParagraphs.append(m_current);
+    } else {
+        if (!m_rowCells.isEmpty() || !m_cellParagraphs.isEmpty())
+            endRow();
+        flushTable();
+        Paragraph paragraph = m_current;
+        if (m_pageBreak)
+            paragraph.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pageBreak = false;
+        writeParagraph(m_cursor, paragraph, m_needBlock);
+        m_needBlock = true;
+    }
+    m_current.runs.clear();
+}
+
+void RtfOutput::pageBreak()
+{
+    if (!m_current.runs.isEmpty())
+        endParagraph(true);
+    m_pageBreak = true;
+}
+
+void RtfOutput::writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool newBlock)
+{
+    if (newBlock)
+        cursor.insertBlock(paragraph.format);
+    else
+        cursor.mergeBlockFormat(paragraph.format);
+    for (const Run &run : paragraph.runs) {
+        if (!run.picture) {
+            cursor.insertText(run.text, run.format);
+        } else if (run.bytes.isEmpty()
+                   || !EmbeddedPicture::InsertBitmap(cursor, run.bytes, QString(), run.size)) {
+            cursor.insertText(placeholder(), run.format);
+        }
+    }
+}
+
+bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
+{
+    const QByteArrayView w = token.word;
+    if (w == "intbl") {
+        m_inTable = true;
+    } else if (w == "trowd") {
+        m_defs.clear();
+        m_nextDef = CellDef();
+        m_rowHeader = false;
+        m_rowGap = 0;
+    } else if (w == "trgaph") {
+        m_rowGap = qBound(0, token.value, 2000);
+    } else if (w == "trhdr") {
+        m_rowHeader = true;
+    } else if (w == "cellx") {
+        m_nextDef.right = qBound(0, token.value, 1000000);
+        if (m_defs.size() < MaxColumns)
+            m_defs.append(m_nextDef);
+        m_nextDef = CellDef();
+    } else if (w == "clcbpat") {
+        m_nextDef.background = colors.value(token.value);
+    } else if (w == "clvmgf") {
+        m_nextDef.verticalFirst = true;
+    } else if (w == "clvmrg") {
+        m_nextDef.verticalMerged = true;
+    } else if (w == "clmrg") {
+        m_nextDef.horizontalMerged = true;
+    } else if (w == "clmgf") {
+    } else if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrl" || w == "clbrdrr") {
+        m_nextDef.border = true;
+    } else if (w == "cell" || w == "nestcell") {
+        if (w == "cell")
+            endCell();
+        else
+            endParagraph(true);
+    } else if (w == "row") {
+        endRow();
+    } else if (w == "nestrow") {
+        endParagraph(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void RtfOutput::endCell()
+{
+    m_cellParagraphs.append(m_current);
+    m_current.runs.clear();
+    if (m_rowCells.size() < MaxColumns)
+        m_rowCells.append(Cell{m_cellParagraphs});
+    m_cellParagraphs.clear();
+}
+
+void RtfOutput::endRow()
+{
+    if (!m_cellParagraphs.isEmpty() || !m_current.runs.isEmpty())
+        endCell();
+    if (m_rowCells.isEmpty())
+        return;
+    if (m_cellCount + m_rowCells.size() <= MaxCells) {
+        Row row;
+        row.defs = m_defs;
+        row.cells = m_rowCells;
+        row.header = m_rowHeader;
+        row.gap = m_rowGap;
+        m_cellCount += int(m_rowCells.size());
+        m_rows.append(row);
+    }
+    m_rowCells.clear();
+}
+
+void RtfOutput::finish()
+{
+    if (!m_rowCells.isEmpty() || !m_cellParagraphs.isEmpty())
+        endRow();
+    flushTable();
+}
+
+namespace {
+
+struct Placed {
+    int row, column, rowSpan, columnSpan;
+    int cell;   // index into the row's cells; -1 for none
+};
+
+} // namespace
+
+// Lays the gathered rows on one column grid made of every cell's right edge,
+// then inserts the table and fills its cells.
+void RtfOutput::flushTable()
+{
+    if (m_rows.isEmpty())
+        return;
+    // Right edges of each row's cells; a row without \cellx gets even ones.
+    QList<QList<int>> rights;
+    std::vector<int> edges;
+    for (const Row &row : std::as_const(m_rows)) {
+        QList<int> r;
+        int last = 0;
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            int right = i < row.defs.size() ? row.defs.at(i).right : last + 1440;
+            if (right <= last)
+                right = last + 1;
+            r.append(right);
+            edges.push_back(right);
+            last = right;
+        }
+        rights.append(r);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> grid;
+    for (int e : edges) {
+        if (grid.empty() || e - grid.back() > 20)
+            grid.push_back(e);
+    }
+    if (grid.size() > size_t(MaxColumns))
+        grid.resize(MaxColumns);
+    const int columns = int(grid.size());
+    const int rows = int(m_rows.size());
+    auto columnOf = [&](int twips) {
+        for (int c = 0; c < columns; ++c) {
+            if (grid[size_t(c)] + 20 >= twips)
+                return c;
+        }
+        return columns - 1;
+    };
+
+    std::vector<int> owner(size_t(rows) * size_t(columns), -1);
+    QList<Placed> placed;
+    bool borders = false;
+    for (int r = 0; r < rows; ++r) {
+        const Row &row = m_rows.at(r);
+        int previous = -1;
+        int left = 0;
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            const int right = rights.at(r).at(i);
+            const int first = std::min(columnOf(left + 21), columns - 1);
+            const int last = std::max(first, columnOf(right));
+            left = right;
+            const CellDef def = row.defs.value(i);
+            borders = borders || def.border;
+            if (owner[size_t(r) * size_t(columns) + size_t(first)] >= 0)
+                continue;
+            if (def.horizontalMerged && previous >= 0) {
+                Placed &p = placed[previous];
+                if (p.row == r && p.rowSpan == 1 && p.column + p.columnSpan == first) {
+                    for (int c = first; c <= last; ++c)
+                        owner[size_t(r) * size_t(columns) + size_t(c)] = previous;
+                    p.columnSpan = last - p.column + 1;
+                    continue;
+                }
+            }
+            if (def.verticalMerged && r > 0) {
+                const int above = owner[size_t(r - 1) * size_t(columns) + size_t(first)];
+                if (above >= 0) {
+                    Placed &p = placed[above];
+                    if (p.column == first && p.column + p.columnSpan - 1 == last && p.row + p.rowSpan == r) {
+                        bool free = true;
+                        for (int c = first; c <= last; ++c)
+                            free = free && owner[size_t(r) * size_t(columns) + size_t(c)] < 0;
+                        if (free) {
+                            for (int c = first; c <= last; ++c)
+                                owner[size_t(r) * size_t(columns) + size_t(c)] = above;
+                            ++p.rowSpan;
+                            continue;
+                        }
+                    }
+                }
+            }
+            bool free = true;
+            for (int c = first; c <= last; ++c)
+                free = free && owner[size_t(r) * size_t(columns) + size_t(c)] < 0;
+            if (!free)
+                continue;
+            for (int c = first; c <= last; ++c)
+                owner[size_t(r) * size_t(columns) + size_t(c)] = int(placed.size());
+            previous = int(placed.size());
+            placed.append(Placed{r, first, 1, last - first + 1, int(i)});
+        }
+    }
+
+    QTextTableFormat format;
+    QList<QTextLength> widths;
+    for (int c = 0; c < columns; ++c)
+        widths.append(QTextLength(QTextLength::FixedLength,
+                                  (grid[size_t(c)] - (c ? grid[size_t(c - 1)] : 0)) / 15.0));
+    format.setColumnWidthConstraints(widths);
+    format.setCellPadding(m_rows.first().gap / 15.0);
+    format.setCellSpacing(0);
+    format.setBorder(borders ? 1 : 0);
+    format.setBorderBrush(QColor(Qt::black));
+    format.setBorderStyle(borders ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    format.setBorderCollapse(true);
+    int header = 0;
+    while (header < rows && m_rows.at(header).header)
+        ++header;
+    format.setHeaderRowCount(header);
+
+    QTextTable *table = m_cursor.insertTable(rows, columns, format);
+    for (const Placed &p : std::as_const(placed)) {
+        if (p.rowSpan > 1 || p.columnSpan > 1)
+            table->mergeCells(p.row, p.column, p.rowSpan, p.columnSpan);
+    }
+    for (const Placed &p : std::as_const(placed)) {
+        QTextTableCell cell = table->cellAt(p.row, p.column);
+        const CellDef def = m_rows.at(p.row).defs.value(p.cell);
+        if (def.background.isValid()) {
+            QTextCharFormat cellFormat = cell.format();
+            cellFormat.setBackground(def.background);
+            cell.setFormat(cellFormat);
+        }
+        QTextCursor inside = cell.firstCursorPosition();
+        const QList<Paragraph> &paragraphs = m_rows.at(p.row).cells.at(p.cell).paragraphs;
+        for (qsizetype i = 0; i < paragraphs.size(); ++i)
+            writeParagraph(inside, paragraphs.at(i), i > 0);
+    }
+    m_cursor.setPosition(table->lastPosition() + 1);
+    m_needBlock = false;
+    m_rows.clear();
+    m_cellCount = 0;
+}
