@@ -1,5 +1,7 @@
 #include "paginator.h"
 
+#include "embeddedpicture.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -8,6 +10,25 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <cmath>
+
+namespace {
+
+// A layout that lays out nothing, while a document is being built.
+class SuspendedLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter *, const PaintContext &) override {}
+    int hitTest(const QPointF &, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return QSizeF(); }
+    QRectF frameBoundingRect(QTextFrame *) const override { return QRectF(); }
+    QRectF blockBoundingRect(const QTextBlock &) const override { return QRectF(); }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+} // namespace
 
 TPaginator::TPaginator(QTextDocument *document)
     : m_document(document),
@@ -37,16 +58,35 @@ QSizeF TPaginator::ContentSize() const
     return QSizeF(std::floor(MmToPx(paint.width())), std::floor(MmToPx(paint.height())));
 }
 
+void TPaginator::SuspendLayout()
+{
+    if (m_suspended)
+        return;
+    m_document->setDocumentLayout(new SuspendedLayout(m_document));
+    m_suspended = true;
+}
+
 void TPaginator::Paginate()
 {
-    m_document->documentLayout()->setPaintDevice(LayoutDevice());
-    m_document->setUseDesignMetrics(true);
+    if (m_suspended) {
+        // Back to the standard layout, made afresh by the document.
+        m_document->setDocumentLayout(nullptr);
+        m_suspended = false;
+        EmbeddedPicture::Register(m_document);
+    }
+    QAbstractTextDocumentLayout *layout = m_document->documentLayout();
+    if (layout->paintDevice() != LayoutDevice())
+        layout->setPaintDevice(LayoutDevice());
+    // Each of these lays the whole document out again: only when changed.
+    if (!m_document->useDesignMetrics())
+        m_document->setUseDesignMetrics(true);
     QTextFrameFormat root = m_document->rootFrame()->frameFormat();
     if (root.margin() != 0) {
         root.setMargin(0);
         m_document->rootFrame()->setFrameFormat(root);
     }
-    m_document->setPageSize(ContentSize());
+    if (m_document->pageSize() != ContentSize())
+        m_document->setPageSize(ContentSize());
     // Forces the layout of the whole document now.
     m_document->documentLayout()->documentSize();
 }

@@ -52,6 +52,11 @@ public:
     // Lays the document out to the content area of the page layout.
     // Call again after the document or the page layout changed.
     void Paginate();
+    // Stops laying the document out until the next Paginate: for building a
+    // long document, which is otherwise laid out after every insertion.
+    // Object handlers registered on the document's layout must be
+    // registered again after Paginate (EmbeddedPicture::Register is).
+    void SuspendLayout();
 
     QTextDocument *Document() const { return m_document; }
     int PageCount() const;
@@ -85,4 +90,5 @@ private:
     QTextDocument *m_document;
     QPageLayout m_layout;
     Decoration m_decoration;
+    bool m_suspended = false;
 };

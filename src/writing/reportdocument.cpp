@@ -43,6 +43,7 @@ TReport::TReport(Tdtm &dtm, TTablasMgr &tables)
     : m_dtm(dtm), m_tablesMgr(tables), m_paginator(&m_document), m_sheet(DefaultStyleSheet())
 {
     EmbeddedPicture::Register(&m_document);
+    m_document.setUndoRedoEnabled(false);
     m_paginator.SetDecoration([this](QPainter &painter, int page, const QRectF &area) {
         DrawDecoration(painter, page, area);
     });
@@ -112,9 +113,13 @@ void TReport::Build(const QPageLayout &paper)
         applyFonts();
         m_document.setDefaultFont(m_sheet.TextStyles.at(tsDefecto).Font);
 
+        m_paginator.SuspendLayout();
         QTextCursor cursor(&m_document);
+        // One edit: the document is laid out once, not after every insertion.
+        cursor.beginEditBlock();
         addCover(cursor);
         addChapters(cursor);
+        cursor.endEditBlock();
         status.SetProgress(30);
         // The embedded objects, regenerated, and their lists.
         status.SetProgress(40);
@@ -122,7 +127,9 @@ void TReport::Build(const QPageLayout &paper)
         // First pagination: the pages the indexes point at.
         status.SetProgress(60);
         m_paginator.Paginate();
+        cursor.beginEditBlock();
         addIndexes(cursor);
+        cursor.endEditBlock();
         loadDecorationDocuments();
         m_paginator.Paginate();
     } catch (...) {

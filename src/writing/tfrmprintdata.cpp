@@ -150,6 +150,7 @@ void TfrmPrintData::Build()
     QPageLayout layout(Printer().pageLayout().pageSize(), Printer().pageLayout().orientation(),
                        QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     m_paginator.SetPageLayout(layout);
+    m_paginator.SuspendLayout();
     m_document.clear();
     m_document.setDefaultFont(m_sheet.TextStyles.at(pdNormal).Font);
     QTextCursor cursor(&m_document);
