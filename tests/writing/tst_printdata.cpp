@@ -201,6 +201,26 @@ void TestPrintData::orientationByKind()
         QCOMPARE(printout.Paginator().PageLayout().orientation(), expected);
         QCOMPARE(printout.Paginator().PageLayout().margins(QPageLayout::Millimeter), QMarginsF(15, 15, 15, 15));
         QVERIFY(printout.Paginator().PageCount() >= 1);
+        if (havePoppler()) {
+            // Printed to a PDF file: the section on paper of that orientation.
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("datos.pdf"));
+            TPrintPreview::PrintDialogHook = [&](QPrinter &printer, int) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printer.setPrintRange(QPrinter::AllPages);
+                printer.setCopyCount(1);
+                return true;
+            };
+            printout.CommandAction(TPrintPreview::cmdPrint)->trigger();
+            TPrintPreview::PrintDialogHook = nullptr;
+            QCOMPARE(pdfInfo(path, QStringLiteral("Pages")).toInt(), printout.Paginator().PageCount());
+            QCOMPARE(pdfInfo(path, QStringLiteral("Page size")),
+                     landscape ? QStringLiteral("842 x 595 pts (A4)") : QStringLiteral("595 x 842 pts (A4)"));
+            QVERIFY(pdfText(path, 1).contains(QStringLiteral("Sección")));
+            if (qEnvironmentVariableIsSet("ORV_KEEP_PRINTOUT"))
+                QFile::copy(path, QStringLiteral("/tmp/datos-%1.pdf").arg(kind));
+        }
     }
     QCOMPARE(TPrintPreview::SharedPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 }
