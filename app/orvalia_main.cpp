@@ -5,6 +5,8 @@
 //                                plan file manager; then the event loop)
 //   orvalia --dump-tables PLAN   the 24 financial tables of PLAN as JSON on
 //                                standard output; no window
+//   orvalia --export-pdf OUT PLAN, --export-rtf OUT PLAN
+//                                the plan report of PLAN written to OUT; no window
 //   orvalia --export-chart ID OUT PLAN  the chart of table ID of PLAN written
 //                                to OUT (.png .svg .pdf .bmp); no window
 //
@@ -14,6 +16,7 @@
 #include "archivepassword.h"
 #include "chartcommand.h"
 #include "dumpcommand.h"
+#include "reportcommand.h"
 #include "errors.h"
 #include "utils.h"
 #include "terminationsignals.h"
@@ -119,6 +122,28 @@ int runExportChart(int argc, char *argv[])
     if (!err.open(stderr, QIODevice::WriteOnly))
         return 1;
     return ChartCommand::run(args.at(2), args.at(3), args.at(4), QByteArray(DefaultArchivePassword), err);
+}
+
+// --export-pdf OUT PLAN and --export-rtf OUT PLAN: the report without a
+// window (fonts and pictures need a GUI application: the offscreen platform
+// when no other is asked for).
+int runExportReport(int argc, char *argv[], ReportCommand::Format format)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    setUpApplication();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4) {
+        printLine(QStringLiteral("Uso: orvalia %1 SALIDA PLAN").arg(args.value(1)));
+        return 1;
+    }
+    if (!cleanWorkingFolder())
+        return 1;
+    QFile err;
+    if (!err.open(stderr, QIODevice::WriteOnly))
+        return 1;
+    return ReportCommand::run(format, args.at(2), args.at(3), QByteArray(DefaultArchivePassword), err);
 }
 
 // Options of the window mode used by developers to take pictures of the
@@ -277,6 +302,10 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "--dump-tables") == 0)
         return runDumpTables(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--export-pdf") == 0)
+        return runExportReport(argc, argv, ReportCommand::Format::Pdf);
+    if (argc > 1 && std::strcmp(argv[1], "--export-rtf") == 0)
+        return runExportReport(argc, argv, ReportCommand::Format::Rtf);
     if (argc > 1 && std::strcmp(argv[1], "--export-chart") == 0)
         return runExportChart(argc, argv);
     return runWindow(argc, argv);

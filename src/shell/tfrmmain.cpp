@@ -149,6 +149,8 @@ TfrmMain::~TfrmMain()
         m_file->OnPlanOpened = nullptr;
         m_file->OnPlanClosing = nullptr;
         m_file->OnResetFrames = nullptr;
+        m_file->OnBuildChapterTree = nullptr;
+        m_file->OnClearChapterTree = nullptr;
         m_file->setStatusReport(nullptr);
         m_file->setDialogs(nullptr);
         m_file->WriteRecentFiles();
@@ -273,7 +275,8 @@ void TfrmMain::createActions()
                 [this, i] { SelectPage(ContextHelp::Graficos, i); });
         m_actGraficos.append(a);
     }
-    makeAction("actImprimirDatos", "Imprimir datos", "document-print");
+    connect(makeAction("actImprimirDatos", "Imprimir datos", "document-print"), &QAction::triggered, this,
+            &TfrmMain::PrintDataCommand);
 
     // Formato: the writing editor's commands.
     makeAction("actFuente", "&Fuente...", "preferences-desktop-font");

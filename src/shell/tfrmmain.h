@@ -37,6 +37,7 @@ class TDataEntryPage;
 class TFrameTab;
 class TPriceSales;
 class TfrmTablas;
+class TfrmRedaccion;
 struct DataEntryContext;
 class NavigationPanel;
 class QAction;
@@ -110,6 +111,8 @@ public:
     void ShowStartScreen();
     void ShowContextHelp();
     void ShowHelpIndex();
+    // "Imprimir datos": the data printout of the data page shown.
+    void PrintDataCommand();
 
     // --- state ---
     int currentPage() const;
@@ -128,6 +131,8 @@ public:
     // The table frame; nullptr before setModules.
     TfrmTablas *tablesFrame() const { return m_frmTablas; }
     TFrameTab *chartsFrame() const { return m_frmGraficos; }
+    // The writing frame; nullptr before setModules.
+    TfrmRedaccion *writingFrame() const { return m_frmRedaccion; }
     // Data-entry page index (0..6); nullptr before setModules.
     TDataEntryPage *dataPage(int index) const;
     // The price and sales logic shared by the pages; nullptr before setModules.
@@ -172,6 +177,7 @@ private:
     void createDataPages();
     void createTablesFrame();
     void createChartsFrame();
+    void createWritingFrame();
     void createStatusBar();
     void createNavigation();
     void resetToolbarsOnNewVersion();
@@ -221,6 +227,7 @@ private:
     TfrmTablas *m_frmTablas = nullptr;
     TFrameTab *m_frmGraficos = nullptr;
     TColorPicker *m_tableColor = nullptr;
+    TfrmRedaccion *m_frmRedaccion = nullptr;
     QList<TDataEntryPage *> m_dataPages;
     NavigationPanel *m_nav = nullptr;
     QLabel *m_quickHelpLabel = nullptr;

@@ -12,12 +12,16 @@
 #include "navigationpanel.h"
 #include "pendingpage.h"
 #include "pricesales.h"
+#include "reportrefresh.h"
 #include "startscreen.h"
 #include "tconfig.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
 #include "tfrmnewplan.h"
+#include "tfrmprintdata.h"
 #include "tfrmproperties.h"
+#include "tfrmredaccion.h"
+#include "tfrmreport.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 
@@ -54,6 +58,7 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     createDataPages();
     createTablesFrame();
     createChartsFrame();
+    createWritingFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     // The new-plan assistant; a dimension chosen in it gets its price rows
     // and the sales rows that go with them.
@@ -62,6 +67,14 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
         if (wizard.exec() == QDialog::Accepted)
             TfrmNewPlan::GeneratePriceRows(*m_prices);
         UpdateCommandStates();
+    };
+    OnPrintReport = [this](bool preview) {
+        TfrmReport report(*m_dtm, *m_tablas, this, m_applicationTitle, this);
+        report.SetRefreshObjects(ReportRefreshObjects(*m_dtm, *m_tablas));
+        if (preview)
+            report.ShowPreview();
+        else
+            report.PrintWithoutPreview();
     };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
@@ -137,6 +150,14 @@ bool TfrmMain::postPendingEdits()
 {
     if (!m_rules)
         return true;
+    if (m_frmRedaccion && planOpen()) {
+        try {
+            m_frmRedaccion->StorePendingText();
+        } catch (const EOrvalia &e) {
+            ShowErrorBox(e.message());
+            return false;
+        }
+    }
     m_rules->PostPendingEdits();
     return m_rules->NoPendingEdits();
 }
@@ -242,6 +263,13 @@ void TfrmMain::SelectPage(int page, int item)
     }
     case ContextHelp::Redaccion:
         m_pageButtons->actions().at(3)->setChecked(true);
+        if (m_frmRedaccion && planOpen()) {
+            if (m_rules->ChaptersChanged) {
+                m_frmRedaccion->RebuildTree();
+                m_rules->ChaptersChanged = false;
+            }
+            m_frmRedaccion->RefreshCurrentChapter();
+        }
         ShowQuickHelp(currentChapterQuickHelp());
         break;
     default:
@@ -330,6 +358,8 @@ void TfrmMain::PrepareResults()
         if (m_frmTablas)
             m_frmTablas->Refresh();
         m_frmGraficos->Refresh();
+        if (m_frmRedaccion)
+            m_frmRedaccion->UnmarkAllNodes();
     }
 }
 
@@ -355,12 +385,16 @@ void TfrmMain::UpdateCommandStates()
     // PDF file, so a missing printer does not disable it.
     action("actVistaPreliminar")->setEnabled(open && bool(OnPrintReport));
     action("actImprimir")->setEnabled(open && bool(OnPrintReport));
-    action("actImprimirDatos")->setEnabled(false); // arrives with the data printout
-    // The writing editor's commands arrive with the editor.
-    for (QAction *a : m_mnuEdicion->actions())
-        a->setEnabled(false);
-    for (QAction *a : m_mnuFormato->actions())
-        a->setEnabled(false);
+    action("actImprimirDatos")->setEnabled(open && page == ContextHelp::Datos && currentDataPageTag() > 0);
+    // The writing editor's commands work on the writing page only.
+    if (m_frmRedaccion) {
+        m_frmRedaccion->UpdateCommandStates(open && page == ContextHelp::Redaccion);
+    } else {
+        for (QAction *a : m_mnuEdicion->actions())
+            a->setEnabled(false);
+        for (QAction *a : m_mnuFormato->actions())
+            a->setEnabled(false);
+    }
 
     const bool justOpened = open && !m_hadPlan;
     m_hadPlan = open;
@@ -554,4 +588,13 @@ void TfrmMain::ShowHelpIndex()
 HelpViewer *TfrmMain::helpViewer() const
 {
     return m_help;
+}
+
+void TfrmMain::PrintDataCommand()
+{
+    const int tag = currentDataPageTag();
+    if (!planOpen() || currentPage() != ContextHelp::Datos || tag <= 0 || !postPendingEdits())
+        return;
+    TfrmPrintData printout(*m_dtm, tag, m_nav->entryCaption(0, currentDataPage()), m_applicationTitle, this);
+    printout.exec();
 }

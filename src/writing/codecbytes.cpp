@@ -185,6 +185,15 @@ QBrush readBrush(ByteReader &in)
 
 bool writeValue(ByteWriter &out, const QVariant &value, int depth);
 
+QTextLength readLength(ByteReader &in)
+{
+    const qint32 type = in.i32();
+    const double value = in.f64();
+    if (type < QTextLength::VariableLength || type > QTextLength::PercentageLength)
+        throw CodecDamaged();
+    return QTextLength(QTextLength::Type(type), value);
+}
+
 QVariant readValue(ByteReader &in, int depth)
 {
     if (depth > MaxValueDepth)
@@ -212,18 +221,14 @@ QVariant readValue(ByteReader &in, int depth)
                  Qt::PenJoinStyle((join << 6) & Qt::MPenJoinStyle));
         return QVariant(pen);
     }
-    case vkLength: {
-        const qint32 type = in.i32();
-        return QVariant(QTextLength(QTextLength::Type(type), in.f64()));
-    }
+    case vkLength:
+        return QVariant(readLength(in));
     case vkLengthList: {
         const quint32 n = in.count(12);
         QList<QTextLength> lengths;
         lengths.reserve(n);
-        for (quint32 i = 0; i < n; ++i) {
-            const qint32 type = in.i32();
-            lengths.append(QTextLength(QTextLength::Type(type), in.f64()));
-        }
+        for (quint32 i = 0; i < n; ++i)
+            lengths.append(readLength(in));
         return QVariant::fromValue(lengths);
     }
     case vkStringList: {

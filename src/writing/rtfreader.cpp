@@ -88,7 +88,8 @@ public:
                 hexByte(token.value);
                 break;
             case RtfToken::Binary:
-                if (m_state.destination == Destination::Picture && m_picture.bytes.size() + token.text.size() <= MaxPictureBytes)
+                if (m_state.destination == Destination::Picture
+                    && m_picture.bytes.size() + token.text.size() <= MaxPictureBytes)
                     m_picture.bytes += token.text;
                 break;
             }
@@ -98,6 +99,7 @@ public:
 private:
     void push()
     {
+        flushText();
         m_skipFallback = 0;
         if (m_stack.size() >= MaxDepth) {
             ++m_overflow;
@@ -111,6 +113,7 @@ private:
     // False when the closing brace has no group to close: the document ended.
     bool pop()
     {
+        flushText();
         m_skipFallback = 0;
         if (m_overflow > 0) {
             --m_overflow;
@@ -136,13 +139,14 @@ private:
 
     void finish()
     {
+        flushText();
         m_paragraph.endParagraph(false);
         m_paragraph.finish();
     }
 
     // --- text -----------------------------------------------------------
 
-    void text(const QByteArray &bytes)
+    void text(QByteArrayView bytes)
     {
         for (char b : bytes) {
             if (m_skipFallback > 0) {
@@ -172,7 +176,7 @@ private:
         switch (m_state.destination) {
         case Destination::Text:
             if (!m_state.hidden)
-                m_paragraph.addText(QString(c), m_state.format);
+                m_text += c;
             break;
         case Destination::FontTable:
             if (c == u';')
@@ -189,8 +193,10 @@ private:
             }
             break;
         case Destination::Picture:
-            if (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'))
-                pictureNibble(QStringView(QString(c)).toString().toInt(nullptr, 16));
+            if (c >= u'0' && c <= u'9')
+                pictureNibble(c.unicode() - u'0');
+            else if (c.toLower() >= u'a' && c.toLower() <= u'f')
+                pictureNibble(c.toLower().unicode() - u'a' + 10);
             break;
         case Destination::FieldInstruction:
             m_fieldInstruction += c;
@@ -207,15 +213,26 @@ private:
             return;
         }
         if (m_state.destination == Destination::Text && !m_state.hidden)
-            m_paragraph.addText(s, m_state.format);
+            m_text += s;
         else if (m_state.destination == Destination::FieldInstruction)
             m_fieldInstruction += s;
     }
 
     // --- control words and symbols ----------------------------------------
 
+    // Text is gathered between control words and goes out in the format of
+    // the group it was read in.
+    void flushText()
+    {
+        if (m_text.isEmpty())
+            return;
+        m_paragraph.addText(m_text, m_state.format);
+        m_text.clear();
+    }
+
     void controlSymbol(const RtfToken &token)
     {
+        flushText();
         switch (token.symbol) {
         case '*':
             m_ignorablePending = true;
@@ -232,7 +249,8 @@ private:
 
     void controlWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        flushText();
+        const QByteArrayView w = token.word;
         const bool firstInGroup = m_destinationPending;
         const bool ignorable = m_ignorablePending;
         m_destinationPending = false;
@@ -264,7 +282,7 @@ private:
     }
 
     // Control words that open a destination group; true when handled.
-    bool destination(const QByteArray &w, bool ignorable)
+    bool destination(QByteArrayView w, bool ignorable)
     {
         if (w == "fonttbl") {
             m_state.destination = Destination::FontTable;
@@ -298,7 +316,7 @@ private:
 
     bool characterWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         QTextCharFormat &f = m_state.format;
         const bool on = !token.hasValue || token.value != 0;
         if (w == "plain") {
@@ -366,7 +384,7 @@ private:
 
     bool paragraphWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         QTextBlockFormat &p = m_paragraph.format();
         const double pixels = token.value / 15.0;
         if (w == "pard") {
@@ -417,7 +435,7 @@ private:
 
     void specialWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         if (w == "line")
             special(QString(QChar(QChar::LineSeparator)));
         else if (w == "tab")
@@ -475,7 +493,7 @@ private:
 
     void pictureWord(const RtfToken &token)
     {
-        const QByteArray &w = token.word;
+        const QByteArrayView w = token.word;
         const double v = token.value;
         if (w == "pngblip")
             m_picture.kind = Picture::Png;
@@ -567,6 +585,7 @@ private:
     QTextOption::TabType m_tabType = QTextOption::LeftTab;
     Picture m_picture;
     QString m_fieldInstruction;
+    QString m_text;
 };
 
 } // namespace

@@ -118,7 +118,7 @@ void RtfOutput::writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, 
 
 bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
 {
-    const QByteArray &w = token.word;
+    const QByteArrayView w = token.word;
     if (w == "intbl") {
         m_inTable = true;
     } else if (w == "trowd") {

@@ -57,7 +57,7 @@ RtfToken RtfTokenizer::next()
             ++m_pos;
         }
         token.kind = RtfToken::Text;
-        token.text = m_data.mid(start, m_pos - start);
+        token.text = QByteArrayView(m_data.constData() + start, m_pos - start);
         return token;
     }
     return token;
@@ -93,7 +93,7 @@ RtfToken RtfTokenizer::controlWord()
     const qsizetype start = m_pos;
     while (m_pos < size && isLetter(m_data.at(m_pos)) && m_pos - start < 32)
         ++m_pos;
-    token.word = m_data.mid(start, m_pos - start);
+    token.word = QByteArrayView(m_data.constData() + start, m_pos - start);
     while (m_pos < size && isLetter(m_data.at(m_pos)))   // an over-long word is cut
         ++m_pos;
     bool negative = false;
@@ -119,7 +119,7 @@ RtfToken RtfTokenizer::controlWord()
     if (token.word == "bin" && token.hasValue && token.value > 0) {
         const qsizetype n = qMin<qsizetype>(token.value, size - m_pos);
         token.kind = RtfToken::Binary;
-        token.text = m_data.mid(m_pos, n);
+        token.text = QByteArrayView(m_data.constData() + m_pos, n);
         m_pos += n;
     }
     return token;

@@ -2,18 +2,20 @@
 // Splits RTF bytes into tokens: group braces, control words with their
 // optional numeric parameter, control symbols, \'hh bytes, \binN data and
 // runs of plain text. Never reads past the end; numbers are clamped to the
-// range of int; line breaks in the source are not text.
+// range of int; line breaks in the source are not text. The words and texts
+// of tokens are views into the bytes given, valid while the tokenizer lives.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 struct RtfToken {
     enum Kind { End, GroupStart, GroupEnd, ControlWord, ControlSymbol, Text, HexByte, Binary };
     Kind kind = End;
-    QByteArray word;      // ControlWord: its name
+    QByteArrayView word;  // ControlWord: its name
     bool hasValue = false;
     int value = 0;        // ControlWord parameter, HexByte value
     char symbol = 0;      // ControlSymbol
-    QByteArray text;      // Text and Binary bytes
+    QByteArrayView text;  // Text and Binary bytes
 };
 
 class RtfTokenizer {

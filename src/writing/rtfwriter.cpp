@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -169,13 +170,22 @@ private:
         m_body += "\\f" + QByteArray::number(m_defaultFont) + ' ';
     }
 
+    // The mark of a list item as text: a bullet, or the item's number.
+    static QString listMark(QTextList *list, const QTextBlock &block)
+    {
+        switch (list->format().style()) {
+        case QTextListFormat::ListDisc: return QStringLiteral("\u2022");
+        case QTextListFormat::ListCircle: return QStringLiteral("\u25E6");
+        case QTextListFormat::ListSquare: return QStringLiteral("\u25AA");
+        default: return list->itemText(block);
+        }
+    }
+
     void paragraph(const QTextBlock &block, bool inTable, bool lastInCell)
     {
         paragraphFormat(block, inTable);
         if (QTextList *list = block.textList())
-            m_body += "{" + escaped(list->itemText(block).isEmpty() ? QStringLiteral("\u2022")
-                                                                     : list->itemText(block))
-                + "\\tab}";
+            m_body += "{" + escaped(listMark(list, block)) + "\\tab}";
         for (auto it = block.begin(); !it.atEnd(); ++it)
             fragment(it.fragment());
         m_body += lastInCell ? "\\cell\n" : "\\par\n";
@@ -241,15 +251,14 @@ private:
         QByteArray png;
         QSize pixels;
         if (vector) {
-            const auto items = EmbeddedPicture::Items(&m_document);
-            for (const auto &item : items) {
-                if (item.position == position && (shown.width() <= 0 || shown.height() <= 0))
-                    shown = item.naturalSize;
-            }
+            if (shown.width() <= 0 || shown.height() <= 0)
+                shown = QSvgRenderer(format.property(EmbeddedPicture::SvgDataProperty).toByteArray())
+                            .defaultSize();
             if (shown.isEmpty())
                 return;
             pixels = (shown * PrintDpi / 96.0).toSize();
-            png = pngOf(EmbeddedPicture::Rasterise(&m_document, position, pixels));
+            png = pngOf(EmbeddedPicture::Rasterise(&m_document, position, pixels)
+                            .convertToFormat(QImage::Format_RGB32));
         } else {
             const QByteArray original = format.property(EmbeddedPicture::ImageBytesProperty).toByteArray();
             QImage image = m_document.resource(QTextDocument::ImageResource,
@@ -279,7 +288,7 @@ private:
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        image.save(&buffer, "PNG", 80);   // light compression: fast for print-sized charts
         return png;
     }
 

@@ -278,8 +278,8 @@ void TestWindowPages::valuationFollowsCurrentSegment()
     QCOMPARE(valuation->GetCell(0, 1).Value.toString(), firstProduct);
 }
 
-// The pages not built yet show the note that they are coming, and their
-// quick-help line says the same rather than describing features.
+// Every page of the window is built: none of them, with a plan open, shows
+// the note of a page still to come, and each keeps its own quick-help line.
 void TestWindowPages::pendingPagesSayTheyAreComing_data()
 {
     QTest::addColumn<int>("page");
@@ -297,15 +297,10 @@ void TestWindowPages::pendingPagesSayTheyAreComing()
     p.window->SelectPage(page, 1);
     QCoreApplication::processEvents();
     const QString note = PendingPageNote::text();
-    bool shown = false;
     for (const QLabel *label : p.window->findChildren<QLabel *>())
-        shown = shown || (label->isVisible() && label->text() == note);
-    QVERIFY(shown);
-    QCOMPARE(p.window->quickHelpText(), note);
-
-    // A built page keeps its own line.
-    p.window->SelectPage(ContextHelp::Tablas, 1);
+        QVERIFY(!(label->isVisible() && label->text() == note));
     QVERIFY(p.window->quickHelpText() != note);
+    QVERIFY(!p.window->quickHelpText().isEmpty());
 }
 
 QTEST_MAIN(TestWindowPages)

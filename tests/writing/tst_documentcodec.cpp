@@ -3,10 +3,13 @@
 // and an empty document.
 
 #include "documentcodec.h"
+#include "codecbytes.h"
 #include "embeddedpicture.h"
 #include "richtextsamples.h"
 #include "richtextstyles.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -31,6 +34,7 @@ private slots:
     void badBytes_data();
     void badBytes();
     void everyTruncationIsRefused();
+    void seedsAndMutations();
 };
 
 void TestDocumentCodec::roundTrip_data()
@@ -195,6 +199,68 @@ void TestDocumentCodec::everyTruncationIsRefused()
         QVERIFY_THROWS_EXCEPTION(EDocumentFormat, DocumentCodec::Decode(good.left(n), &document));
         QVERIFY(document.isEmpty());
     }
+}
+
+namespace {
+
+// A payload with a valid header and checksum, as the fuzz target frames it.
+QByteArray framed(const QByteArray &payload)
+{
+    ByteWriter out;
+    out.raw(QByteArrayLiteral("ORVDOC\r\n"));
+    out.u8(1);
+    out.u8(0);
+    out.u32(quint32(payload.size()));
+    out.u32(Crc32(payload));
+    out.raw(payload);
+    return out.data();
+}
+
+} // namespace
+
+// The fuzz seed corpus and random mutations of it, framed with a valid
+// checksum so that they reach the payload decoder: each either decodes to a
+// document that re-encodes stably, or is refused with an empty document.
+void TestDocumentCodec::seedsAndMutations()
+{
+    QList<QByteArray> seeds;
+    const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/fuzz/corpus/codec"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.orvdoc")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        seeds.append(file.readAll().mid(18));
+    }
+    QVERIFY(seeds.size() >= 5);
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QRandomGenerator random(19);
+    int decoded = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray payload = seeds.at(i % seeds.size());
+        const int edits = i < seeds.size() ? 0 : 1 + int(random.bounded(4));
+        for (int e = 0; e < edits && !payload.isEmpty(); ++e) {
+            const qsizetype at = random.bounded(int(payload.size()));
+            switch (random.bounded(3)) {
+            case 0: payload[at] = char(random.bounded(256)); break;
+            case 1: payload.remove(at, random.bounded(8)); break;
+            default: payload.insert(at, payload.mid(random.bounded(int(payload.size())), 12)); break;
+            }
+        }
+        QTextDocument document;
+        try {
+            DocumentCodec::Decode(framed(payload), &document);
+        } catch (const EDocumentFormat &) {
+            QVERIFY(document.isEmpty());
+            continue;
+        }
+        ++decoded;
+        const QByteArray again = DocumentCodec::Encode(document);
+        QTextDocument copy;
+        DocumentCodec::Decode(again, &copy);
+        QCOMPARE(DocumentCodec::Encode(copy), again);
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY(decoded >= seeds.size());
 }
 
 QTEST_MAIN(TestDocumentCodec)

@@ -1,0 +1,49 @@
+#include "reportcommand.h"
+
+#include "dumpcommand.h"
+#include "errors.h"
+#include "reportdocument.h"
+#include "reportexport.h"
+#include "reportrefresh.h"
+#include "tdtm.h"
+#include "ttablasmgr.h"
+
+#include <QIODevice>
+#include <QPageLayout>
+#include <QPageSize>
+
+namespace ReportCommand {
+
+int run(Format format, const QString &outPath, const QString &planPath, const QByteArray &password,
+        QIODevice &err)
+{
+    try {
+        // The plan as the program opens it: its database extracted and
+        // checked, then connected to a data module of its own.
+        DumpCommand::WorkingPlan plan(planPath, password);
+        Tdtm dtm;
+        if (!dtm.Connect(plan.workingPath()))
+            throw EPlanFileError(QStringLiteral("Archivo no válido"));
+        TTablasMgr tables;
+        tables.BuildCatalogue(dtm.adocMain);
+        tables.GenerateAll();
+
+        TReport report(dtm, tables);
+        report.SetRefreshObjects(ReportRefreshObjects(dtm, tables));
+        report.Build(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        if (format == Format::Pdf)
+            WritePdf(report.Paginator(), ReportPdfInfo(report.Plan()), outPath);
+        else
+            WriteReportRtf(*report.Document(), outPath);
+        dtm.Disconnect();
+        return 0;
+    } catch (const EOrvalia &e) {
+        err.write(QStringLiteral("Error: %1\n").arg(e.message()).toUtf8());
+        return 1;
+    } catch (const std::exception &e) {
+        err.write(QStringLiteral("Error: %1\n").arg(QString::fromLocal8Bit(e.what())).toUtf8());
+        return 1;
+    }
+}
+
+} // namespace ReportCommand

@@ -1,0 +1,129 @@
+// bench_chapter: how long opening a chapter takes on the writing page right
+// after the financial tables were generated again.
+//
+//   bench_chapter [PLAN.db|PLAN.orv] [RUNS]
+//
+// Opens the plan (a plan database such as the large plan bench_generate
+// keeps with its KEEP.db argument, or a plan archive; by default the built
+// sample plan), generates its tables and writes into its first chapter a
+// body of a few paragraphs with 10 embedded tables and 5 embedded charts.
+// Then, RUNS times (default 15): the tables are generated again and the
+// chapters unmarked (not timed), another chapter is shown, and the time to
+// show the first chapter is measured: loading its body, regenerating its 15
+// objects and storing the result. Prints the median and the slowest run;
+// the aim is under 200 ms.
+
+#include "archivepassword.h"
+#include "chart/drawchart.h"
+#include "documentcodec.h"
+#include "dtmrules.h"
+#include "planarchive.h"
+#include "tablerender.h"
+#include "tdtm.h"
+#include "tfrmredaccion.h"
+#include "tresulttable.h"
+#include "ttablasmgr.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A chapter body with 10 tables and 5 charts between paragraphs.
+QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
+{
+    QList<int> tables, charts;
+    for (int pos = 0; pos < mgr.TableCount(); ++pos) {
+        const TResultTable *t = mgr.Table(pos);
+        if (t->IsTable && !tables.contains(t->Id))
+            tables << t->Id;
+        if (t->IsChart && !charts.contains(t->Id))
+            charts << t->Id;
+    }
+    QTextDocument document;
+    TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 15; ++i) {
+        cursor.insertText(QStringLiteral("Párrafo %1 del capítulo, con el comentario de las cifras "
+                                         "que siguen y de su evolución en los cinco años del plan.")
+                              .arg(i + 1));
+        cursor.insertBlock();
+        if (i % 3 == 2)
+            InsertChart(mgr, dtm.tblChartType, cursor, charts.at((i / 3) % charts.size()));
+        else
+            InsertTable(mgr, dtm.tblTableType, cursor, tables.at(i % tables.size()), sheet);
+        cursor.insertBlock();
+    }
+    return DocumentCodec::Encode(document);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString plan = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                            : QStringLiteral(ORV_SOURCE_DIR "/build/data/Tarvo Moda.orv");
+    const int runs = argc > 2 ? std::max(3, atoi(argv[2])) : 15;
+
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("plan.db"));
+    if (plan.endsWith(QLatin1String(".orv")))
+        PlanArchive::extractDatabase(plan, QByteArray(DefaultArchivePassword), db);
+    else
+        QFile::copy(plan, db);
+    Tdtm dtm;
+    if (!dtm.Connect(db)) {
+        std::fprintf(stderr, "bench_chapter: cannot open %s\n", qPrintable(plan));
+        return 1;
+    }
+    TDtmRules rules(dtm);
+    TTablasMgr mgr;
+    mgr.BuildCatalogue(dtm.adocMain);
+    mgr.GenerateAll();
+
+    TDataSet &chapters = dtm.tblCapitulo;
+    chapters.First();
+    const qint64 first = chapters.FieldByName(u"IdCapítulo")->asInteger();
+    chapters.Next();
+    const qint64 other = chapters.FieldByName(u"IdCapítulo")->asInteger();
+    chapters.First();
+    chapters.Edit();
+    chapters.FieldByName(u"TextoRVF")->setBlob(chapterBody(mgr, dtm));
+    chapters.Post();
+
+    TfrmRedaccion frame(dtm, rules, mgr);
+    frame.resize(1000, 700);
+    frame.show();
+    frame.BuildTree();
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        frame.SelectChapter(other);
+        mgr.GenerateAll();
+        frame.UnmarkAllNodes();
+        QElapsedTimer timer;
+        timer.start();
+        frame.SelectChapter(first);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("opening a chapter with 10 tables and 5 charts after a regeneration: median %.1f ms, "
+                "slowest %.1f ms (%d runs)\n",
+                median(times), *std::max_element(times.begin(), times.end()), runs);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Regeneration of the financial tables and charts embedded in a rich-text
+// document (a chapter body in the writing editor, or the plan report).
+//
+// An embedded table is a QTextTable named "Tabla" + Id, an embedded chart a
+// picture named "Grafico" + Id (RichText::ItemName). Refreshing replaces each
+// of them with a fresh rendering of the catalogue table with that Id, so
+// that the document shows the current figures:
+// - the identifier is read from at most the two characters after the prefix;
+//   a name without a number there, a name with neither prefix (a user's
+//   picture or table) and an identifier the catalogue lacks leave the object
+//   exactly as it was;
+// - a chart keeps the displayed size it had (a size the user gave it), or
+//   its natural size when it had none;
+// - every embedded object is visited once, in document order.
+// The document is changed in one undo step. Throws nothing of its own.
+
+#include <QList>
+#include <QString>
+
+class QTextDocument;
+class TDataSet;
+class TTablasMgr;
+class TTextStyleSheet;
+
+// An embedded object found by a refresh: the title of its table and the
+// document position of the object after the refresh (for a table, the
+// position of its first cell; for a chart, of its picture).
+struct EmbeddedObject {
+    QString Title;
+    int Position = 0;
+    int Id = 0;
+};
+
+// The identifier an item name refers to: "Tabla7" gives table 7 and
+// "Grafico12" chart 12 (kind set to 'T' or 'G'); 0 for any other name.
+int EmbeddedObjectId(const QString &itemName, char *kind = nullptr);
+
+// Replaces every embedded table and chart of document with a fresh rendering
+// from mgr (table styles from tableType, chart styles from chartType, text
+// styles into sheet). When tables or charts are given, they receive one entry
+// per refreshed table or chart, in document order. Gives the number of
+// objects replaced.
+int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
+                           const TDataSet &tableType, const TDataSet &chartType,
+                           TTextStyleSheet &sheet, QList<EmbeddedObject> *tables = nullptr,
+                           QList<EmbeddedObject> *charts = nullptr);

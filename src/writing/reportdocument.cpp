@@ -1,0 +1,530 @@
+#include "reportdocument.h"
+
+#include "embeddedpicture.h"
+#include "documentcodec.h"
+#include "errors.h"
+#include "statusreport.h"
+#include "tablestyle.h"
+#include "tdtm.h"
+#include "tquery.h"
+#include "ttablasmgr.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
+
+namespace {
+
+// Indent tab stops of the index lines, in document pixels.
+constexpr double kIndentTab = 24;
+// Gap between the content area and the decoration above and below it.
+constexpr double kDecorationGap = 8;
+// Widest logo on the cover, in pixels.
+constexpr int kLogoMaxWidth = 500;
+
+QString tabs(int count)
+{
+    return QString(count, u'\t');
+}
+
+} // namespace
+
+TReport::TReport(Tdtm &dtm, TTablasMgr &tables)
+    : m_dtm(dtm), m_tablesMgr(tables), m_paginator(&m_document), m_sheet(DefaultStyleSheet())
+{
+    EmbeddedPicture::Register(&m_document);
+    m_document.setUndoRedoEnabled(false);
+    m_paginator.SetDecoration([this](QPainter &painter, int page, const QRectF &area) {
+        DrawDecoration(painter, page, area);
+    });
+}
+
+TReport::~TReport() = default;
+
+TTextStyleSheet TReport::DefaultStyleSheet()
+{
+    TTextStyleSheet sheet;
+    sheet.TextStyles.clear();
+    const auto arial = [](int size, bool bold = false, bool italic = false) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(size);
+        font.setBold(bold);
+        font.setItalic(italic);
+        return font;
+    };
+    sheet.TextStyles = {
+        {QStringLiteral("Defecto"), arial(10), Qt::black},
+        {QStringLiteral("Titulos"), arial(16, true), Qt::black},
+        {QStringLiteral("Subtitulo1"), arial(14, true), Qt::black},
+        {QStringLiteral("Subtitulo2"), arial(12, true, true), Qt::black},
+        {QStringLiteral("Indice"), arial(10), Qt::black},
+        {QStringLiteral("Encabezado y pie"), arial(8), Qt::black},
+        {QStringLiteral("Tabla"), QFont(QStringLiteral("Bradley Hand ITC"), 8), Qt::black},
+    };
+    sheet.ParaStyles = {
+        {QStringLiteral("Paragraph Style"), Qt::AlignLeft, false},
+        {QStringLiteral("Centered"), Qt::AlignHCenter, false},
+        {QStringLiteral("Derecha"), Qt::AlignRight, false},
+        {QStringLiteral("Izquierda"), Qt::AlignLeft, true},
+        {QStringLiteral("Indice cap"), Qt::AlignLeft, false},
+        {QStringLiteral("Header Footer"), Qt::AlignLeft, false},
+    };
+    return sheet;
+}
+
+void TReport::state(const QString &text, int progress)
+{
+    if (m_status) {
+        m_status->SetStatusText(text);
+        if (progress >= 0)
+            m_status->SetProgress(progress);
+    }
+    if (m_state)
+        m_state(text);
+}
+
+void TReport::Build(const QPageLayout &paper)
+{
+    IStatusReport &status = m_status ? *m_status : IStatusReport::none();
+    status.SetBusy(true);
+    try {
+        // Generating the report: the status text, then the plan's data.
+        state(QStringLiteral("Generando informe..."), 20);
+        readPlan();
+        QPageLayout layout = paper;
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(m_plan.Margins);
+        m_paginator.SetPageLayout(layout);
+        m_document.clear();
+        m_contents.clear();
+        m_tables.clear();
+        m_charts.clear();
+        applyFonts();
+        m_document.setDefaultFont(m_sheet.TextStyles.at(tsDefecto).Font);
+
+        m_paginator.SuspendLayout();
+        QTextCursor cursor(&m_document);
+        // One edit: the document is laid out once, not after every insertion.
+        cursor.beginEditBlock();
+        addCover(cursor);
+        addChapters(cursor);
+        cursor.endEditBlock();
+        status.SetProgress(30);
+        // The embedded objects, regenerated, and their lists.
+        status.SetProgress(40);
+        collectObjects();
+        // First pagination: the pages the indexes point at.
+        status.SetProgress(60);
+        m_paginator.Paginate();
+        cursor.beginEditBlock();
+        addIndexes(cursor);
+        cursor.endEditBlock();
+        loadDecorationDocuments();
+        m_paginator.Paginate();
+    } catch (...) {
+        status.SetProgress(100);
+        status.SetBusy(false);
+        throw;
+    }
+    status.SetProgress(100);
+    status.SetBusy(false);
+    if (m_state)
+        m_state(QStringLiteral("Listo"));
+    if (m_status) {
+        m_status->SetStatusText(QStringLiteral("Listo"));
+        m_status->SetProgress(0);
+    }
+}
+
+void TReport::readPlan()
+{
+    const TDataSet &empresa = m_dtm.tblEmpresa;
+    if (!empresa.Active() || empresa.IsEmpty())
+        throw EDatabaseError(QStringLiteral("El plan no tiene datos de la empresa"));
+    const auto text = [&](const char16_t *name) { return empresa.FieldByName(name)->asString(); };
+    const auto number = [&](const char16_t *name) { return int(empresa.FieldByName(name)->asInteger()); };
+    m_plan = TReportPlan();
+    m_plan.Title = text(u"Título");
+    m_plan.Description = text(u"Descripción");
+    m_plan.Company = text(u"Nombre");
+    m_plan.City = text(u"Ciudad");
+    m_plan.Author = text(u"Autor");
+    m_plan.Month = qBound(1, number(u"Mes"), 12);
+    m_plan.Year = number(u"Año");
+    m_plan.Logo = empresa.FieldByName(u"Logotipo")->asBlob();
+    m_plan.LogoExt = text(u"LogotipoExt");
+    // Margins: millimetres, never negative.
+    m_plan.Margins = QMarginsF(qMax(0, number(u"MarIzq")), qMax(0, number(u"MarSup")),
+                               qMax(0, number(u"MarDer")), qMax(0, number(u"MarInf")));
+    m_plan.Contents = empresa.FieldByName(u"Indice")->asBoolean();
+    m_plan.Figures = empresa.FieldByName(u"Figuras")->asBoolean();
+    m_plan.AutoHeader = empresa.FieldByName(u"AutoEnc")->asBoolean();
+    m_plan.Header = empresa.FieldByName(u"Encabezado")->asBlob();
+    m_plan.Footer = empresa.FieldByName(u"Pie")->asBlob();
+}
+
+void TReport::applyFonts()
+{
+    m_sheet = DefaultStyleSheet();
+    TQuery fonts(&m_dtm.adocMain);
+    fonts.setSQL(QStringLiteral("SELECT * FROM \"Font\" ORDER BY \"IdFont\""));
+    fonts.open();
+    for (fonts.first(); !fonts.eof(); fonts.next()) {
+        const int index = int(fonts.asInteger(u"IdFont")) - 1;
+        if (index < 0 || index >= m_sheet.TextStyles.size())
+            continue;
+        TTextStyle &style = m_sheet.TextStyles[index];
+        const QString name = fonts.asString(u"Name");
+        if (!name.isEmpty())
+            style.Font.setFamily(name);
+        if (const int size = int(fonts.asInteger(u"Size")); size > 0)
+            style.Font.setPointSize(size);
+        style.Color = WinColorToQColor(qint32(fonts.asInteger(u"Color")));
+        if (!style.Color.isValid())
+            style.Color = Qt::black;
+        style.Font.setBold(fonts.asInteger(u"Bold") != 0);
+        style.Font.setItalic(fonts.asInteger(u"Italic") != 0);
+        style.Font.setUnderline(fonts.asInteger(u"Underline") != 0);
+        style.Font.setStrikeOut(fonts.asInteger(u"StrikeOut") != 0);
+    }
+}
+
+void TReport::addCover(QTextCursor &cursor)
+{
+    const QTextBlockFormat centred = m_sheet.BlockFormat(psCentered);
+    bool first = true;
+    const auto line = [&](const QString &text, int textStyle) {
+        if (first)
+            cursor.setBlockFormat(centred);
+        else
+            cursor.insertBlock(centred, m_sheet.CharFormat(textStyle));
+        first = false;
+        cursor.setBlockCharFormat(m_sheet.CharFormat(textStyle));
+        cursor.insertText(text, m_sheet.CharFormat(textStyle));
+    };
+    const auto emptyLines = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            line(QString(), tsDefecto);
+    };
+    emptyLines(13);
+    // The logo, at most 500 pixels wide; none when it cannot be read.
+    QImage logo;
+    if (!m_plan.Logo.isEmpty()) {
+        QString format = m_plan.LogoExt.trimmed();
+        if (format.startsWith(u'.'))
+            format.remove(0, 1);
+        if (format.isEmpty() || !logo.loadFromData(m_plan.Logo, format.toUpper().toLatin1().constData()))
+            logo.loadFromData(m_plan.Logo);
+    }
+    if (!logo.isNull()) {
+        line(QString(), tsDefecto);
+        QSizeF size;
+        if (logo.width() > kLogoMaxWidth)
+            size = QSizeF(kLogoMaxWidth, (qint64(logo.height()) * kLogoMaxWidth) / logo.width());
+        if (!EmbeddedPicture::InsertBitmap(cursor, m_plan.Logo, QStringLiteral("Logo"), size)) {
+            // Bytes Qt reads only under their stored format: keep them as PNG.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            logo.save(&buffer, "PNG");
+            EmbeddedPicture::InsertBitmap(cursor, png, QStringLiteral("Logo"), size);
+        }
+    }
+    emptyLines(5);
+    line(m_plan.Title, tsTitulos);
+    emptyLines(2);
+    const QStringList paragraphs = m_plan.Description.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString &paragraph : paragraphs)
+        line(paragraph, tsDefecto);
+    emptyLines(3);
+    QString month = QLocale().monthName(m_plan.Month, QLocale::LongFormat);
+    if (!month.isEmpty())
+        month[0] = month.at(0).toUpper();
+    line(month + u' ' + QString::number(m_plan.Year), tsDefecto);
+}
+
+namespace {
+
+void appendLine(QTextCursor &cursor, const TTextStyleSheet &sheet, const QString &text, int textStyle,
+                int paraStyle, bool newPage = false)
+{
+    QTextBlockFormat block = sheet.BlockFormat(paraStyle);
+    if (newPage)
+        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    const QTextCharFormat chars = sheet.CharFormat(textStyle);
+    cursor.insertBlock(block, chars);
+    if (!text.isEmpty())
+        cursor.insertText(text, chars);
+}
+
+} // namespace
+
+void TReport::addChapters(QTextCursor &cursor)
+{
+    TQuery chapters(&m_dtm.adocMain);
+    chapters.setSQL(QStringLiteral(
+        "SELECT \"Capítulo\", \"SubCapítulo\", \"SubSubCapítulo\", \"Título\", \"TextoRVF\" "
+        "FROM \"Capítulo\" ORDER BY \"Capítulo\", \"SubCapítulo\", \"SubSubCapítulo\""));
+    chapters.open();
+    int previous = 0;
+    for (chapters.first(); !chapters.eof(); chapters.next()) {
+        // Number, indent and text style by the chapter's level.
+        const int chapter = int(chapters.asInteger(u"Capítulo"));
+        const int sub = int(chapters.asInteger(u"SubCapítulo"));
+        const int subSub = int(chapters.asInteger(u"SubSubCapítulo"));
+        QString number = QString::number(chapter);
+        int textStyle = tsTitulos;
+        int indent = 0;
+        if (sub != 0) {
+            number += u'.' + QString::number(sub);
+            appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+            indent = 1;
+            textStyle = tsSubtitulo1;
+        }
+        if (subSub != 0) {
+            number += u'.' + QString::number(subSub);
+            indent += 1;
+            textStyle = tsSubtitulo2;
+        }
+        // The heading; a new level-1 chapter starts a new page.
+        const QString title = chapters.asString(u"Título");
+        appendLine(cursor, m_sheet, number + u' ' + title, textStyle, psNormal, chapter != previous);
+        m_contents.append({tabs(indent) + title, cursor.block().position(), 0});
+        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+        addBody(cursor, chapters.value(u"TextoRVF").toByteArray());
+        previous = chapter;
+    }
+}
+
+void TReport::collectObjects()
+{
+    if (m_refresh)
+        m_refresh(&m_document, m_tables, m_charts);
+    else
+        ListEmbeddedObjects(&m_document, m_tablesMgr, m_tables, m_charts);
+}
+
+void TReport::assignPages(QList<TReportEntry> &entries) const
+{
+    for (TReportEntry &entry : entries)
+        entry.Page = m_paginator.PageOfPosition(entry.Position);
+}
+
+QString TReport::indexLine(const QString &text, int page) const
+{
+    // The number is pushed to the right edge by the right tab stop; the gap
+    // before it is filled with dots, measured on the layout the document
+    // gets, so that the leader ends just before the number.
+    const QFont font = m_sheet.TextStyles.at(tsIndice).Font;
+    const double width = m_paginator.ContentSize().width();
+    const auto measure = [&](const QString &s, double lineWidth) {
+        QTextLayout layout(s, font, TPaginator::LayoutDevice());
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTabs({QTextOption::Tab(kIndentTab, QTextOption::LeftTab),
+                        QTextOption::Tab(2 * kIndentTab, QTextOption::LeftTab)});
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double last = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            last = line.naturalTextWidth();
+        }
+        layout.endLayout();
+        return last;
+    };
+    const QString number = QString::number(page);
+    const double numberWidth = measure(number, width);
+    const double dot = measure(QString(40, u'.'), width) / 40;
+    const double textWidth = measure(text + u' ', width - numberWidth - 4 * dot);
+    const int dots = dot > 0 ? int(std::floor((width - numberWidth - textWidth) / dot)) - 2 : 0;
+    return text + u' ' + QString(qMax(0, dots), u'.') + u'\t' + number;
+}
+
+void TReport::addIndexLines(QTextCursor &cursor, QList<TReportEntry> &entries)
+{
+    assignPages(entries);
+    QTextBlockFormat block = m_sheet.BlockFormat(psIndiceCap);
+    block.setTabPositions({QTextOption::Tab(kIndentTab, QTextOption::LeftTab),
+                           QTextOption::Tab(2 * kIndentTab, QTextOption::LeftTab),
+                           QTextOption::Tab(m_paginator.ContentSize().width(), QTextOption::RightTab)});
+    const QTextCharFormat chars = m_sheet.CharFormat(tsIndice);
+    for (const TReportEntry &entry : entries) {
+        cursor.insertBlock(block, chars);
+        cursor.insertText(indexLine(entry.Text, entry.Page), chars);
+    }
+}
+
+void TReport::addIndexes(QTextCursor &cursor)
+{
+    cursor.movePosition(QTextCursor::End);
+    if (m_plan.Contents) {
+        state(QStringLiteral("Generando informe..."), 70);
+        appendLine(cursor, m_sheet, QStringLiteral("INDICE DE CONTENIDOS"), tsTitulos, psLeft, true);
+        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+        addIndexLines(cursor, m_contents);
+    }
+    if (m_plan.Figures) {
+        if (m_status)
+            m_status->SetProgress(80);
+        appendLine(cursor, m_sheet, QStringLiteral("INDICE DE FIGURAS"), tsTitulos, psLeft, true);
+        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+        appendLine(cursor, m_sheet, QStringLiteral("TABLAS"), tsSubtitulo2, psLeft);
+        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+        if (m_status)
+            m_status->SetProgress(90);
+        addIndexLines(cursor, m_tables);
+        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+        appendLine(cursor, m_sheet, QStringLiteral("GRAFICOS"), tsSubtitulo2, psLeft);
+        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+        addIndexLines(cursor, m_charts);
+    }
+}
+
+void TReport::DrawDecoration(QPainter &painter, int page, const QRectF &area) const
+{
+    if (page < 2)
+        return;
+    const TTextStyle &style = m_sheet.TextStyles.at(tsEncabezado);
+    const QFont &font = style.Font;
+    painter.setPen(style.Color);
+    const QFontMetricsF metrics(font, TPaginator::LayoutDevice());
+    const double lineHeight = metrics.height();
+    const auto drawText = [&](const QRectF &rect, Qt::Alignment alignment, const QString &text) {
+        DrawTextLine(painter, rect, alignment, text, font);
+    };
+    const QRectF above(area.left(), area.top() - kDecorationGap - lineHeight, area.width(), lineHeight);
+    const QRectF below(area.left(), area.bottom() + kDecorationGap, area.width(), lineHeight);
+    if (m_plan.AutoHeader) {
+        drawText(above, Qt::AlignLeft | Qt::AlignBottom, m_plan.Title);
+        drawText(above, Qt::AlignRight | Qt::AlignBottom, m_plan.Company);
+        drawText(below, Qt::AlignLeft | Qt::AlignTop, m_plan.City);
+        // Thin rules between the decoration and the text.
+        painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 0.5));
+        painter.drawLine(QPointF(area.left(), area.top() - kDecorationGap / 2),
+                         QPointF(area.right(), area.top() - kDecorationGap / 2));
+        painter.drawLine(QPointF(area.left(), area.bottom() + kDecorationGap / 2),
+                         QPointF(area.right(), area.bottom() + kDecorationGap / 2));
+        painter.setPen(style.Color);
+    } else {
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        if (m_header && !m_header->isEmpty()) {
+            // The header ends just above the text area.
+            const double height = m_header->size().height();
+            painter.save();
+            painter.translate(area.left(), area.top() - kDecorationGap / 2 - height);
+            m_header->documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+        if (m_footer && !m_footer->isEmpty()) {
+            painter.save();
+            painter.translate(area.left(), area.bottom() + kDecorationGap / 2);
+            // The page number keeps the right end of the footer's first line.
+            m_footer->setTextWidth(area.width() - metrics.horizontalAdvance(QStringLiteral("0000")));
+            m_footer->documentLayout()->draw(&painter, context);
+            painter.restore();
+        }
+    }
+    drawText(below, Qt::AlignRight | Qt::AlignTop, QString::number(page));
+}
+
+void ListEmbeddedObjects(const QTextDocument *document, const TTablasMgr &tables,
+                         QList<TReportEntry> &tableEntries, QList<TReportEntry> &chartEntries)
+{
+    tableEntries.clear();
+    chartEntries.clear();
+    const QString tablePrefix = RichText::TableItemName(0).chopped(1);
+    const QString chartPrefix = RichText::ChartItemName(0).chopped(1);
+    const auto titleOf = [&](const QString &name, const QString &prefix, QString &title) {
+        if (!name.startsWith(prefix))
+            return false;
+        bool ok = false;
+        const int id = name.mid(prefix.size()).toInt(&ok);
+        const TResultTable *table = ok ? tables.FindTable(id) : nullptr;
+        if (!table)
+            return false;
+        title = table->Title;
+        return true;
+    };
+    // Tables: frames in document order, nested ones included.
+    std::function<void(QTextFrame *)> walk = [&](QTextFrame *frame) {
+        for (QTextFrame *child : frame->childFrames()) {
+            QString title;
+            if (auto *table = qobject_cast<QTextTable *>(child);
+                table && titleOf(RichText::ItemName(table->format()), tablePrefix, title))
+                tableEntries.append({title, table->firstPosition(), 0});
+            walk(child);
+        }
+    };
+    walk(document->rootFrame());
+    for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(document)) {
+        QString title;
+        if (titleOf(item.name, chartPrefix, title))
+            chartEntries.append({title, item.position, 0});
+    }
+}
+
+// A stored document (a chapter body, the header or the footer) decoded into
+// document; false when the bytes are empty or cannot be read.
+static bool decodeDocument(const QByteArray &bytes, QTextDocument *document)
+{
+    if (bytes.isEmpty())
+        return false;
+    try {
+        DocumentCodec::Decode(bytes, document);
+    } catch (const EDocumentFormat &) {
+        return false;
+    }
+    return !document->isEmpty();
+}
+
+void TReport::addBody(QTextCursor &cursor, const QByteArray &body)
+{
+    QTextDocument decoded;
+    EmbeddedPicture::Register(&decoded);
+    if (!decodeDocument(body, &decoded))
+        return;
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertFragment(QTextDocumentFragment(&decoded));
+    cursor.movePosition(QTextCursor::End);
+}
+
+void TReport::loadDecorationDocuments()
+{
+    m_header.reset();
+    m_footer.reset();
+    if (m_plan.AutoHeader)
+        return;
+    const double width = m_paginator.ContentSize().width();
+    const auto load = [&](const QByteArray &bytes) {
+        auto document = std::make_unique<QTextDocument>();
+        EmbeddedPicture::Register(document.get());
+        if (!decodeDocument(bytes, document.get()))
+            return std::unique_ptr<QTextDocument>();
+        document->documentLayout()->setPaintDevice(TPaginator::LayoutDevice());
+        document->setUseDesignMetrics(true);
+        document->setDocumentMargin(0);
+        document->setTextWidth(width);
+        return document;
+    };
+    m_header = load(m_plan.Header);
+    m_footer = load(m_plan.Footer);
+}
+
+TPdfInfo ReportPdfInfo(const TReportPlan &plan, const QString &creator)
+{
+    return {plan.Title, plan.Author, plan.Description, creator};
+}

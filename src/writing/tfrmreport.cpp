@@ -1,0 +1,161 @@
+#include "tfrmreport.h"
+
+#include "reportexport.h"
+#include "statusreport.h"
+#include "utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
+
+std::function<QString(const QString &, const QString &)> TfrmReport::SaveDialogHook;
+std::function<bool(const QString &)> TfrmReport::OpenFileHook;
+
+namespace {
+
+// Restores the cursor and shows "Listo" when an export ends, also by an
+// error.
+struct ExportScope {
+    std::function<void()> end;
+    ~ExportScope() { end(); }
+};
+
+} // namespace
+
+TfrmReport::TfrmReport(Tdtm &dtm, TTablasMgr &tables, IStatusReport *mainStatus,
+                       const QString &applicationTitle, QWidget *mainWindow)
+    : TPrintPreview(mainWindow), m_report(dtm, tables), m_mainStatus(mainStatus),
+      m_applicationTitle(applicationTitle)
+{
+    setObjectName(QStringLiteral("frmReport"));
+    setWindowTitle(applicationTitle + QStringLiteral(" - ") + QStringLiteral("Vista preliminar"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    if (mainWindow)
+        setGeometry(mainWindow->geometry());
+    SetPaginator(&m_report.Paginator());
+    m_report.SetStatusReport(mainStatus);
+    m_report.SetStateListener([this](const QString &text) {
+        if (isVisible())
+            StatePanel()->setText(text);
+    });
+
+    m_export = new QAction(QIcon::fromTheme(QStringLiteral("document-export")), QStringLiteral("Exportar"), this);
+    m_export->setToolTip(QStringLiteral("Exportar a Word"));
+    m_pdf = new QAction(QIcon::fromTheme(QStringLiteral("application-pdf")), QStringLiteral("Crear PDF"), this);
+    m_pdf->setToolTip(QStringLiteral("Exportar a PDF"));
+    connect(m_export, &QAction::triggered, this, &TfrmReport::ExportCommand);
+    connect(m_pdf, &QAction::triggered, this, &TfrmReport::CreatePdfCommand);
+    connect(CommandAction(cmdPrint), &QAction::triggered, this, &TfrmReport::PrintCommand);
+    AddToToolBar({cmdFirst, cmdPrior, cmdNext, cmdLast, -1, cmdZoomOut, cmdZoomIn, cmdPageWidth,
+                  cmdWholePage, -1, cmdSetup, cmdPrint});
+    ToolBar()->addAction(m_export);
+    ToolBar()->addAction(m_pdf);
+    AddToToolBar({-1, cmdClose});
+}
+
+TfrmReport::~TfrmReport() = default;
+
+void TfrmReport::Build()
+{
+    m_report.Build(Printer().pageLayout());
+    RefreshPages();
+}
+
+void TfrmReport::ShowPreview()
+{
+    Build();
+    if (!isVisible())
+        exec();
+}
+
+void TfrmReport::PrintWithoutPreview()
+{
+    Build();
+    PrintCommand();
+}
+
+void TfrmReport::showEvent(QShowEvent *event)
+{
+    TPrintPreview::showEvent(event);
+    UpdateNavigation();
+}
+
+void TfrmReport::PrinterChanged()
+{
+    // Another paper moves the pages the indexes point at: build again.
+    Build();
+}
+
+void TfrmReport::ShowState(const QString &text)
+{
+    if (isVisible())
+        TPrintPreview::ShowState(text);
+    else if (m_mainStatus)
+        m_mainStatus->SetStatusText(text);
+}
+
+void TfrmReport::ShowPrintProgress(int page, int count)
+{
+    ShowState(QStringLiteral("Imprimiendo página %1...").arg(page));
+    if (!isVisible() && m_mainStatus && count > 0)
+        m_mainStatus->SetProgress(page * 100 / count);
+}
+
+void TfrmReport::PrintCommand()
+{
+    if (!PrintWithDialog(m_report.Plan().Title))
+        return;
+    if (m_mainStatus)
+        m_mainStatus->SetStatus(0, QStringLiteral("Informe enviado a la impresora"));
+    if (isVisible())
+        accept();
+}
+
+QString TfrmReport::askSaveFile(const QString &filter, const QString &suffix)
+{
+    if (SaveDialogHook)
+        return SaveDialogHook(filter, suffix);
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void TfrmReport::ExportCommand()
+{
+    const QString path = askSaveFile(QStringLiteral("Texto enriquecido (*.rtf *.RTF)"), QStringLiteral("rtf"));
+    if (path.isEmpty())
+        return;
+    ShowState(QStringLiteral("Exportando a RTF..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExportScope scope{[this] {
+        QApplication::restoreOverrideCursor();
+        ShowState(QStringLiteral("Listo"));
+    }};
+    WriteReportRtf(*m_report.Document(), path);
+    if (OpenFileHook)
+        OpenFileHook(path);
+    else
+        ShellOpen(path);
+}
+
+void TfrmReport::CreatePdfCommand()
+{
+    const QString path = askSaveFile(QStringLiteral("Archivo PDF (*.pdf *.PDF)"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    ShowState(QStringLiteral("Exportando a PDF..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExportScope scope{[this] {
+        QApplication::restoreOverrideCursor();
+        ShowState(QStringLiteral("Listo"));
+    }};
+    WritePdf(m_report.Paginator(), ReportPdfInfo(m_report.Plan(), m_applicationTitle), path);
+}

@@ -1,0 +1,195 @@
+// Refreshing the tables and charts embedded in a document: fresh figures,
+// a chart's own size kept, other objects left alone, lists for the report.
+
+#include "chart/drawchart.h"
+#include "embeddedpicture.h"
+#include "embeddedrefresh.h"
+#include "richtextstyles.h"
+#include "tablerender.h"
+#include "writingplan.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTest>
+
+namespace {
+
+// The text of every cell of the named table, row by row.
+QStringList tableText(QTextDocument *document, const QString &name)
+{
+    QStringList cells;
+    QTextTable *table = RichText::FindTable(document, name);
+    if (!table)
+        return cells;
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor a = cell.firstCursorPosition();
+            a.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << a.selectedText();
+        }
+    return cells;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+EmbeddedPicture::Item pictureNamed(const QTextDocument *document, const QString &name)
+{
+    for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(document))
+        if (item.name == name)
+            return item;
+    return {};
+}
+
+} // namespace
+
+class TestEmbeddedRefresh : public QObject {
+    Q_OBJECT
+private slots:
+    void objectId_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<char>("kind");
+        QTest::newRow("table") << "Tabla7" << 7 << 'T';
+        QTest::newRow("chart") << "Grafico12" << 12 << 'G';
+        QTest::newRow("two characters at most") << "Tabla123" << 12 << 'T';
+        QTest::newRow("no number") << "Tabla" << 0 << '\0';
+        QTest::newRow("letters after the prefix") << "Graficos" << 0 << '\0';
+        QTest::newRow("user picture") << "foto.png" << 0 << '\0';
+    }
+    void objectId()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, id);
+        QFETCH(char, kind);
+        char found = 'x';
+        QCOMPARE(EmbeddedObjectId(name, &found), id);
+        QCOMPARE(found, kind);
+    }
+
+    // Tabla7 shows the figures of the last generation; a chart the user
+    // enlarged keeps its size; user objects and unknown ids stay as they
+    // were; the report's lists name every refreshed object in order.
+    void refreshReplacesNamedObjects()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        EmbeddedPicture::Register(&document);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Antes de la cuenta de resultados."));
+        cursor.insertBlock();
+        QVERIFY(InsertTable(plan.mgr, plan.dtm.tblTableType, cursor, 7, sheet));
+        cursor.insertText(QStringLiteral("Entre tabla y gráfico."));
+        cursor.insertBlock();
+        QVERIFY(InsertChart(plan.mgr, plan.dtm.tblChartType, cursor, 12));
+        cursor.insertBlock();
+        QVERIFY(EmbeddedPicture::InsertBitmap(cursor, pngBytes(), QStringLiteral("foto.png"),
+                                              QSizeF(40, 30)));
+        cursor.insertBlock();
+        QTextTableFormat userFormat;
+        RichText::SetItemName(userFormat, QStringLiteral("Tabla99")); // not in the catalogue
+        QTextTable *user = cursor.insertTable(1, 1, userFormat);
+        user->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("mía"));
+
+        const int chartPos = pictureNamed(&document, QStringLiteral("Grafico12")).position;
+        EmbeddedPicture::SetSize(&document, chartPos, QSizeF(800, 480));
+        const QStringList before = tableText(&document, QStringLiteral("Tabla7"));
+        const QByteArray chartBefore =
+            EmbeddedPicture::PictureFormat(&document, chartPos).property(EmbeddedPicture::SvgDataProperty).toByteArray();
+
+        // New figures: every expense doubles.
+        plan.dtm.adocMain.exec(QStringLiteral("UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" * 2"));
+        plan.mgr.GenerateAll();
+        const int blocks = document.blockCount();
+
+        QList<EmbeddedObject> tables, charts;
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet, &tables, &charts),
+                 2);
+
+        // the table: the figures of a fresh rendering, not the old ones
+        QTextDocument fresh;
+        QTextCursor freshCursor(&fresh);
+        InsertTable(plan.mgr, plan.dtm.tblTableType, freshCursor, 7, sheet);
+        const QStringList after = tableText(&document, QStringLiteral("Tabla7"));
+        QCOMPARE(after, tableText(&fresh, QStringLiteral("Tabla7")));
+        QVERIFY(after != before);
+        // the chart: a new snapshot at the size the user gave it
+        const EmbeddedPicture::Item chart = pictureNamed(&document, QStringLiteral("Grafico12"));
+        QVERIFY(chart.vector);
+        QCOMPARE(chart.size, QSizeF(800, 480));
+        QVERIFY(EmbeddedPicture::PictureFormat(&document, chart.position)
+                    .property(EmbeddedPicture::SvgDataProperty).toByteArray() != chartBefore);
+        // user objects and an unknown id untouched
+        const EmbeddedPicture::Item photo = pictureNamed(&document, QStringLiteral("foto.png"));
+        QCOMPARE(photo.size, QSizeF(40, 30));
+        QCOMPARE(tableText(&document, QStringLiteral("Tabla99")), QStringList{QStringLiteral("mía")});
+        // the text around is kept and no paragraph is added
+        QVERIFY(document.toPlainText().startsWith(QStringLiteral("Antes de la cuenta de resultados.")));
+        QVERIFY(document.toPlainText().contains(QStringLiteral("Entre tabla y gráfico.")));
+        QCOMPARE(document.blockCount(), blocks);
+        // the lists
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables.first().Title, plan.mgr.FindTable(7)->Title);
+        QCOMPARE(tables.first().Id, 7);
+        QCOMPARE(charts.size(), 1);
+        QCOMPARE(charts.first().Id, 12);
+        QCOMPARE(charts.first().Position, chart.position);
+        QVERIFY(tables.first().Position < charts.first().Position);
+    }
+
+    // A chart at the size it was inserted with, and a chart shown at its
+    // natural size (no size of its own), keep that after a refresh.
+    void sizesOfUntouchedCharts()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QVERIFY(InsertChart(plan.mgr, plan.dtm.tblChartType, cursor, 4));
+        cursor.insertBlock();
+        QVERIFY(InsertChart(plan.mgr, plan.dtm.tblChartType, cursor, 6));
+        const QSizeF inserted = pictureNamed(&document, QStringLiteral("Grafico4")).size;
+        EmbeddedPicture::SetSize(&document, pictureNamed(&document, QStringLiteral("Grafico6")).position,
+                                 QSizeF(0, 0));
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 2);
+        QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
+        const EmbeddedPicture::Item natural = pictureNamed(&document, QStringLiteral("Grafico6"));
+        QVERIFY(natural.vector);
+        QVERIFY(natural.size.isEmpty());
+    }
+
+    // A document without embedded objects is not changed at all.
+    void plainDocumentUntouched()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("Solo texto."));
+        document.setModified(false);
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 0);
+        QVERIFY(!document.isModified());
+        QCOMPARE(document.toPlainText(), QStringLiteral("Solo texto."));
+    }
+};
+
+QTEST_MAIN(TestEmbeddedRefresh)
+#include "tst_embeddedrefresh.moc"
