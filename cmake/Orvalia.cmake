@@ -28,10 +28,17 @@ function(orv_layer_library name folder)
     ORV_VERSION_TWEAK=${PROJECT_VERSION_TWEAK})
 endfunction()
 
+# The environment of a test: offscreen widgets, a private HOME and XDG folders
+# under home (so that no test touches the real user's settings or files), and
+# the given locale.
+function(orv_test_environment out home locale)
+  set(${out} "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;TMPDIR=${home}/tmp;LC_ALL=${locale};LANG=${locale}" PARENT_SCOPE)
+  file(MAKE_DIRECTORY "${home}/tmp")
+endfunction()
+
 # Every tests/<area>/tst_<unit>.cpp is one QtTest executable, registered with
-# CTest as <area>/<unit>. Widget tests run on the offscreen platform, and every
-# test gets a private HOME and XDG folders so that no test touches the real
-# user's settings or files.
+# CTest as <area>/<unit> and run under the Spanish locale of the program's
+# users (es_ES.UTF-8).
 function(orv_area_tests area)
   set(_libs ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
@@ -48,9 +55,18 @@ function(orv_area_tests area)
       add_dependencies(${_target} orv_data)
     endif()
     add_test(NAME "${area}/${_unit}" COMMAND ${_target})
-    set_tests_properties("${area}/${_unit}" PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache;TMPDIR=${_home}/tmp;LC_ALL=C.UTF-8;LANG=C.UTF-8")
-    file(MAKE_DIRECTORY "${_home}/tmp")
+    orv_test_environment(_env "${_home}" "es_ES.UTF-8")
+    set_tests_properties("${area}/${_unit}" PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
+  endforeach()
+endfunction()
+
+# Registers the suite <area>/<unit> once more for each locale given, as
+# <area>/<unit>@<locale>: suites whose results must not depend on the locale.
+function(orv_tests_also_under area unit)
+  foreach(_locale IN LISTS ARGN)
+    set(_name "${area}/${unit}@${_locale}")
+    add_test(NAME "${_name}" COMMAND "tst_${area}_${unit}")
+    orv_test_environment(_env "${CMAKE_BINARY_DIR}/testhome/${area}_${unit}_${_locale}" "${_locale}")
+    set_tests_properties("${_name}" PROPERTIES TIMEOUT 300 ENVIRONMENT "${_env}")
   endforeach()
 endfunction()

@@ -67,7 +67,7 @@ TSubBInmo::TSubBInmo(SqliteDatabase *db) : TMyTable(db)
 {
     TitleColPos = posLeft;
     TotalRowPos = posTop;
-    SetSQL(QStringLiteral("SELECT Nombre, Concepto, Importe, Mes, Formapago "
+    SetSQL(QStringLiteral("SELECT Nombre, Concepto, Importe, max(Mes, 1) AS Mes, Formapago "
                           "FROM Inversión, TipoInversión "
                           "WHERE TipoInversión.IdTipoInversión = Inversión.IdTipoInversión "
                           "ORDER BY Inversión.IdTipoInversión, Inversión.IdInversión;"));
@@ -211,7 +211,8 @@ TSubBFondos::TSubBFondos(SqliteDatabase *db) : TMyTable(db)
 {
     TitleColPos = posLeft;
     TotalRowPos = posTop;
-    SetSQL(QStringLiteral("SELECT Mes, Sum(Importe) as Total FROM Financiación WHERE IdTipoFinanciación = 2 GROUP BY Mes;"));
+    SetSQL(QStringLiteral("SELECT max(Mes, 1) AS Mes, Sum(Importe) as Total FROM Financiación WHERE IdTipoFinanciación = 2 "
+                          "GROUP BY max(Mes, 1);"));
 }
 
 void TSubBFondos::Generate()
@@ -261,7 +262,7 @@ TSubBAcreLargo::TSubBAcreLargo(SqliteDatabase *db) : TMyTable(db)
 {
     TitleColPos = posLeft;
     TotalRowPos = posTop;
-    SetSQL(QStringLiteral("SELECT Mes, Concepto, Importe, Plazo, Interés FROM Financiación "
+    SetSQL(QStringLiteral("SELECT max(Mes, 1) AS Mes, Concepto, Importe, Plazo, Interés FROM Financiación "
                           "WHERE IdTipoFinanciación = 1 ORDER BY Concepto, IdFinanciación;"));
 }
 

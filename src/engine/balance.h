@@ -8,7 +8,8 @@
 // first-establishment fifths, tax and dividends the income statement wrote
 // into it), ProfitBeforeTax of the income statement (position 15) and the
 // stock of the sales engine. Only the investments, the owners' contributions
-// and the loans are read from the plan database.
+// and the loans are read from the plan database (a stored month below 1 read
+// as month 1).
 //
 // Blocks, top to bottom, each with its total row at the top unless said:
 //   TSubBInmo       "Inmovilizado" (net fixed assets)

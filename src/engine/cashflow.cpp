@@ -289,7 +289,7 @@ std::vector<FinancingRow> FinancingRows(SqliteDatabase *db, int n)
 {
     TQuery q(db);
     q.setSQL(QStringLiteral(
-        "SELECT Concepto, Importe, Mes, Nombre, Financiación.IdTipoFinanciación "
+        "SELECT Concepto, Importe, max(Mes, 1) AS Mes, Nombre, Financiación.IdTipoFinanciación "
         "FROM Financiación, TipoFinanciación "
         "WHERE Financiación.IdTipoFinanciación = TipoFinanciación.IdTipoFinanciación "
         "ORDER BY Nombre, Concepto, IdFinanciación;"));
@@ -299,9 +299,7 @@ std::vector<FinancingRow> FinancingRows(SqliteDatabase *db, int n)
         const QString name = q.asString(u"Nombre");
         if (rows.empty() || rows.back().Name != name)
             rows.push_back({name, q.asInteger(u"IdTipoFinanciación"), Months(n)});
-        int month = int(q.asInteger(u"Mes"));
-        if (month == 0)
-            month = 1;
+        const int month = int(q.asInteger(u"Mes"));
         if (month >= 1 && month <= n)
             rows.back().Amounts[size_t(month)] += q.asMoney(u"Importe");
     }
@@ -311,8 +309,8 @@ std::vector<FinancingRow> FinancingRows(SqliteDatabase *db, int n)
 void ScheduleLoans(SqliteDatabase *db, int n, MonthAmounts &payments, YearAmounts *interest)
 {
     TQuery q(db);
-    q.setSQL(QStringLiteral("SELECT Mes, Plazo, Cuota, Importe, Interés FROM Financiación "
-                            "ORDER BY Mes, IdFinanciación;"));
+    q.setSQL(QStringLiteral("SELECT max(Mes, 1) AS Mes, Plazo, Cuota, Importe, Interés FROM Financiación "
+                            "ORDER BY max(Mes, 1), IdFinanciación;"));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int start = int(q.asInteger(u"Mes"));
@@ -333,8 +331,8 @@ void ScheduleInvestments(SqliteDatabase *db, int n, MonthAmounts &payments, Mont
                          YearAmounts *depreciation)
 {
     TQuery q(db);
-    q.setSQL(QStringLiteral("SELECT Importe, Amortización, IVA, Mes, FormaPago FROM Inversión "
-                            "ORDER BY Mes, IdInversión;"));
+    q.setSQL(QStringLiteral("SELECT Importe, Amortización, IVA, max(Mes, 1) AS Mes, FormaPago FROM Inversión "
+                            "ORDER BY max(Mes, 1), IdInversión;"));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const Money importe = q.asMoney(u"Importe");

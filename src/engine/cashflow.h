@@ -148,6 +148,10 @@ struct FinancingRow {
 // One entry per financing type name, in name order.
 std::vector<FinancingRow> FinancingRows(SqliteDatabase *db, int n);
 
+// Every reading of the month Mes of an investment or a financing row in the
+// engine takes a stored month below 1 (plans saved before data entry refused
+// it) as month 1.
+//
 // Loan instalments (Financiación rows: Cuota from month Mes for Plazo months)
 // of months 1..n; with interest, the interest part of each instalment by the
 // French method is added to its year.

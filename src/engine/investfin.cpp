@@ -18,14 +18,14 @@ const QString AmountFormat = QStringLiteral("###,##0");
 // month; the key settles equal amounts. An investment without a type is
 // listed: only type ?1 is left out.
 const QString InvestmentListSql = QStringLiteral(
-    "SELECT Concepto, Importe, Mes, Amortización FROM Inversión "
+    "SELECT Concepto, Importe, max(Mes, 1) AS Mes, Amortización FROM Inversión "
     "WHERE IFNULL(IdTipoInversión, 0) <> ?1 "
-    "ORDER BY Mes, Importe DESC, IdInversión");
+    "ORDER BY max(Mes, 1), Importe DESC, IdInversión");
 
 const QString InvestmentByMonthSql = QStringLiteral(
-    "SELECT Mes, Sum(Importe) AS Total FROM Inversión "
+    "SELECT max(Mes, 1) AS Mes, Sum(Importe) AS Total FROM Inversión "
     "WHERE IFNULL(IdTipoInversión, 0) <> ?1 "
-    "GROUP BY Mes ORDER BY Mes");
+    "GROUP BY max(Mes, 1) ORDER BY max(Mes, 1)");
 
 const QString TypesInUseSql = QStringLiteral(
     "SELECT TipoFinanciación.IdTipoFinanciación FROM TipoFinanciación, Financiación "
@@ -35,7 +35,7 @@ const QString TypesInUseSql = QStringLiteral(
 // The financing of each type, the types in the order of their names (two
 // types of the same name one after the other, by key).
 const QString FinancingSql = QStringLiteral(
-    "SELECT TipoFinanciación.Nombre, Financiación.IdTipoFinanciación, Mes, Importe "
+    "SELECT TipoFinanciación.Nombre, Financiación.IdTipoFinanciación, max(Mes, 1) AS Mes, Importe "
     "FROM Financiación, TipoFinanciación "
     "WHERE Financiación.IdTipoFinanciación = TipoFinanciación.IdTipoFinanciación "
     "ORDER BY TipoFinanciación.Nombre, Financiación.IdTipoFinanciación, "

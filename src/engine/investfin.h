@@ -14,8 +14,8 @@
 // (deposits and guarantees, financial assets) are left out of both; an
 // investment without a type is not of type 3 and is counted.
 //
-// Calendar: plan month m belongs to plan year (m − 1) div 12 + 1; a month of 0
-// or below counts in year 1. Amounts of months after 60 have no year column
+// Calendar: plan month m belongs to plan year (m − 1) div 12 + 1. A stored
+// month below 1 (plans saved before data entry refused it) is read as month 1. Amounts of months after 60 have no year column
 // and are left out of the yearly figures.
 //
 // Values: amounts are exact Money shown with "###,##0", right-aligned. Sums

@@ -1,6 +1,7 @@
 #include "datasetgrid.h"
 
 #include "messages.h"
+#include "numbervalidator.h"
 #include "tminidbnav.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ QWidget *DataSetDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         combo->addItems(picks);
         combo->setFrame(false);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        limitToNumbers(combo->lineEdit(), index);
         return combo;
     }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -117,8 +119,17 @@ QWidget *DataSetDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         if (maxLength > 0)
             line->setMaxLength(maxLength);
         line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        limitToNumbers(line, index);
     }
     return editor;
+}
+
+// Integer and number cells refuse, keystroke by keystroke, what cannot be a number.
+void DataSetDelegate::limitToNumbers(QLineEdit *line, const QModelIndex &index)
+{
+    const auto kind = DataSetModel::NumberKind(index.data(DataSetModel::NumberKindRole).toInt());
+    if (line && kind != DataSetModel::NumberKind::None)
+        line->setValidator(new NumberInputValidator(kind == DataSetModel::NumberKind::Integer, line));
 }
 
 void DataSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -127,6 +138,8 @@ void DataSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
         const QString text = index.data(Qt::EditRole).toString();
         if (combo->isEditable()) {
             combo->setEditText(text);
+            // Typing into the cell replaces its value, as in a text cell.
+            combo->lineEdit()->selectAll();
         } else {
             combo->setCurrentIndex(combo->findText(text));
         }
@@ -138,10 +151,9 @@ void DataSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
 void DataSetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const QString text = combo->isEditable() ? combo->currentText() : combo->currentText();
         if (!combo->isEditable() && combo->currentIndex() < 0)
             return;
-        model->setData(index, text, Qt::EditRole);
+        model->setData(index, combo->currentText(), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -7,9 +7,11 @@
 //   abandons the cell's edit, and with no cell editor open the row's edit.
 // - Insert appends a row and Ctrl+Delete deletes the current one, when the
 //   grid's navigator offers those commands.
-// - Pick-list columns edit with an editable drop-down, lookup columns with a
-//   drop-down of the looked-up names, text columns limit input to the
-//   field's size; read-only columns do not edit.
+// - Pick-list columns edit with an editable drop-down (what is typed replaces
+//   the value; the model refuses a value outside the list), lookup columns
+//   with a drop-down of the looked-up names showing the current one, text
+//   columns limit input to the field's size, integer and number columns to
+//   what can be a number (numbervalidator.h); read-only columns do not edit.
 // - Leaving the grid posts the row being edited; when the post fails the
 //   focus comes back to the grid (the rules have shown their message; any
 //   other error shows the error box).
@@ -54,6 +56,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    static void limitToNumbers(class QLineEdit *line, const QModelIndex &index);
 };
 
 class DataSetGrid : public QTableView {

@@ -2,6 +2,9 @@
 
 #include "messages.h"
 #include "numberformat.h"
+#include "numberinput.h"
+
+#include <QScopedValueRollback>
 
 const QString DataSetModel::MoneyFormat = QStringLiteral("#,##0.00");
 
@@ -11,11 +14,20 @@ DataSetModel::DataSetModel(TDataSet &dataSet, const QList<GridColumn> &columns, 
     for (const GridColumn &column : m_columns)
         m_fields << m_dataSet.FieldByName(column.field);
     m_dataSet.addObserver(this);
+    for (const TField *field : std::as_const(m_fields)) {
+        TDataSet *lookup = field->fieldKind() == TFieldKind::Lookup ? field->def().lookupDataSet : nullptr;
+        if (lookup && lookup != &m_dataSet && !m_lookups.contains(lookup)) {
+            m_lookups << lookup;
+            lookup->addObserver(this);
+        }
+    }
     rebuild();
 }
 
 DataSetModel::~DataSetModel()
 {
+    for (TDataSet *lookup : std::as_const(m_lookups))
+        lookup->removeObserver(this);
     m_dataSet.removeObserver(this);
 }
 
@@ -52,6 +64,7 @@ QStringList DataSetModel::lookupItems(int column) const
     TDataSet &lookup = *field->def().lookupDataSet;
     if (!lookup.Active() || lookup.State() != TDataSetState::Browse)
         return items;
+    const QScopedValueRollback reading(m_readingLookup, true);
     const TBookmark here = lookup.GetBookmark();
     lookup.DisableControls();
     try {
@@ -122,6 +135,12 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return field->fieldKind() == TFieldKind::Lookup;
     case MaxLengthRole:
         return field->dataType() == TFieldType::Text ? field->size() : 0;
+    case NumberKindRole:
+        if (!field->isNumeric() || field->fieldKind() == TFieldKind::Lookup)
+            return int(NumberKind::None);
+        return int(field->dataType() == TFieldType::Money || field->dataType() == TFieldType::Double
+                       ? NumberKind::Decimal
+                       : NumberKind::Integer);
     default:
         return QVariant();
     }
@@ -135,6 +154,12 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     const QString text = value.toString();
     if (m_dataSet.State() == TDataSetState::Browse && text == m_rows.value(index.row()).edit.value(index.column()))
         return true; // nothing typed: the row is not put into editing
+    if (!text.trimmed().isEmpty() && !inPickList(index.column(), text)) {
+        ShowWarning(QStringLiteral("«%1» no es un valor admitido para \"%2\". Elija uno de la lista: %3.")
+                        .arg(text.trimmed(), headerData(index.column(), Qt::Horizontal).toString(),
+                             m_columns[index.column()].pickList.join(QStringLiteral(", "))));
+        return false;
+    }
     try {
         if (index.row() != currentRow() && !setCurrentRow(index.row()))
             return false;
@@ -150,6 +175,24 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         ShowErrorBox(e.message());
     }
     sync();
+    return false;
+}
+
+// A column without a pick list takes any value; one with a pick list only
+// its values, compared as numbers when they are numbers ("030" is "30").
+bool DataSetModel::inPickList(int column, const QString &text) const
+{
+    const QStringList &picks = m_columns[column].pickList;
+    if (picks.isEmpty())
+        return true;
+    const auto number = readNumberText(text);
+    for (const QString &pick : picks) {
+        if (pick.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+        const auto value = readNumberText(pick);
+        if (number && value && *number == *value)
+            return true;
+    }
     return false;
 }
 
@@ -203,6 +246,34 @@ DataSetModel::RowTexts DataSetModel::currentTexts() const
     return texts;
 }
 
+QList<DataSetModel::RowTexts> DataSetModel::walkRows()
+{
+    QList<RowTexts> rows;
+    m_walking = true;
+    const int here = m_dataSet.RecNo();
+    const TBookmark mark = m_dataSet.GetBookmark();
+    const bool eof = m_dataSet.Eof(), bof = m_dataSet.Bof();
+    m_dataSet.DisableControls();
+    try {
+        for (int r = 1; r <= m_dataSet.RecordCount(); ++r) {
+            m_dataSet.setRecNo(r);
+            rows << currentTexts();
+        }
+        if (m_dataSet.BookmarkValid(mark))
+            m_dataSet.GotoBookmark(mark);
+        else
+            m_dataSet.setRecNo(here);
+        if (eof && here == m_dataSet.RecordCount())
+            m_dataSet.Last();
+        else if (bof && here == 1)
+            m_dataSet.First();
+    } catch (const std::exception &) {
+    }
+    m_dataSet.EnableControls();
+    m_walking = false;
+    return rows;
+}
+
 void DataSetModel::rebuild()
 {
     if (m_walking)
@@ -211,28 +282,7 @@ void DataSetModel::rebuild()
     m_rows.clear();
     if (m_dataSet.Active() && !m_dataSet.IsEmpty()) {
         if (m_dataSet.State() == TDataSetState::Browse) {
-            m_walking = true;
-            const int here = m_dataSet.RecNo();
-            const TBookmark mark = m_dataSet.GetBookmark();
-            const bool eof = m_dataSet.Eof(), bof = m_dataSet.Bof();
-            m_dataSet.DisableControls();
-            try {
-                for (int r = 1; r <= m_dataSet.RecordCount(); ++r) {
-                    m_dataSet.setRecNo(r);
-                    m_rows << currentTexts();
-                }
-                if (m_dataSet.BookmarkValid(mark))
-                    m_dataSet.GotoBookmark(mark);
-                else
-                    m_dataSet.setRecNo(here);
-                if (eof && here == m_dataSet.RecordCount())
-                    m_dataSet.Last();
-                else if (bof && here == 1)
-                    m_dataSet.First();
-            } catch (const std::exception &) {
-            }
-            m_dataSet.EnableControls();
-            m_walking = false;
+            m_rows = walkRows();
         } else {
             // Editing: only the current row can be read.
             for (int r = 0; r < m_dataSet.RecordCount(); ++r)
@@ -268,13 +318,35 @@ void DataSetModel::sync()
     rebuild();
 }
 
-void DataSetModel::dataSetChanged(TDataSet *)
+void DataSetModel::dataSetChanged(TDataSet *dataSet)
 {
-    sync();
+    if (dataSet == &m_dataSet)
+        sync();
+    else
+        lookupChanged();
 }
 
-void DataSetModel::recordChanged(TDataSet *, TField *)
+// The names a lookup column shows come from another data set, which may open
+// or change after this one (a plan's data sets open one after another): the
+// texts are read again without resetting the grid, so an open editor stays.
+void DataSetModel::lookupChanged()
 {
+    if (m_walking || m_readingLookup || !m_dataSet.Active() || m_dataSet.IsEmpty()
+        || m_dataSet.State() != TDataSetState::Browse)
+        return;
+    QList<RowTexts> rows = walkRows();
+    if (rows.size() != m_rows.size()) {
+        rebuild();
+        return;
+    }
+    m_rows = std::move(rows);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void DataSetModel::recordChanged(TDataSet *dataSet, TField *)
+{
+    if (dataSet != &m_dataSet)
+        return;
     const int cur = currentRow();
     if (m_walking || cur < 0 || cur >= m_rows.size() || m_dataSet.RecordCount() != m_rows.size()) {
         sync();
@@ -284,13 +356,14 @@ void DataSetModel::recordChanged(TDataSet *, TField *)
     emit dataChanged(index(cur, 0), index(cur, columnCount() - 1));
 }
 
-void DataSetModel::scrolled(TDataSet *)
+void DataSetModel::scrolled(TDataSet *dataSet)
 {
-    if (!m_walking)
+    if (!m_walking && dataSet == &m_dataSet)
         emit currentRowChanged(currentRow());
 }
 
-void DataSetModel::stateChanged(TDataSet *)
+void DataSetModel::stateChanged(TDataSet *dataSet)
 {
-    sync();
+    if (dataSet == &m_dataSet)
+        sync();
 }

@@ -10,9 +10,14 @@
 // signals currentRowChanged when the data set moves, and setCurrentRow moves
 // the data set when the grid does.
 //
+// Lookup columns show names read from another data set; when that data set
+// opens or changes, the texts are read again.
+//
 // Writing a cell starts editing the row (Edit) and sets the field from the
-// text. A refusal of a rule (EAbort) is silent, any other error shows the
-// error box; either way the cell keeps its old value and setData gives false.
+// text (numbers as numberinput.h reads them). A value outside the column's
+// pick list is refused with a warning. A refusal of a rule (EAbort) is
+// silent, any other error shows the error box; either way the cell keeps its
+// old value and setData gives false.
 
 #include "tdataset.h"
 
@@ -25,7 +30,7 @@ struct GridColumn {
     QString field;           // the data set's field
     QString caption;         // empty: the field's display label
     QString group;           // common header over neighbouring columns ("Almacén")
-    QStringList pickList;    // values offered in a drop-down; typing stays allowed
+    QStringList pickList;    // the values the column takes, offered in a drop-down
     bool readOnly = false;
     bool visible = true;
     QString displayFormat;   // overrides the field's display mask
@@ -49,7 +54,9 @@ public:
         PickListRole,                  // cell: the pick list (QStringList)
         LookupRole,                    // cell: true for a lookup column
         MaxLengthRole,                 // cell: characters of a text column (0 unbounded)
+        NumberKindRole,                // cell: NumberKind of the column, as int
     };
+    enum class NumberKind { None, Integer, Decimal };
 
     // Mask shown for money fields that have none of their own.
     static const QString MoneyFormat;
@@ -98,12 +105,17 @@ private:
     };
     RowTexts currentTexts() const;
     QString displayOf(int column) const;
+    QList<RowTexts> walkRows();
+    bool inPickList(int column, const QString &text) const;
     void sync();
     void rebuild();
+    void lookupChanged();
 
     TDataSet &m_dataSet;
     QList<GridColumn> m_columns;
     QList<TField *> m_fields;
     QList<RowTexts> m_rows;
+    QList<TDataSet *> m_lookups;   // data sets the lookup columns read
     bool m_walking = false;
+    mutable bool m_readingLookup = false;
 };

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextStream>
@@ -50,6 +51,10 @@ HelpViewer::HelpViewer(const QString &folder, QWidget *parent)
             if (item->data(Qt::UserRole).toString() != currentPage())
                 showPage(item->data(Qt::UserRole).toString());
     });
+
+    // Esc and Ctrl+W close the window, as in the system's other help viewers.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     m_map = readMap(QDir(m_folder).filePath(QLatin1String(kMapFile)));
     fillContents();

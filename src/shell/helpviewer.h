@@ -7,7 +7,7 @@
 // are comments), and "indice.html", the index. Several topics may share a
 // page. The window shows a list of the pages on the left (by their titles)
 // and the page on the right; links between pages work, links to outside
-// addresses open in the system's browser.
+// addresses open in the system's browser. Esc and Ctrl+W close the window.
 
 #include <QHash>
 #include <QString>

@@ -26,10 +26,3 @@ QWidget *CreateWritingPage(QWidget *parent)
     page->setObjectName(QStringLiteral("frmRedaccion"));
     return page;
 }
-
-QWidget *CreateWebPage(QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("frmNavegador1"));
-    return page;
-}

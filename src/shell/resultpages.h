@@ -1,5 +1,5 @@
 #pragma once
-// The "Gráficos", "Redacción" and web pages of the main window.
+// The "Gráficos" and "Redacción" pages of the main window.
 
 class TFrameTab;
 class QWidget;
@@ -9,5 +9,3 @@ class QWidget;
 TFrameTab *CreateChartsPage(QWidget *parent);
 // The writing page.
 QWidget *CreateWritingPage(QWidget *parent);
-// The web page.
-QWidget *CreateWebPage(QWidget *parent);

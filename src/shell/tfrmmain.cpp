@@ -16,8 +16,10 @@
 #include "tconfig.h"
 #include "tconfigformbinder.h"
 #include "tdtm.h"
+#include "tfrmcheckversion.h"
 #include "tfrmfile.h"
 #include "tfrmgraficos.h"
+#include "tfrmnavegador.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 #include "utils.h"
@@ -238,7 +240,7 @@ void TfrmMain::createActions()
 
     // Plan
     connect(makeAction("actPropiedades", "&Propiedades", "document-properties"),
-            &QAction::triggered, this, [] {});
+            &QAction::triggered, this, &TfrmMain::PropertiesCommand);
     QAction *redaccion = makeAction("actRedaccion", "&Redacción", "accessories-text-editor",
                                     QKeySequence("Ctrl+R"));
     connect(redaccion, &QAction::triggered, this,
@@ -290,8 +292,13 @@ void TfrmMain::createActions()
     connect(makeAction("actSoporte", "&Soporte técnico", "applications-internet"),
             &QAction::triggered, this,
             [] { ShellOpen(QStringLiteral("https://www.tarvo.es/orvalia/soporte/")); });
-    makeAction("actActualizacion", "&Comprobar si existe una actualización",
-               "system-software-update");
+    connect(makeAction("actActualizacion", "&Comprobar si existe una actualización",
+                       "system-software-update"),
+            &QAction::triggered, this, [this] {
+                auto *dialog = new TfrmCheckVersion(m_config, this);
+                dialog->setModal(true);
+                dialog->show();
+            });
     connect(makeAction("actAcercaDe", "Acerca de...", "dialog-information"), &QAction::triggered,
             this, [this] {
                 QMessageBox::about(this, QStringLiteral("Acerca de Orvalia"),
@@ -506,7 +513,11 @@ void TfrmMain::createPages()
     m_frmGraficos = CreateChartsPage(m_pages);
     m_pages->addWidget(m_frmGraficos);
     m_pages->addWidget(CreateWritingPage(m_pages));
-    m_pages->addWidget(CreateWebPage(m_pages));
+    auto *web = new TfrmNavegador(
+        QDir(m_programFolder).filePath(QStringLiteral("html/home_ayudas_offline.htm")), *this,
+        m_pages);
+    m_tbNavegador->addActions(web->commands());
+    m_pages->addWidget(web);
 
     layout->addWidget(m_pages, 1);
     setCentralWidget(central);
@@ -742,6 +753,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     m_config.WriteLocalValue(QStringLiteral("Bars"), QString::fromLatin1(saveState().toBase64()));
     if (m_file)
         m_file->WriteRecentFiles();
+    // Quitting quits: the help window, a window of its own, goes too.
+    if (m_help)
+        m_help->close();
     event->accept();
 }
 

@@ -99,6 +99,9 @@ public:
     // Plan commands.
     bool ConfirmClosePlan();
     void NewPlanCommand();
+    // "&Propiedades": the plan properties; after "Aceptar" the tables or
+    // charts page shown brings its tables up to date.
+    void PropertiesCommand();
     void OpenCommand();
     void OpenPlanCommand(const QString &path);
     void SaveCommand();

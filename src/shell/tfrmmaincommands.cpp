@@ -14,6 +14,8 @@
 #include "tconfig.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
+#include "tfrmnewplan.h"
+#include "tfrmproperties.h"
 #include "tfrmredaccion.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
@@ -53,6 +55,14 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     createChartsFrame();
     createWritingFrame();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
+    // The new-plan assistant; a dimension chosen in it gets its price rows
+    // and the sales rows that go with them.
+    OnNewPlanWizard = [this] {
+        TfrmNewPlan wizard(*m_dtm, *this, this);
+        if (wizard.exec() == QDialog::Accepted)
+            TfrmNewPlan::GeneratePriceRows(*m_prices);
+        UpdateCommandStates();
+    };
     m_file->OnPlanOpened = [this] {
         m_tablas->BuildCatalogue(m_dtm->adocMain);
         // The market valuation lists the segments when the segment the user
@@ -345,7 +355,7 @@ void TfrmMain::UpdateCommandStates()
 
     for (const char *name : {"actCerrar", "actGuardarComo", "actRedaccion"})
         action(QLatin1String(name))->setEnabled(open);
-    action("actPropiedades")->setEnabled(false); // arrives with the plan properties dialog
+    action("actPropiedades")->setEnabled(open);
     for (QMenu *menu : {m_mnuDatos, m_mnuTablas, m_mnuGraficos, m_mnuPlan})
         menu->setEnabled(open);
     for (QAction *button : m_pageButtons->actions())
@@ -357,7 +367,6 @@ void TfrmMain::UpdateCommandStates()
     action("actVistaPreliminar")->setEnabled(open && bool(OnPrintReport));
     action("actImprimir")->setEnabled(open && bool(OnPrintReport));
     action("actImprimirDatos")->setEnabled(false); // arrives with the data printout
-    action("actActualizacion")->setEnabled(false); // arrives with the update check
     // The writing editor's commands work on the writing page only.
     if (m_frmRedaccion) {
         m_frmRedaccion->UpdateCommandStates(open && page == ContextHelp::Redaccion);
@@ -422,6 +431,24 @@ void TfrmMain::NewPlanCommand()
     UpdateCommandStates();
     if (m_file->PlanOpen() && OnNewPlanWizard)
         OnNewPlanWizard();
+}
+
+void TfrmMain::PropertiesCommand()
+{
+    if (!planOpen())
+        return;
+    TfrmProperties properties(*m_dtm, this);
+    properties.setHelpOpener([this](int topic) {
+        if (!m_help)
+            m_help = new HelpViewer(QDir(m_programFolder).filePath(QStringLiteral("help")));
+        m_help->showTopic(topic);
+    });
+    if (properties.exec() != QDialog::Accepted)
+        return;
+    const int page = currentPage();
+    if (page == ContextHelp::Tablas || page == ContextHelp::Graficos)
+        PrepareResults();
+    UpdateCommandStates();
 }
 
 void TfrmMain::OpenCommand()

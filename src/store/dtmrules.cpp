@@ -16,6 +16,7 @@ const QString kGroupLocked = QStringLiteral("Este grupo de gasto no se puede mod
 const QString kNoPeriodicity = QStringLiteral("Un gasto de primer establecimiento no puede tener periodicidad");
 const QString kNoGrowth = QStringLiteral("Un gasto de primer establecimiento no puede tener evolución");
 const QString kMaxMonth = QStringLiteral("El máximo mes que puede introducir es 60 (5 años)");
+const QString kMonthRange = QStringLiteral("El mes debe estar entre 1 y 60.");
 const QString kFinancingLocked = QStringLiteral("Este tipo de financiación no se puede modificar ni borrar");
 const QString kNotZero = QStringLiteral("Este campo no puede tener valor cero");
 // The names of the three fixed financing types, as one text: a type whose
@@ -42,6 +43,17 @@ enum ChapterOwner { OwnerSegment = 1, OwnerProduct = 2, OwnerChannel = 3 };
 TField &field(TDataSet &dataSet, const char16_t *name) { return *dataSet.FieldByName(QStringView(name)); }
 
 qint64 intOf(TDataSet &dataSet, const char16_t *name) { return field(dataSet, name).asInteger(); }
+
+// The plan month of an investment or a financing row: 1 to 60. A month of 0
+// would put the row before the plan starts and unbalance the balance sheet.
+void checkPlanMonth(TDataSet &dataSet)
+{
+    const qint64 month = intOf(dataSet, u"Mes");
+    if (month < 1)
+        refuse(kMonthRange);
+    if (month > kLastPlanMonth)
+        refuse(kMaxMonth);
+}
 
 // Walks a data set with its controls disabled and puts its current row back
 // when the walk ends, whether it ends normally or by an exception: the row
@@ -435,10 +447,7 @@ void TDtmRules::attachFinancing()
         field(inversion, u"Mes").setInteger(1);
         field(inversion, u"Amortización").setFloat(0);
     };
-    d.tblInversion.BeforePost = [](TDataSet &inversion) {
-        if (intOf(inversion, u"Mes") > kLastPlanMonth)
-            refuse(kMaxMonth);
-    };
+    d.tblInversion.BeforePost = [](TDataSet &inversion) { checkPlanMonth(inversion); };
     TField &formaPago = field(d.tblInversion, u"FormaPago");
     formaPago.OnValidate = [](TField &f) {
         if (f.asInteger() < 1)
@@ -451,8 +460,7 @@ void TDtmRules::beforePostFinanciacion(TDataSet &financing)
 {
     // The month is checked first, so that a refused post leaves the row
     // exactly as the user left it.
-    if (intOf(financing, u"Mes") > kLastPlanMonth)
-        refuse(kMaxMonth);
+    checkPlanMonth(financing);
 
     TField &plazo = field(financing, u"Plazo");
     TField &interes = field(financing, u"Interés");

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -54,15 +53,14 @@ Decimal decimalOf(double value)
 {
     Decimal d;
     d.negative = std::signbit(value);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    // buffer: d.dddddddddddddde±x…
+    // d.dddddddddddddde±x…, whatever the C library's locale.
+    const QByteArray text = QByteArray::number(std::fabs(value), 'e', 14);
+    const qsizetype e = text.indexOf('e');
     QByteArray digits;
-    const char *p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits.append(*p);
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    for (char c : text.left(e < 0 ? text.size() : e))
+        if (c >= '0' && c <= '9')
+            digits.append(c);
+    const int exponent = e < 0 ? 0 : text.mid(e + 1).toInt();
     // The first digit stands for 10^exponent.
     const int wholeCount = exponent + 1;
     if (wholeCount <= 0) {

@@ -261,7 +261,7 @@ void Tdtm::defineFields()
         });
         if (l.value)
             addFields(l.dataSet, {
-                Def(QStringLiteral("Valor"), Money_).label(QStringLiteral("Valor ")),
+                Def(QStringLiteral("Valor"), Money_),
                 Def(QStringLiteral("VarAnual"), Double).label(QStringLiteral("Variación")).percent(),
             });
         if (l.chapter)

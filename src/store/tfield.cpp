@@ -1,5 +1,6 @@
 #include "tfield.h"
 
+#include "numberinput.h"
 #include "tdataset.h"
 
 #include <QLocale>
@@ -22,50 +23,10 @@ bool isIntegerType(TFieldType type)
 
 bool isTextVariant(const QVariant &v) { return v.typeId() == QMetaType::QString; }
 
-// "1.234,5 €" → "1234.5"; "7.5%" → "7.5". A comma is the decimal separator
-// and makes every point a thousands separator; without a comma the point is
-// the decimal separator.
-QString normalizedNumberText(const QString &text)
-{
-    QString s = text;
-    s.remove(QChar(0x00A0));
-    s.remove(u' ');
-    while (s.endsWith(u'%') || s.endsWith(QChar(0x20AC)))
-        s.chop(1);
-    if (s.contains(u',')) {
-        s.remove(u'.');
-        s.replace(u',', u'.');
-    }
-    return s;
-}
-
 [[noreturn]] void badValue(const TField &field, const QString &text, const QString &what)
 {
     throw EDatabaseError(QStringLiteral("«%1» no es un valor %2 válido para el campo \"%3\"")
                              .arg(text, what, field.displayLabel()));
-}
-
-std::optional<double> parseDouble(const QString &text)
-{
-    bool ok = false;
-    const double d = QLocale::c().toDouble(normalizedNumberText(text), &ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-std::optional<qint64> parseInteger(const QString &text)
-{
-    bool ok = false;
-    const QString s = normalizedNumberText(text);
-    const qint64 n = s.toLongLong(&ok);
-    if (ok)
-        return n;
-    // "3.0" is an integer written with decimals; "3.5" is not.
-    const auto d = parseDouble(text);
-    if (d && std::floor(*d) == *d && std::fabs(*d) < 9.2e18)
-        return qint64(*d);
-    return std::nullopt;
 }
 
 std::optional<bool> parseBoolean(const QString &text)
@@ -175,7 +136,7 @@ qint64 TField::asInteger() const
     if (v.typeId() == QMetaType::Double)
         return qRound64(v.toDouble());
     if (isTextVariant(v)) {
-        if (const auto n = parseInteger(v.toString()))
+        if (const auto n = readIntegerText(v.toString()))
             return *n;
         badValue(*this, v.toString(), QStringLiteral("entero"));
     }
@@ -188,7 +149,7 @@ double TField::asFloat() const
     if (!v.isValid() || v.isNull())
         return 0.0;
     if (isTextVariant(v)) {
-        if (const auto d = parseDouble(v.toString()))
+        if (const auto d = readNumberText(v.toString()))
             return *d;
         badValue(*this, v.toString(), QStringLiteral("numérico"));
     }
@@ -207,9 +168,9 @@ Money TField::asMoney() const
     if (!v.isValid() || v.isNull())
         return Money();
     if (isTextVariant(v)) {
-        if (const auto m = Money::parse(normalizedNumberText(v.toString())))
+        if (const auto m = readMoneyText(v.toString()))
             return *m;
-        return Money::fromDouble(asFloat());
+        badValue(*this, v.toString(), QStringLiteral("numérico"));
     }
     if (v.typeId() == QMetaType::Double)
         return Money::fromDouble(v.toDouble());
@@ -263,6 +224,10 @@ QString TField::editText() const
 {
     if (m_def.type == TFieldType::Boolean && m_def.kind != TFieldKind::Lookup)
         return displayText();
+    if (isNumeric() && m_def.kind != TFieldKind::Lookup && m_def.editFormat.isEmpty() && !isNull())
+        return m_def.type == TFieldType::Money ? numberEditText(asMoney())
+               : m_def.type == TFieldType::Double ? numberEditText(asFloat())
+                                                  : QString::number(asInteger());
     return formatted(m_def.editFormat);
 }
 
@@ -284,7 +249,7 @@ QVariant TField::convertForStore(const QVariant &value) const
     case TFieldType::Byte: {
         qint64 n = 0;
         if (text) {
-            const auto parsed = parseInteger(value.toString());
+            const auto parsed = readIntegerText(value.toString());
             if (!parsed)
                 badValue(*this, value.toString(), QStringLiteral("entero"));
             n = *parsed;
@@ -312,7 +277,7 @@ QVariant TField::convertForStore(const QVariant &value) const
     }
     case TFieldType::Double: {
         if (text) {
-            const auto d = parseDouble(value.toString());
+            const auto d = readNumberText(value.toString());
             if (!d)
                 badValue(*this, value.toString(), QStringLiteral("numérico"));
             return QVariant(*d);
@@ -324,13 +289,10 @@ QVariant TField::convertForStore(const QVariant &value) const
     }
     case TFieldType::Money: {
         if (text) {
-            const QString s = normalizedNumberText(value.toString());
-            if (const auto m = Money::parse(s))
-                return QVariant(m->raw());
-            const auto d = parseDouble(value.toString());
-            if (!d)
+            const auto m = readMoneyText(value.toString());
+            if (!m)
                 badValue(*this, value.toString(), QStringLiteral("numérico"));
-            return QVariant(Money::fromDouble(*d).raw());
+            return QVariant(m->raw());
         }
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
             const double d = value.toDouble();

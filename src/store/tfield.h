@@ -122,9 +122,10 @@ public:
     void setInteger(qint64 value);
     void setFloat(double value);
     void setMoney(Money value);
-    // Parses the text as the field's type: numbers accept "1234.5" and
-    // "1.234,5" (a comma makes the points thousand separators), a trailing
-    // "%" or "€" and blanks; booleans accept Sí/No, True/False, 1/0.
+    // Parses the text as the field's type: numbers as the user types them
+    // (numberinput.h: "1.000" is a thousand, "12.345,67" and "1.5" are read
+    // as a Spanish spreadsheet reads them); booleans accept Sí/No,
+    // True/False, 1/0.
     void setString(const QString &text);
     void setBoolean(bool value);
     void setBlob(const QByteArray &value);
@@ -134,7 +135,9 @@ public:
     // none is set or no formatter is installed), booleans "Sí"/"No", a blob
     // "(Blob)". Null shows empty.
     QString displayText() const;
-    // The text an editor starts from: numbers through the edit format, else plain.
+    // The text an editor starts from: numbers through the edit format, or
+    // with a decimal comma and no grouping when there is none (numberinput.h);
+    // other values plainly.
     QString editText() const;
 
     // Installed once by the program with the number-mask formatter; until

@@ -20,6 +20,10 @@
 namespace {
 
 const QString kInvalidFile = QStringLiteral("Archivo no válido");
+// A plan of the old Windows engine: the converter (orvconv) makes it current.
+const QString kEarlierVersionFile = QStringLiteral(
+    "Este plan procede de una versión anterior del programa.\rDebe convertirlo con el conversor de planes "
+    "(orvconv) antes de abrirlo.");
 
 // Message boxes of this program break lines with a carriage return; the
 // archive layer's messages use line feeds.
@@ -192,8 +196,8 @@ bool TfrmFile::OpenPlan(const QString &path)
     // 5.
     status().SetProgress(50);
     if (extracted.kind == PlanArchive::DatabaseKind::Jet) {
-        // Plans of the former database engine cannot be read.
-        failOpen(kInvalidFile, false, planPath);
+        // Plans of the former database engine are read by the converter only.
+        failOpen(kEarlierVersionFile, false, planPath);
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "tableworkbook.h"
 
 #include "errors.h"
+#include "scopedclocale.h"
 #include "tablerender.h"
 #include "tresulttable.h"
 
@@ -120,6 +121,9 @@ void TTableWorkbook::write() const
     const QString temp = m_path + QStringLiteral(".tmp");
     QFile::remove(temp);
     const QByteArray tempName = QFile::encodeName(temp);
+    // The writer formats numbers and sizes with the C library, which follows
+    // the numeric locale: a Spanish one would write "0,7" into the XML.
+    const ScopedCLocale cLocale;
     lxw_workbook *wb = workbook_new(tempName.constData());
     if (!wb)
         throw EOrvalia(writeError(m_path, QStringLiteral("No se puede crear el libro.")));

@@ -17,7 +17,8 @@
 // number and is divided by 100, since the spreadsheet's '%' multiplies by
 // 100), texts as texts. Number formats are the cell's mask as it stands: the
 // file stores masks with ',' for grouping and '.' for decimals and the
-// spreadsheet shows them with the reader's own separators.
+// spreadsheet shows them with the reader's own separators. The file is the
+// same whatever the locale the program runs under.
 
 #include "tablestyle.h"
 

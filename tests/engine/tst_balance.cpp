@@ -10,6 +10,7 @@
 #include "ctaresult.h"
 #include "planarchive.h"
 #include "resultsplan.h"
+#include "tablesdump.h"
 #include "testsupport.h"
 
 #include <QLocale>
@@ -66,6 +67,8 @@ private slots:
     void loans();
     void totals();
     void financingOfAUserType();
+    void monthZeroReadAsMonthOne_data();
+    void monthZeroReadAsMonthOne();
     void samplePlan();
 };
 
@@ -331,6 +334,41 @@ void TestBalance::loans()
         QCOMPARE(block.VisibleRowCount(), 1);
         QCOMPARE(block.GetCell(1, 0), cell(0, QStringLiteral("###,###,##0"), alNumber, clSubtotal));
     }
+}
+
+// Plans stored before data entry refused month 0: every table is the one of
+// the same plan with month 1.
+void TestBalance::monthZeroReadAsMonthOne_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("loan") << "loan";
+    QTest::newRow("contribution") << "contribution";
+    QTest::newRow("subsidy") << "subsidy";
+    QTest::newRow("investment in instalments") << "investment";
+}
+
+void TestBalance::monthZeroReadAsMonthOne()
+{
+    QFETCH(QString, row);
+    const auto dump = [&](int mes) {
+        ResultsPlan p;
+        p.producto(QStringLiteral("Camisa"), Money::fromUnits(10), Money::fromUnits(25), 40);
+        p.financiacion(2, QStringLiteral("Capital"), Money::fromUnits(20000), 1);
+        if (row == u"loan")
+            p.financiacion(1, QStringLiteral("Préstamo"), Money::fromUnits(12000), mes, 12, 6,
+                           Money::fromRaw(10327972));
+        if (row == u"contribution")
+            p.financiacion(2, QStringLiteral("Socios"), Money::fromUnits(5000), mes);
+        if (row == u"subsidy")
+            p.financiacion(3, QStringLiteral("Subvención"), Money::fromUnits(3000), mes);
+        if (row == u"investment")
+            p.inversion(QStringLiteral("Máquina"), Money::fromUnits(9000), mes, 3, 1, 21, 10);
+        p.generate();
+        return DumpTables(p.mgr);
+    };
+    const QByteArray monthOne = dump(1);
+    QVERIFY(monthOne.contains("Camisa"));
+    QCOMPARE(dump(0), monthOne);
 }
 
 void TestBalance::totals()

@@ -47,6 +47,8 @@ struct ProgramWindow {
         window = std::make_unique<TfrmMain>(*config, programFolder);
         rules = std::make_unique<TDtmRules>(dtm);
         window->setModules(dtm, *rules, file);
+        // The new-plan assistant is modal; its own suite drives it.
+        window->OnNewPlanWizard = nullptr;
         window->setPlanFileDialogs(&dialogs);
         window->resize(1200, 800);
         window->Activate();

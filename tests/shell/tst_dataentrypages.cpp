@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -46,6 +49,82 @@ std::unique_ptr<Page> showPage(PagePlan &plan)
 bool hidden(DataGridBox *box, const QString &field)
 {
     return box->grid()->isColumnHidden(box->model()->columnOf(field));
+}
+
+// The cell editor the grid has open, if any (a drop-down before a text box:
+// an editable drop-down holds a text box of its own).
+QWidget *openEditor(DataSetGrid *grid)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto *combo = grid->viewport()->findChild<QComboBox *>())
+        return combo;
+    return grid->viewport()->findChild<QLineEdit *>();
+}
+
+// Sends the characters as key presses, "€" included (QTest's key clicks take
+// Latin-1 only).
+void typeChars(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        const int key = c.unicode() < 128 ? QChar(c).toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Types into a cell as a user does: the first key opens the cell's editor
+// over the cell's value, the other keys go to the editor, and Enter commits.
+// Gives the editor's text just before Enter.
+QString typeIntoCell(DataSetGrid *grid, int row, int column, const QString &keys)
+{
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    typeChars(grid, keys.left(1));
+    QWidget *editor = openEditor(grid);
+    if (!editor)
+        return QStringLiteral("<no editor>");
+    typeChars(editor, keys.mid(1));
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    const QString text = combo ? combo->currentText() : qobject_cast<QLineEdit *>(editor)->text();
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits and closes the editor from its event queue.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return text;
+}
+
+// A page with the one grid of a data set, by the data set's name.
+struct GridUnderTest {
+    std::unique_ptr<TDataEntryPage> page;
+    DataGridBox *box = nullptr;
+};
+
+GridUnderTest gridOf(PagePlan &plan, const QString &dataSet)
+{
+    GridUnderTest g;
+    if (dataSet == u"Producto" || dataSet == u"Segmento") {
+        auto page = showPage<TfrmDatosBasicos>(plan);
+        g.box = dataSet == u"Producto" ? page->productos : page->segmentos;
+        g.page = std::move(page);
+    } else if (dataSet == u"Posición") {
+        auto page = showPage<TfrmPersonal>(plan);
+        g.box = page->posiciones;
+        g.page = std::move(page);
+    } else if (dataSet == u"Inversión") {
+        auto page = showPage<TfrmInversion>(plan);
+        g.box = page->inversion;
+        g.page = std::move(page);
+    } else if (dataSet == u"Financiación") {
+        auto page = showPage<TfrmFinanciacion>(plan);
+        g.box = page->financiacion;
+        g.page = std::move(page);
+    } else if (dataSet == u"Gasto") {
+        auto page = showPage<TfrmGastos>(plan);
+        g.box = page->gastos;
+        g.page = std::move(page);
+    }
+    return g;
 }
 
 } // namespace
@@ -390,7 +469,199 @@ private slots:
         QVERIFY(!(model->flags(model->index(0, model->columnOf(QStringLiteral("Cuota")))) & Qt::ItemIsEditable));
     }
 
+    // --- typing into cells ---
+
+    void typedNumbersReadAsASpanishSpreadsheet_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QVariant>("stored");   // as the plan database holds it
+        QTest::addColumn<QString>("editText");  // what the editor starts from afterwards
+
+        QTest::newRow("product value 1.000") << "Producto" << "Valor" << "1.000" << QVariant(money(1000)) << "1000";
+        QTest::newRow("segment value 2.500.000")
+            << "Segmento" << "Valor" << "2.500.000" << QVariant(money(2500000)) << "2500000";
+        QTest::newRow("gross salary 1.350") << "Posición" << "SueldoBruto" << "1.350" << QVariant(money(1350)) << "1350";
+        QTest::newRow("investment 12.345,67")
+            << "Inversión" << "Importe" << "12.345,67" << QVariant(money(12345.67)) << "12345,67";
+        QTest::newRow("keypad point") << "Inversión" << "Importe" << "1.5" << QVariant(money(1.5)) << "1,5";
+        QTest::newRow("with euro sign") << "Gasto" << "Importe" << "300 €" << QVariant(money(300)) << "300";
+        QTest::newRow("percent with comma") << "Producto" << "VarAnual" << "2,5" << QVariant(2.5) << "2,50";
+        QTest::newRow("rate with point") << "Financiación" << "Interés" << "5.25" << QVariant(5.25) << "5,25";
+    }
+
+    void typedNumbersReadAsASpanishSpreadsheet()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, editText);
+        PagePlan plan;
+        plan.insert(QStringLiteral("Departamento"), {{QStringLiteral("Nombre"), QStringLiteral("Tienda")}});
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        GridUnderTest g = gridOf(plan, dataSet);
+        QVERIFY(g.box);
+        DataSetModel *model = g.box->model();
+        g.box->navigator()->click(TMiniDBNav::Insert);
+        const int row = model->currentRow();
+        QVERIFY(model->setData(model->index(row, 0), QStringLiteral("Nuevo")));
+        // What the row needs besides the cell under test.
+        if (dataSet == u"Financiación") {
+            QVERIFY(model->setData(model->index(row, model->columnOf(QStringLiteral("Tipo"))),
+                                   QStringLiteral("Aportación de capital")));
+            QVERIFY(model->setData(model->index(row, model->columnOf(QStringLiteral("Importe"))), QStringLiteral("100")));
+        }
+        if (dataSet == u"Gasto") {
+            const int grupo = model->columnOf(QStringLiteral("Grupo"));
+            QVERIFY(model->setData(model->index(row, grupo), model->lookupItems(grupo).value(1)));
+        }
+        const int column = model->columnOf(field);
+
+        QCOMPARE(typeIntoCell(g.box->grid(), row, column, keys), keys);
+        QVERIFY(g.box->grid()->postPending());
+
+        QVERIFY2(boxes.shown.isEmpty(), boxes.shown.isEmpty() ? "" : qPrintable(boxes.shown[0].text));
+        const QVariant value = plan.value(QStringLiteral("SELECT %1 FROM %2").arg(quoted(field), quoted(dataSet)));
+        QCOMPARE(value, stored);
+        QCOMPARE(model->index(row, column).data(Qt::EditRole).toString(), editText);
+    }
+
+    void badNumberNamesTheColumn()
+    {
+        PagePlan plan;
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        GridUnderTest g = gridOf(plan, QStringLiteral("Producto"));
+        DataSetModel *model = g.box->model();
+        g.box->navigator()->click(TMiniDBNav::Insert);
+        QVERIFY(!model->setData(model->index(0, model->columnOf(QStringLiteral("Valor"))), QStringLiteral("1.2.3")));
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("«1.2.3» no es un valor numérico válido para el campo \"Valor\""));
+    }
+
+    // Typing into a pick-list cell replaces its value; a value outside the
+    // list is refused with a warning and the cell keeps its value.
+    void pickListCellReplacesAndRefuses()
+    {
+        PagePlan plan;
+        plan.connect();
+        RecordingMessageBoxes boxes;
+        GridUnderTest g = gridOf(plan, QStringLiteral("Inversión"));
+        DataSetModel *model = g.box->model();
+        DataSetGrid *grid = g.box->grid();
+        g.box->navigator()->click(TMiniDBNav::Insert);
+        QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Furgoneta")));
+        QVERIFY(model->setData(model->index(0, model->columnOf(QStringLiteral("Importe"))), QStringLiteral("9.000")));
+        const int formaPago = model->columnOf(QStringLiteral("FormaPago"));
+        QCOMPARE(model->index(0, formaPago).data().toString(), QStringLiteral("1"));
+
+        QCOMPARE(typeIntoCell(grid, 0, formaPago, QStringLiteral("3")), QStringLiteral("3"));
+        QCOMPARE(typeIntoCell(grid, 0, formaPago, QStringLiteral("12")), QStringLiteral("12"));
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(plan.dtm.tblInversion.FieldByName(u"FormaPago")->asInteger(), 12);
+
+        typeIntoCell(grid, 0, formaPago, QStringLiteral("7"));
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("Atención"));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("«7» no es un valor admitido para \"Forma de pago\". "
+                                                     "Elija uno de la lista: 1, 3, 6, 12, 24, 36, 48, 60."));
+        QCOMPARE(plan.dtm.tblInversion.FieldByName(u"FormaPago")->asInteger(), 12);
+        QVERIFY(grid->postPending());
+        QCOMPARE(plan.value(QStringLiteral("SELECT FormaPago FROM Inversión")).toInt(), 12);
+    }
+
     // --- every page on the sample plan ---
+
+    // The pages are made before the plan opens, as in the main window. On
+    // every grid: lookup columns show their names and open on them; pick-list
+    // cells take a value of the list by typing and refuse another; number
+    // cells block letters as they are typed.
+    void cellsOfEveryGrid_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < DataEntryPageCount; ++i)
+            QTest::addRow("page %d", i + 1) << i;
+    }
+
+    void cellsOfEveryGrid()
+    {
+        QFETCH(int, index);
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("sample.db"));
+        PlanArchive::extractDatabase(TestSupport::dataBuildDir() + QStringLiteral("/Tarvo Moda.orv"),
+                                     QByteArray(DefaultArchivePassword), db);
+        Tdtm dtm;
+        TDtmRules rules(dtm);
+        TPriceSales prices(dtm, rules);
+        DataEntryContext context{dtm, rules, IStatusReport::none(), prices};
+        RecordingMessageBoxes boxes;
+        std::unique_ptr<TDataEntryPage> page(CreateDataEntryPage(index, context));
+        QVERIFY(dtm.Connect(db));
+        page->resize(1100, 680);
+        page->show();
+        int lookups = 0, picks = 0, numbers = 0;
+        for (DataSetGrid *grid : page->findChildren<DataSetGrid *>()) {
+            DataSetModel *model = grid->dataSetModel();
+            TDataSet &dataSet = model->dataSet();
+            if (model->rowCount() == 0)
+                continue;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex cell = model->index(0, c);
+                if (grid->isColumnHidden(c) || !(model->flags(cell) & Qt::ItemIsEditable))
+                    continue;
+                const QString what = dataSet.name() + u'.' + model->columns()[c].field;
+                const TField *field = model->fieldAt(c);
+                if (field->fieldKind() == TFieldKind::Lookup) {
+                    const TField *key = dataSet.FieldByName(field->def().keyField);
+                    for (int r = 0; r < model->rowCount(); ++r) {
+                        model->setCurrentRow(r);
+                        if (!key->isNull())
+                            QVERIFY2(!model->index(r, c).data().toString().isEmpty(), qPrintable(what));
+                    }
+                    model->setCurrentRow(0);
+                    grid->setCurrentIndex(cell);
+                    grid->edit(cell);
+                    auto *combo = qobject_cast<QComboBox *>(openEditor(grid));
+                    QVERIFY2(combo, qPrintable(what));
+                    QCOMPARE(combo->currentText(), cell.data().toString());
+                    QTest::keyClick(combo, Qt::Key_Escape);
+                    ++lookups;
+                    continue;
+                }
+                const QStringList list = cell.data(DataSetModel::PickListRole).toStringList();
+                if (!list.isEmpty()) {
+                    const QString old = cell.data().toString();
+                    const QString other = list.last() == old ? list.first() : list.last();
+                    QCOMPARE(typeIntoCell(grid, 0, c, other), other);
+                    QVERIFY2(boxes.shown.isEmpty(), qPrintable(what));
+                    QCOMPARE(cell.data().toString(), other);
+                    typeIntoCell(grid, 0, c, QStringLiteral("7"));
+                    QCOMPARE(boxes.shown.size(), 1);
+                    QCOMPARE(cell.data().toString(), other);
+                    boxes.shown.clear();
+                    dataSet.Cancel();
+                    ++picks;
+                    continue;
+                }
+                if (cell.data(DataSetModel::NumberKindRole).toInt() != int(DataSetModel::NumberKind::None)) {
+                    grid->setCurrentIndex(cell);
+                    typeChars(grid, QStringLiteral("4"));
+                    auto *line = qobject_cast<QLineEdit *>(openEditor(grid));
+                    QVERIFY2(line, qPrintable(what));
+                    typeChars(line, QStringLiteral("x,5a"));
+                    QCOMPARE(line->text(), QStringLiteral("4,5"));
+                    QTest::keyClick(line, Qt::Key_Escape);
+                    ++numbers;
+                }
+            }
+        }
+        QVERIFY(lookups + picks + numbers > 0);
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(dtm.tblVersion.State(), TDataSetState::Browse);
+    }
 
     void pagesOnSamplePlan_data()
     {

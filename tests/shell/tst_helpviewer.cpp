@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void everyTopicHasAPage();
     void readMap();
     void unknownTopicShowsIndex();
+    void closeKeys_data();
+    void closeKeys();
 };
 
 static QString helpFolder()
@@ -82,6 +85,24 @@ void TestHelpViewer::unknownTopicShowsIndex()
     viewer.showTopic(6400);
     QCOMPARE(viewer.currentPage(), QStringLiteral("indice.html"));
     QVERIFY(viewer.browser()->toPlainText().contains(QStringLiteral("Orvalia")));
+}
+
+void TestHelpViewer::closeKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(QStringLiteral("Ctrl+W"));
+}
+
+void TestHelpViewer::closeKeys()
+{
+    QFETCH(QKeySequence, keys);
+    QPointer<HelpViewer> viewer = new HelpViewer(helpFolder());
+    viewer->showIndex();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTest::keySequence(viewer->browser(), keys);
+    QVERIFY(!viewer || !viewer->isVisible());
+    delete viewer;
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -47,6 +47,7 @@ private slots:
     void contextHelpTopics();
     void f1OnPages_data();
     void f1OnPages();
+    void quitClosesTheHelpWindow();
     void navigationBarSetting();
     void toolbarsResetOncePerVersion();
 };
@@ -480,6 +481,24 @@ void TestMainWindow::toolbarsResetOncePerVersion()
         p.window->show();
         QVERIFY(!p.window->toolBar("tbPrincipal")->isHidden());
     }
+}
+
+// "Salir" with the help window open ends the program: no window is left.
+void TestMainWindow::quitClosesTheHelpWindow()
+{
+    ProgramWindow w;
+    w.window->show();
+    w.window->ShowHelpIndex();
+    QPointer<HelpViewer> help = w.window->helpViewer();
+    QVERIFY(help && help->isVisible());
+
+    w.act("actSalir")->trigger();
+
+    QVERIFY(!w.window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!help || !help->isVisible());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
 }
 
 QTEST_MAIN(TestMainWindow)

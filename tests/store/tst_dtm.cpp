@@ -300,7 +300,7 @@ private slots:
         row("Empresa.PagasExtra", "tblEmpresa", "PagasExtra", "Pagas extra", 0, "", "", true, true, D);
         row("Empresa.PreciosPor", "tblEmpresa", "PreciosPor", "PreciosPor", 0, "", "", false, false, D);
         row("Empresa.IdEmpresa", "tblEmpresa", "IdEmpresa", "IdEmpresa", 0, "", "", false, false, D);
-        row("Segmento.Valor", "tblSegmento", "Valor", "Valor ", 0, "", "", false, true, D);
+        row("Segmento.Valor", "tblSegmento", "Valor", "Valor", 0, "", "", false, true, D);
         row("Segmento.VarAnual", "tblSegmento", "VarAnual", "Variación", 0, pct, edit, false, true, D);
         row("Segmento.Orden", "tblSegmento", "Orden", "Orden", 0, "", "", false, true, D);
         row("Producto.Orden", "tblProducto", "Orden", "Orden", 0, "", "", false, false, D);

@@ -192,22 +192,27 @@ private slots:
         QCOMPARE(stored("Cuota").toLongLong(), expectedCuota.toLongLong());
     }
 
-    void monthAboveSixtyRefused_data()
+    void monthOutsidePlanRefused_data()
     {
         QTest::addColumn<QString>("dataSet");
         QTest::addColumn<int>("mes");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString range = QStringLiteral("El mes debe estar entre 1 y 60.");
         for (const char *name : {"tblFinanciacion", "tblInversion"}) {
-            QTest::addRow("%s 60", name) << QString::fromLatin1(name) << 60 << false;
-            QTest::addRow("%s 61", name) << QString::fromLatin1(name) << 61 << true;
+            QTest::addRow("%s 1", name) << QString::fromLatin1(name) << 1 << QString();
+            QTest::addRow("%s 60", name) << QString::fromLatin1(name) << 60 << QString();
+            QTest::addRow("%s 61", name) << QString::fromLatin1(name) << 61 << MaxMonth;
+            QTest::addRow("%s 0", name) << QString::fromLatin1(name) << 0 << range;
+            QTest::addRow("%s -2", name) << QString::fromLatin1(name) << -2 << range;
         }
     }
 
-    void monthAboveSixtyRefused()
+    void monthOutsidePlanRefused()
     {
         QFETCH(QString, dataSet);
         QFETCH(int, mes);
-        QFETCH(bool, refused);
+        QFETCH(QString, message);
+        const bool refused = !message.isEmpty();
         RulesPlan plan;
         plan.connect();
         TDataSet &ds = ::dataSet(plan, dataSet);
@@ -225,14 +230,14 @@ private slots:
         if (!refused) {
             ds.Post();
             QVERIFY(boxes.shown.isEmpty());
-            QCOMPARE(plan.value(QStringLiteral("SELECT \"Mes\" FROM %1").arg(quoted(ds.tableName()))).toInt(), 60);
+            QCOMPARE(plan.value(QStringLiteral("SELECT \"Mes\" FROM %1").arg(quoted(ds.tableName()))).toInt(), mes);
             return;
         }
         QVERIFY_THROWS_EXCEPTION(EAbort, ds.Post());
-        QVERIFY(isWarning(boxes, MaxMonth));
+        QVERIFY(isWarning(boxes, message));
         // The row waits as the user left it.
         QCOMPARE(ds.State(), TDataSetState::Insert);
-        QCOMPARE(ds.FieldByName(u"Mes")->asInteger(), 61);
+        QCOMPARE(ds.FieldByName(u"Mes")->asInteger(), mes);
         if (dataSet == u"tblFinanciacion")
             QVERIFY(ds.FieldByName(u"Cuota")->isNull());
         QCOMPARE(plan.count(ds.tableName()), 0);

@@ -312,7 +312,11 @@ private slots:
         QTest::newRow("no .mdb entry") << BadFile::NoDatabaseEntry << invalid << false;
         QTest::newRow("wrong password") << BadFile::WrongPassword << invalid << false;
         QTest::newRow("entry not a database") << BadFile::EntryNotDatabase << invalid << false;
-        QTest::newRow("jet database") << BadFile::JetDatabase << invalid << false;
+        QTest::newRow("jet database")
+            << BadFile::JetDatabase
+            << QStringLiteral("Este plan procede de una versión anterior del programa.\rDebe convertirlo con el "
+                              "conversor de planes (orvconv) antes de abrirlo.")
+            << false;
         QTest::newRow("tables missing") << BadFile::MissingTables << invalid << true;
         QTest::newRow("file version 2.0")
             << BadFile::OtherVersion

@@ -95,8 +95,14 @@ private slots:
     void stackedSeriesAboveFirst();
     void negativeBarBelowZero_data();
     void negativeBarBelowZero();
+    void frontRowBeforeTallerBackRow_data();
+    void frontRowBeforeTallerBackRow();
     void legendWhereStyleSays_data();
     void legendWhereStyleSays();
+    void backgroundPictureInsideBackWall_data();
+    void backgroundPictureInsideBackWall();
+    void gridLinesFollowStyle_data();
+    void gridLinesFollowStyle();
     void everyKindAndShapeDraws_data();
     void everyKindAndShapeDraws();
     void writeChartFile_data();
@@ -310,6 +316,44 @@ void TestChart::negativeBarBelowZero()
     }
 }
 
+void TestChart::frontRowBeforeTallerBackRow_data()
+{
+    QTest::addColumn<bool>("orthogonal");
+    QTest::newRow("oblique") << true;
+    QTest::newRow("turned") << false;
+}
+
+void TestChart::frontRowBeforeTallerBackRow()
+{
+    QFETCH(bool, orthogonal);
+    // Plain arrangement in 3-D: the second series stands in a row behind the
+    // first. However tall it is, it never covers the front bar.
+    auto frontPixels = [&](double back) {
+        TChart chart;
+        chart.Orthogonal = orthogonal;
+        chart.Rotation = 340;
+        chart.Elevation = 345;
+        chart.Perspective = 20;
+        chart.Grid = false;
+        chart.LegendVisible = false;
+        // The third category keeps the scale the same in both pictures.
+        chart.Categories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        chart.Series = {series(QStringLiteral("delante"), {60, 60, NaN}),
+                        series(QStringLiteral("detrás"), {back, back, 300})};
+        const QImage image = render(chart);
+        int n = 0;
+        const QRgb blue = TChart::SeriesColor(0).rgb() & 0xffffff;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == blue ? 1 : 0;
+        return n;
+    };
+    const int besideShort = frontPixels(50);
+    const int besideTall = frontPixels(300);
+    QVERIFY(besideShort > 300);
+    QVERIFY2(besideTall >= besideShort * 0.95, qPrintable(QStringLiteral("%1 %2").arg(besideTall).arg(besideShort)));
+}
+
 void TestChart::legendWhereStyleSays_data()
 {
     QTest::addColumn<int>("position");
@@ -349,6 +393,73 @@ void TestChart::legendWhereStyleSays()
     }
     chart.LegendVisible = false;
     QVERIFY(pixelsOf(render(chart), TChart::SeriesColor(1)).isNull());
+}
+
+void TestChart::backgroundPictureInsideBackWall_data()
+{
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<bool>("orthogonal");
+    QTest::newRow("2-D") << false << true;
+    QTest::newRow("3-D") << true << true;
+    QTest::newRow("3-D turned") << true << false;
+}
+
+void TestChart::backgroundPictureInsideBackWall()
+{
+    QFETCH(bool, view3D);
+    QFETCH(bool, orthogonal);
+    const QColor magenta(255, 0, 255);
+    TChart chart;
+    chart.View3D = view3D;
+    chart.Orthogonal = orthogonal;
+    chart.Rotation = 340;
+    chart.Title = QStringLiteral("Fondo");
+    chart.Categories = {QStringLiteral("A")};
+    chart.Series = {series(QStringLiteral("uno"), {10})};
+    chart.BackImage = QImage(40, 30, QImage::Format_RGB32);
+    chart.BackImage.fill(magenta);
+    const QRect wall = pixelsOf(render(chart), magenta);
+    // Stretched over the plot: most of the width and height, below the
+    // title, never over the axis labels at the left edge.
+    QVERIFY(wall.width() > 250 && wall.height() > 150);
+    QVERIFY(wall.top() > 20 && wall.left() > 20);
+    chart.BackImage = QImage();
+    QVERIFY(pixelsOf(render(chart), magenta).isNull());
+}
+
+void TestChart::gridLinesFollowStyle_data()
+{
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("2-D bars") << false << 0;
+    QTest::newRow("3-D bars") << true << 0;
+    QTest::newRow("3-D horizontal") << true << 4;
+    QTest::newRow("2-D lines") << false << 1;
+}
+
+void TestChart::gridLinesFollowStyle()
+{
+    QFETCH(bool, view3D);
+    QFETCH(int, kind);
+    TChart chart;
+    chart.View3D = view3D;
+    chart.Categories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    chart.Series = {series(QStringLiteral("uno"), {10, 40, 25})};
+    chart.Series.first().Kind = SeriesKindFromCode(kind);
+    // Grid lines are fine light grey lines (neutral, antialiased on white).
+    auto lightGrey = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 0xd0 && qRed(p) <= 0xf0 ? 1 : 0;
+            }
+        return n;
+    };
+    const int with = lightGrey(render(chart));
+    chart.Grid = false;
+    const int without = lightGrey(render(chart));
+    QVERIFY2(with > 800 && without * 4 < with, qPrintable(QStringLiteral("%1 %2").arg(with).arg(without)));
 }
 
 void TestChart::everyKindAndShapeDraws_data()

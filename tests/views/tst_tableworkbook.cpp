@@ -7,6 +7,9 @@
 #include "errors.h"
 
 #include <QProcess>
+#include <clocale>
+#include <cstdio>
+#include <string>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -60,6 +63,8 @@ private slots:
     void cellsValuesFormatsAndColours();
     void unwritableFileKeepsNoSheet();
     void canWrite();
+    void spanishLocaleWritesAValidFile_data();
+    void spanishLocaleWritesAValidFile();
 };
 
 void TestTableWorkbook::sheetNameFor_data()
@@ -164,6 +169,66 @@ void TestTableWorkbook::canWrite()
     if (QFileInfo(locked.fileName()).isWritable())
         QSKIP("running with rights that ignore file permissions");
     QVERIFY(!TTableWorkbook::CanWrite(locked.fileName()));
+}
+
+// Every number of the sheets' XML as Python's float() reads it ("r=value",
+// "width=value", margins "left=value"…); the reader fails on a malformed part
+// or a number written with a decimal comma.
+const char *const NumbersReader = R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+book = zipfile.ZipFile(sys.argv[1])
+for name in book.namelist():
+    if name.endswith('.xml') or name.endswith('.rels'):
+        ET.fromstring(book.read(name))
+for name in sorted(n for n in book.namelist() if n.startswith('xl/worksheets/sheet')):
+    root = ET.fromstring(book.read(name))
+    for c in root.iter(m + 'c'):
+        v = c.find(m + 'v')
+        if v is not None and c.get('t') is None:
+            print('%s=%r' % (c.get('r'), float(v.text)))
+    for col in root.iter(m + 'col'):
+        print('width=%r' % float(col.get('width')))
+    for margins in root.iter(m + 'pageMargins'):
+        for key in sorted(margins.attrib):
+            print('%s=%r' % (key, float(margins.get(key))))
+)";
+
+void TestTableWorkbook::spanishLocaleWritesAValidFile_data()
+{
+    QTest::addColumn<QString>("locale");
+    // The C library's numeric locale of the process, as a Spanish desktop sets it.
+    QTest::newRow("Spanish") << "es_ES.UTF-8";
+    QTest::newRow("C") << "C";
+}
+
+void TestTableWorkbook::spanishLocaleWritesAValidFile()
+{
+    QFETCH(QString, locale);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, locale.toLatin1().constData()))
+        QSKIP("locale not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tablas.xlsx"));
+    TTableWorkbook book(path);
+    book.AddTable(*exportTable(QStringLiteral("Cuenta")), TTableStyle());
+    // The process keeps its locale after the export.
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 0.5);
+    const QString afterwards = QString::fromLatin1(text);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    QCOMPARE(afterwards, locale == u"C" ? QStringLiteral("0.5") : QStringLiteral("0,5"));
+
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(NumbersReader), path});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QStringList numbers = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(numbers.contains(QStringLiteral("B2=1234.5678")));
+    QVERIFY(numbers.contains(QStringLiteral("C2=0.125")));
+    QVERIFY(numbers.contains(QStringLiteral("C3=7.0")));
+    QVERIFY(numbers.contains(QStringLiteral("left=0.7")));
+    QVERIFY(numbers.filter(QStringLiteral("width=")).size() >= 3);
 }
 
 QTEST_MAIN(TestTableWorkbook)

@@ -61,6 +61,7 @@ private slots:
     void groupsAndTabs();
     void firstDisplayCreatesStyleRow();
     void singleSeriesHasNoLegend();
+    void withoutDataEverythingDisabled();
     void linesDisableShapeAndArrangement();
     void legendGoesRound();
     void shapeArrangementViewAndGridAreStored();
@@ -132,6 +133,25 @@ void TestTfrmGraficos::singleSeriesHasNoLegend()
     QVERIFY(!frame.Chart().LegendVisible);
     QVERIFY(!frame.actLeyenda->isEnabled());
     QVERIFY(frame.actBarras->isEnabled());
+}
+
+void TestTfrmGraficos::withoutDataEverythingDisabled()
+{
+    // No plan open: the catalogue holds no table to chart.
+    Tdtm dtm;
+    TTablasMgr mgr;
+    TfrmGraficos frame(dtm, mgr);
+    frame.SelectGroup(2);
+    QVERIFY(!frame.Chart().HasSeries());
+    QCOMPARE(frame.Chart().Title, QStringLiteral("Sin datos"));
+    for (QAction *a : frame.Actions())
+        QVERIFY2(!a->isEnabled() || a->isSeparator(), qPrintable(a->objectName()));
+    // A chart is drawn again once there is one.
+    SamplePlan plan;
+    TfrmGraficos shown(plan.dtm, plan.mgr);
+    shown.SelectGroup(2);
+    QCOMPARE(shown.Chart().Title, QStringLiteral("Activo"));
+    QVERIFY(shown.actCopy->isEnabled());
 }
 
 void TestTfrmGraficos::linesDisableShapeAndArrangement()

@@ -184,7 +184,11 @@ void paintWalls(QPainter &painter, const TPlot &plot, const QImage &picture)
     if (!picture.isNull()) {
         // Stretched inside the back wall.
         QTransform toWall;
-        if (QTransform::quadToQuad(QPolygonF(QRectF(QPointF(0, 0), QSizeF(picture.size()))), back, toWall)) {
+        // The picture's corners in the order of the wall's: bottom left,
+        // bottom right, top right, top left.
+        const double iw = picture.width(), ih = picture.height();
+        const QPolygonF corners{{0, ih}, {iw, ih}, {iw, 0}, {0, 0}};
+        if (QTransform::quadToQuad(corners, back, toWall)) {
             const PainterGuard guard(painter);
             painter.setTransform(toWall, true);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);

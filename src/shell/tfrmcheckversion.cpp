@@ -1,0 +1,175 @@
+#include "tfrmcheckversion.h"
+
+#include "icons.h"
+#include "tconfig.h"
+#include "utils.h"
+#include "versioncheck.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmCheckVersion::TfrmCheckVersion(TConfig &config, QWidget *parent,
+                                   const QString &programFileName,
+                                   const QString &runningVersion)
+    : QDialog(parent),
+      m_config(config),
+      m_programFileName(programFileName.isEmpty()
+                            ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                            : programFileName),
+      m_runningVersion(runningVersion.isEmpty() ? ProgramVersion() : runningVersion),
+      m_openLink([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_network(new QNetworkAccessManager(this)),
+      m_timeoutMs(VersionCheck::TimeoutMs)
+{
+    setObjectName(QStringLiteral("frmCheckVersion"));
+    setWindowTitle(QStringLiteral("Conexión a Internet"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_checkingRow = new QWidget(this);
+    auto *checkingLayout = new QHBoxLayout(m_checkingRow);
+    checkingLayout->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(m_checkingRow);
+    icon->setPixmap(OrvIcon(QStringLiteral("system-software-update")).pixmap(32, 32));
+    auto *checkingText = new QVBoxLayout;
+    checkingText->addWidget(
+        new QLabel(QStringLiteral("Comprobando si existe una actualización"), m_checkingRow));
+    m_progress = new QProgressBar(m_checkingRow);
+    m_progress->setObjectName(QStringLiteral("pbProgreso"));
+    m_progress->setRange(0, 3);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    checkingText->addWidget(m_progress);
+    checkingLayout->addWidget(icon);
+    checkingLayout->addLayout(checkingText, 1);
+
+    auto *versions = new QFormLayout;
+    auto *running = new QLabel(m_runningVersion, this);
+    running->setObjectName(QStringLiteral("lblVersionPrograma"));
+    m_latest = new QLabel(QStringLiteral("Espere..."), this);
+    m_latest->setObjectName(QStringLiteral("lblUltimaVersion"));
+    versions->addRow(QStringLiteral("Versión del programa:"), running);
+    versions->addRow(QStringLiteral("Última versión disponible:"), m_latest);
+
+    m_link = new QLabel(
+        QStringLiteral("<a href=\"#\" style=\"color:#0000ff; text-decoration:underline\">"
+                       "Haga clic aquí para actualizar su programa</a>"),
+        this);
+    m_link->setObjectName(QStringLiteral("lblActualizar"));
+    m_link->setCursor(Qt::PointingHandCursor);
+    m_link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_link->hide();
+    connect(m_link, &QLabel::linkActivated, this, &TfrmCheckVersion::openUpdateLink);
+    m_upToDate = new QLabel(QStringLiteral("No necesita actualizarse"), this);
+    m_upToDate->setObjectName(QStringLiteral("lblNoActualizar"));
+    m_upToDate->hide();
+
+    m_close = new QPushButton(QStringLiteral("Cerrar"), this);
+    m_close->setObjectName(QStringLiteral("btnCerrar"));
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_checkingRow);
+    layout->addLayout(versions);
+    layout->addWidget(m_link);
+    layout->addWidget(m_upToDate);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+}
+
+TfrmCheckVersion::~TfrmCheckVersion()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void TfrmCheckVersion::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Let the window paint before the request starts.
+    QTimer::singleShot(0, this, &TfrmCheckVersion::startCheck);
+}
+
+void TfrmCheckVersion::startCheck()
+{
+    if (m_reply)
+        return;
+    m_close->setEnabled(false);
+    m_checkingRow->show();
+    m_link->hide();
+    m_upToDate->hide();
+    m_latest->setText(QStringLiteral("Espere..."));
+    m_updateAddress.clear();
+    m_progress->setValue(1);
+
+    const QString server =
+        m_config
+            .ReadLocalValue(QLatin1String(VersionCheck::ServerSetting),
+                            QString::fromLatin1(VersionCheck::DefaultServer))
+            .toString();
+    QNetworkRequest request(VersionCheck::RequestUrl(server, m_programFileName));
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setTransferTimeout(m_timeoutMs);
+    m_answerTooLong = false;
+    m_reply = m_network->get(request);
+    // An answer larger than a version file is not read on.
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > VersionCheck::MaxAnswerBytes && m_reply) {
+            m_answerTooLong = true;
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &TfrmCheckVersion::replyFinished);
+}
+
+void TfrmCheckVersion::replyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const bool ok = reply->error() == QNetworkReply::NoError && !m_answerTooLong;
+    finishCheck(ok, ok ? QString::fromUtf8(reply->read(VersionCheck::MaxAnswerBytes + 1)) : QString());
+}
+
+void TfrmCheckVersion::finishCheck(bool ok, const QString &text)
+{
+    m_progress->setValue(2);
+    const VersionCheck::Answer answer = ok ? VersionCheck::ReadAnswer(text) : VersionCheck::Answer();
+    if (answer.valid) {
+        m_latest->setText(answer.latestVersion);
+        if (!VersionCheck::NeedsUpdate(m_runningVersion, answer.latestVersion)) {
+            m_upToDate->show();
+        } else if (VersionCheck::IsWebAddress(answer.updateAddress)) {
+            m_updateAddress = QUrl(answer.updateAddress);
+            m_link->show();
+        }
+    } else {
+        m_latest->setText(QStringLiteral("ERROR"));
+    }
+    m_checkingRow->hide();
+    m_close->setEnabled(true);
+    m_progress->setValue(0);
+    emit checkFinished();
+}
+
+void TfrmCheckVersion::openUpdateLink()
+{
+    if (m_updateAddress.isValid() && VersionCheck::IsWebAddress(m_updateAddress.toString()))
+        m_openLink(m_updateAddress);
+}
