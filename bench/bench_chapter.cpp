@@ -16,6 +16,7 @@
 #include "archivepassword.h"
 #include "chart/drawchart.h"
 #include "documentcodec.h"
+#include "embeddedrefresh.h"
 #include "dtmrules.h"
 #include "planarchive.h"
 #include "tablerender.h"
@@ -125,5 +126,43 @@ int main(int argc, char *argv[])
     std::printf("opening a chapter with 10 tables and 5 charts after a regeneration: median %.1f ms, "
                 "slowest %.1f ms (%d runs)\n",
                 median(times), *std::max_element(times.begin(), times.end()), runs);
+
+    // Where the time goes: the steps of the opening on their own.
+    std::vector<double> decode, refresh, encode, store;
+    const QByteArray body = chapters.Locate(u"IdCapítulo", first)
+                                ? chapters.FieldByName(u"TextoRVF")->asBlob()
+                                : QByteArray();
+    TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
+    for (int r = 0; r < runs; ++r) {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        DocumentCodec::Decode(body, &document);
+        decode.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        RefreshEmbeddedObjects(&document, mgr, dtm.tblTableType, dtm.tblChartType, sheet);
+        refresh.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        const QByteArray bytes = DocumentCodec::Encode(document);
+        encode.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        chapters.Edit();
+        chapters.FieldByName(u"TextoRVF")->setBlob(bytes);
+        chapters.Post();
+        store.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    // Rendering the same objects into an empty document, for comparison.
+    std::vector<double> render;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        chapterBody(mgr, dtm);
+        render.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("rendering the body afresh with its encoding: %.1f ms\n", median(render));
+    std::printf("steps (medians): decode %.1f ms, refresh %.1f ms, encode %.1f ms, store %.1f ms "
+                "(body %lld bytes)\n",
+                median(decode), median(refresh), median(encode), median(store),
+                qint64(body.size()));
     return 0;
 }

@@ -41,7 +41,7 @@ void TfrmInsertObject::setUp(const QString &caption, const QString &label, QWidg
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { ShowPreview(row); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TfrmInsertObject::InsertSelected);
 
-    m_list->setMinimumWidth(240);
+    m_list->setMinimumWidth(330);
     auto *left = new QVBoxLayout;
     left->addWidget(listLabel);
     left->addWidget(m_list, 1);
@@ -54,7 +54,7 @@ void TfrmInsertObject::setUp(const QString &caption, const QString &label, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
-    resize(880, 480);
+    resize(980, 500);
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }
@@ -89,6 +89,7 @@ void TfrmInsertTable::ShowPreview(int row)
     const TResultTable *table = m_mgr.Table(m_positions.at(row));
     QTextCursor cursor(m_preview->document());
     RenderTable(*table, cursor, TTableStyle::OfTable(m_tableType, table->Id), m_sheet);
+    m_preview->moveCursor(QTextCursor::Start);
 }
 
 void TfrmInsertTable::insertAt(int position)

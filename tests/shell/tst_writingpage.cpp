@@ -6,11 +6,16 @@
 #include "embeddedpicture.h"
 #include "programwindow.h"
 #include "richtextstyles.h"
+#include "tfrmchapters.h"
+#include "tfrminsertobject.h"
 #include "tfrmredaccion.h"
+#include "tdtm.h"
+#include "ttablasmgr.h"
 #include "writingedit.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
@@ -66,6 +71,33 @@ private slots:
             chart = chart || (item.name == QStringLiteral("Grafico4") && item.vector);
         QVERIFY(chart);
         screenshot(p.window.get(), QStringLiteral("redaccion-ventas"));
+
+        // the insert dialogs list the tables and the charts of the catalogue
+        TfrmInsertTable tables(p.window->tablasMgr(), p.dtm.tblTableType, frame->StyleSheet(),
+                               frame->Editor());
+        QCOMPARE(tables.windowTitle(), QStringLiteral("Insertar tabla de datos"));
+        QCOMPARE(tables.List()->count(), 20);
+        QCOMPARE(tables.List()->currentRow(), 0);
+        QVERIFY(!tables.Preview()->document()->isEmpty());
+        tables.List()->setCurrentRow(15);
+        tables.show();
+        screenshot(&tables, QStringLiteral("insertar-tabla"));
+        TfrmInsertChart charts(p.window->tablasMgr(), p.dtm.tblChartType, frame->Editor());
+        QCOMPARE(charts.windowTitle(), QStringLiteral("Insertar gráfico de datos"));
+        QCOMPARE(charts.List()->count(), 20);
+        charts.List()->setCurrentRow(12);
+        charts.show();
+        screenshot(&charts, QStringLiteral("insertar-grafico"));
+        charts.InsertSelected();
+        QCOMPARE(charts.result(), int(QDialog::Accepted));
+        bool inserted = false;
+        for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(document))
+            inserted = inserted || item.name == RichText::ChartItemName(
+                           p.window->tablasMgr().Table(charts.Positions().at(12))->Id);
+        QVERIFY(inserted);
+        TfrmChapters chapters(p.dtm.tblCapitulo);
+        chapters.show();
+        screenshot(&chapters, QStringLiteral("capitulos"));
 
         // the tree's menu
         const QList<QAction *> treeMenu = frame->TreeMenu()->actions();
