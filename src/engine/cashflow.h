@@ -198,7 +198,7 @@ void SetCash(TCellType &cell, const TCellValue &value);
 // total (second block), or with Cumulative the running sum of that
 // difference. Nothing is computed unless the collections total row holds a
 // number.
-class TSubCFSaldo : public TMyTable {
+class TSubCFSaldo : public TMyTable { // one-row block: collections less payments
 public:
     // cols value columns, caption 105 wide and columns valueWidth wide; a
     // total column only when not cumulative (the cumulative row shows nothing
@@ -216,7 +216,7 @@ public:
 // Collections of plan year 1: one row per product (its sales collected
 // CollectDelay months later, VAT included), then one row per financing type
 // (funds received), under the total row "Cobros".
-class TSubCFCobros : public TMyTable {
+class TSubCFCobros : public TMyTable { // block "Cobros": monthly collections
 public:
     explicit TSubCFCobros(SqliteDatabase *db);
 
@@ -237,7 +237,7 @@ private:
 // the engine has products), "Personal", "Seguridad Social", "Hacienda
 // Pública", one row per expense group, "Préstamos", "Inversiones", "Gastos
 // Financieros" (fixed row RowCount − 2, only with products), "Impuestos".
-class TSubCFPagos : public TMyTable {
+class TSubCFPagos : public TMyTable { // block "Pagos": monthly payments
 public:
     explicit TSubCFPagos(SqliteDatabase *db);
 
@@ -253,18 +253,18 @@ private:
     TCashFlowSettings m_settings;
 };
 
-class TSubCFMes : public TSubCFSaldo {
+class TSubCFMes : public TSubCFSaldo { // block "Cash-Flow mes": the month's cash flow
 public:
     explicit TSubCFMes(SqliteDatabase *db);
 };
 
-class TSubCFAcumulado : public TSubCFSaldo {
+class TSubCFAcumulado : public TSubCFSaldo { // block "Cash-Flow acumulado": running cash flow
 public:
     explicit TSubCFAcumulado(SqliteDatabase *db);
 };
 
 // "Previsiones de Tesorería - Primer Año".
-class TCashFlow : public TResultTable {
+class TCashFlow : public TResultTable { // table "Previsiones de Tesorería - Primer Año": monthly cash flow
 public:
     explicit TCashFlow(SqliteDatabase *db);
 

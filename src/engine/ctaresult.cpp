@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int YearCount = 5;
 constexpr int CaptionWidth = 157;
 // Rows besides the expense groups other than group 1: "Ventas", "Coste de
 // ventas", "Margen bruto", "Costes fijos", "Personal" and the eight rows
@@ -14,27 +13,15 @@ constexpr int CaptionWidth = 157;
 // impuestos".
 constexpr int FixedRows = 13;
 
-TSubCFPagosAnual &paymentsOf(const TCashFlowAnual &cashFlow)
+// The annual cash flow, generated far enough to be read.
+const TCashFlowAnual &generatedCashFlow(const TTableInputs &inputs)
 {
-    TSubCFPagosAnual *payments = cashFlow.Payments();
+    const TCashFlowAnual &cashFlow = inputs.annualCashFlow();
+    const TSubCFPagosAnual *payments = cashFlow.Payments();
     if (!payments || payments->DividendRow < 0 || payments->DividendRow + 1 >= payments->RowCount
         || payments->ColCount < YearCount)
         throw EOrvalia(QStringLiteral("La tesorería anual no se ha generado"));
-    return *payments;
-}
-
-QList<TCellType> yearCells(const TMyTable &block, int row)
-{
-    QList<TCellType> cells;
-    for (int y = 1; y <= YearCount; ++y)
-        cells << block.Cells[y - 1][row];
-    return cells;
-}
-
-void putYearCells(TMyTable &block, int row, const QList<TCellType> &cells)
-{
-    for (int y = 1; y <= YearCount; ++y)
-        block.Cells[y - 1][row] = cells[y - 1];
+    return cashFlow;
 }
 
 } // namespace
@@ -55,33 +42,6 @@ TResultSettings TResultSettings::Read(SqliteDatabase *db)
 }
 
 namespace ResultRules {
-
-namespace {
-
-TResultTable *catalogueTable(const TResultTable *table, int pos)
-{
-    if (!table || !table->Mgr)
-        throw EOrvalia(QStringLiteral("La tabla «%1» no pertenece a ningún catálogo").arg(table ? table->Title : QString()));
-    return table->Mgr->Table(pos);
-}
-
-} // namespace
-
-TCashFlowAnual &AnnualCashFlowOf(const TResultTable *table)
-{
-    auto *cashFlow = dynamic_cast<TCashFlowAnual *>(catalogueTable(table, AnnualCashFlowPos));
-    if (!cashFlow)
-        throw EOrvalia(QStringLiteral("El catálogo no tiene la tesorería anual"));
-    return *cashFlow;
-}
-
-TCtaResult &IncomeStatementOf(const TResultTable *table)
-{
-    auto *income = dynamic_cast<TCtaResult *>(catalogueTable(table, IncomeStatementPos));
-    if (!income)
-        throw EOrvalia(QStringLiteral("El catálogo no tiene la cuenta de resultados"));
-    return *income;
-}
 
 void SetAmount(TCellType &cell, Money amount)
 {
@@ -108,14 +68,6 @@ void SetYearHeader(TResultTable &table, const TResultSettings &settings)
     }
 }
 
-void SetYearWidths(TMyTable &block, int captionWidth)
-{
-    block.ColWidths[0] = captionWidth;
-    for (int y = 1; y <= YearCount; ++y)
-        block.ColWidths[y] = 60;
-    block.ColWidths[YearCount + 1] = 0;
-}
-
 } // namespace ResultRules
 
 using namespace ResultRules;
@@ -136,8 +88,9 @@ void TSubCtaResult::Generate()
     auto *table = dynamic_cast<TCtaResult *>(Owner);
     if (!table)
         throw EOrvalia(QStringLiteral("El bloque no pertenece a la cuenta de resultados"));
-    TCashFlowAnual &cashFlow = AnnualCashFlowOf(table);
-    const TComprasVentas &engine = table->Mgr->Engine();
+    const TCashFlowAnual &cashFlow = generatedCashFlow(table->Inputs);
+    const TComprasVentas &engine = table->Inputs.engine();
+    TResultSchedule &schedule = table->m_schedule;
     const TResultSettings settings = TResultSettings::Read(Connection());
     const QList<TExpenseGroupTotal> &groups = cashFlow.ExpenseGroupTotals;
 
@@ -163,7 +116,7 @@ void TSubCtaResult::Generate()
     };
     auto valueAt = [this](int r, int y) { return Cells[y - 1][r].Value.money(); };
 
-    // 1.
+    // Sales, their cost and the gross margin.
     const int sales = row++;
     caption(sales, QStringLiteral("Ventas"));
     amounts(sales, [&](int y) { return engine.AnnualSales(y); });
@@ -175,15 +128,16 @@ void TSubCtaResult::Generate()
     amounts(margin, [&](int y) { return valueAt(sales, y) - valueAt(cost, y); }, clSubtotal);
     caption(row++, QStringLiteral("Costes fijos"));
 
-    // 2. The first-establishment group is no fixed cost: its first-year
-    // amount is depreciated in five equal parts.
+    // Fixed costs by expense group. The first-establishment group is none:
+    // its first-year amount is depreciated in five equal parts.
     YearAmounts fixedCosts;
+    schedule.Depreciation = cashFlow.InvestmentDepreciation;
     for (int i = 0; i < groups.size(); ++i) {
         const TExpenseGroupTotal &group = groups[i];
         if (cashFlow.EstablishmentGroupIndex == i) {
             for (int y = 1; y <= YearCount; ++y)
-                cashFlow.AnnualDepreciation[y] =
-                    round4(cashFlow.AnnualDepreciation[y].toDouble() + group.Years[1].toDouble() / 5);
+                schedule.Depreciation[y] =
+                    round4(schedule.Depreciation[y].toDouble() + group.Years[1].toDouble() / 5);
             continue;
         }
         const int r = row++;
@@ -193,13 +147,13 @@ void TSubCtaResult::Generate()
             fixedCosts[y] += group.Years[y];
     }
 
-    // 3.
+    // From the profit before depreciation to the financial results.
     const int beforeDepreciation = row++;
     caption(beforeDepreciation, QStringLiteral("Beneficio antes de amortizaciones"), clSubtotal);
     amounts(beforeDepreciation, [&](int y) { return valueAt(margin, y) - fixedCosts[y]; }, clSubtotal);
     const int depreciation = row++;
     caption(depreciation, Indented(QStringLiteral("Amortizaciones")));
-    amounts(depreciation, [&](int y) { return cashFlow.AnnualDepreciation[y]; });
+    amounts(depreciation, [&](int y) { return schedule.Depreciation[y]; });
     const int operating = row++;
     caption(operating, QStringLiteral("Beneficio de explotación"), clSubtotal);
     amounts(operating, [&](int y) { return valueAt(beforeDepreciation, y) - valueAt(depreciation, y); },
@@ -213,7 +167,8 @@ void TSubCtaResult::Generate()
     caption(subsidies, Indented(QStringLiteral("Subvenciones de capital")));
     amounts(subsidies, [&](int y) { return cashFlow.AnnualCapitalSubsidies[y]; });
 
-    // 4. The profit before tax, kept and fed back year by year.
+    // The profit before tax, kept; its tax and dividend are paid the year
+    // after.
     const int profit = row++;
     caption(profit, QStringLiteral("Beneficio antes de impuestos"), clSubtotal);
     amounts(profit, [&](int y) {
@@ -224,14 +179,11 @@ void TSubCtaResult::Generate()
             const Money tax = round4(p.toDouble() * settings.ImpuestoSociedad / 100);
             const Money afterTax = p - tax;
             const Money dividend = round4(afterTax.toDouble() * settings.BeneficioRepartir / 100);
-            cashFlow.SetDividend(y + 1, dividend);
-            cashFlow.AddTax(y + 1, tax);
+            schedule.Payments << TResultSchedule::Payment{y + 1, tax, dividend};
         }
         return p;
     }, clSubtotal);
-    // Year 5 is neither taxed nor distributed in the cash flow; after it the
-    // cash flow takes the payments in.
-    cashFlow.RegenerateCashFlow();
+    // Year 5 is neither taxed nor distributed in the cash flow.
 
     const int tax = row++;
     caption(tax, Indented(QStringLiteral("Impuestos")));
@@ -246,40 +198,18 @@ void TSubCtaResult::Generate()
 
 // TCtaResult
 
-TCtaResult::TCtaResult(SqliteDatabase *db) : TResultTable(db)
+TCtaResult::TCtaResult(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 7;
     Title = QStringLiteral("Cuenta de Resultados");
     IsChart = false;
 }
 
-void TCtaResult::RestoreOrKeepBase(TCashFlowAnual &cashFlow)
-{
-    TSubCFPagosAnual &payments = paymentsOf(cashFlow);
-    const int dividendRow = payments.DividendRow;
-    if (m_base && m_base->Generation == cashFlow.Generation) {
-        // Written into this cash-flow generation before: start again from
-        // the figures as the cash flow made them.
-        cashFlow.AnnualDepreciation = m_base->AnnualDepreciation;
-        putYearCells(payments, dividendRow, m_base->Dividends);
-        putYearCells(payments, dividendRow + 1, m_base->Taxes);
-        cashFlow.RegenerateCashFlow();
-        return;
-    }
-    CashFlowBase base;
-    base.Generation = cashFlow.Generation;
-    base.AnnualDepreciation = cashFlow.AnnualDepreciation;
-    base.Dividends = yearCells(payments, dividendRow);
-    base.Taxes = yearCells(payments, dividendRow + 1);
-    m_base = base;
-}
-
 void TCtaResult::Generate()
 {
     ProfitBeforeTax.fill(Money());
-    m_completedGeneration.reset();
-    TCashFlowAnual &cashFlow = AnnualCashFlowOf(this);
-    RestoreOrKeepBase(cashFlow);
+    m_schedule = TResultSchedule();
+    generatedCashFlow(Inputs);
 
     ClearBlocks();
     HeaderRowPos = posNone;
@@ -288,13 +218,4 @@ void TCtaResult::Generate()
     AddBlock(std::make_unique<TSubCtaResult>(Connection()));
     TResultTable::Generate();
     SetYearHeader(*this, TResultSettings::Read(Connection()));
-    m_completedGeneration = cashFlow.Generation;
-}
-
-bool TCtaResult::IsCurrent() const
-{
-    if (!m_completedGeneration || !Mgr)
-        return false;
-    auto *cashFlow = dynamic_cast<TCashFlowAnual *>(Mgr->Table(AnnualCashFlowPos));
-    return cashFlow && cashFlow->Generation == *m_completedGeneration;
 }
