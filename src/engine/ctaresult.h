@@ -65,8 +65,9 @@ public:
     // Counts the expense groups other than group 1 used by the expenses.
     explicit TSubCtaResult(SqliteDatabase *db);
 
-    // The rows of the statement for the five years, the fifths of the
-    // first-establishment expenses and the tax-and-dividend write-back.
+    // The rows of the statement for the five years; fills the owner's
+    // ProfitBeforeTax and its schedule (the depreciation with the fifths of
+    // the first-establishment expenses, the tax and dividend payments).
     void Generate() override;
 
     // Distinct expense groups other than group 1, counted on creation; the

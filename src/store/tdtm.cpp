@@ -500,7 +500,7 @@ bool Tdtm::Connect(const QString &dbPath)
     try {
         adocMain.open(dbPath);
 
-        // 1. The file version.
+        // The file version.
         tblVersion.Open();
         const QString archivo = tblVersion.FieldByName(u"Archivo")->asString();
         if (archivo != QLatin1String("3.0")) {
@@ -513,12 +513,12 @@ bool Tdtm::Connect(const QString &dbPath)
             return false;
         }
 
-        // 2. The program that opened it last.
+        // The program that opened it last.
         tblVersion.Edit();
         tblVersion.FieldByName(u"Programa")->setString(ProgramVersion());
         tblVersion.Post();
 
-        // 3. Every other data set.
+        // Every other data set.
         for (TDataSet *dataSet : m_dataSets)
             dataSet->Open();
     } catch (const EOrvalia &e) {
@@ -529,7 +529,7 @@ bool Tdtm::Connect(const QString &dbPath)
         throw;
     }
 
-    // 4. Freshly opened, not modified.
+    // Freshly opened, not modified.
     SetPlanModified(false);
     return true;
 }
