@@ -105,9 +105,7 @@ const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query, con
 
 const TComprasVentas &EngineOf(const TMyTable *block)
 {
-    if (!block || !block->Owner || !block->Owner->Mgr)
-        throw EOrvalia(QStringLiteral("La tabla de tesorería no pertenece a ningún catálogo"));
-    return block->Owner->Mgr->Engine();
+    return TDerivedTable::InputsOf(block).engine();
 }
 
 int RunCount(TQuery &query, QStringView field)
@@ -661,7 +659,7 @@ void TSubCFPagos::Finish()
 
 // TCashFlow
 
-TCashFlow::TCashFlow(SqliteDatabase *db) : TResultTable(db)
+TCashFlow::TCashFlow(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 5;
     Title = QStringLiteral("Previsiones de Tesorería - Primer Año");

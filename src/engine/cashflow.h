@@ -17,9 +17,10 @@
 // right-aligned. Products and quotients are rounded by round4 (nearest
 // ten-thousandth, halves to even) where they are stored; sums are exact.
 //
-// Errors: query failures throw EDatabaseError; a block whose table is not in a
-// catalogue (no Mgr to reach the purchases-and-sales engine) throws EOrvalia.
+// Errors: query failures throw EDatabaseError; a block whose table was given
+// no purchases-and-sales engine (tableinputs.h) throws EOrvalia.
 
+#include "tableinputs.h"
 #include "tcomprasventas.h"
 #include "tmytable.h"
 #include "tresulttable.h"
@@ -71,8 +72,8 @@ QString ProductListSql(const QString &dimension);
 // The engine record of the query's current row, or nullptr.
 const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query,
                           const QString &dimension);
-// The engine of the catalogue that holds the block's table; throws EOrvalia
-// when the table is in no catalogue.
+// The engine the block's table was given; throws EOrvalia when it was given
+// none.
 const TComprasVentas &EngineOf(const TMyTable *block);
 
 // Rows made of consecutive records: the number of runs of equal text in the
@@ -264,9 +265,10 @@ public:
 };
 
 // "Previsiones de Tesorería - Primer Año".
-class TCashFlow : public TResultTable { // table "Previsiones de Tesorería - Primer Año": monthly cash flow
+class TCashFlow : public TDerivedTable { // table "Previsiones de Tesorería - Primer Año": monthly cash flow
 public:
-    explicit TCashFlow(SqliteDatabase *db);
+    // inputs: the engine.
+    explicit TCashFlow(SqliteDatabase *db, const TTableInputs &inputs = {});
 
     // The four blocks, then the header "Mes", the month labels and "Total".
     void Generate() override;

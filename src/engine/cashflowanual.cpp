@@ -299,7 +299,7 @@ void TSubCFAcumuladoAnual::Generate()
 
 // TCashFlowAnual
 
-TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db) : TResultTable(db)
+TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 6;
     Title = QStringLiteral("Previsiones de Tesorería anuales");

@@ -99,9 +99,10 @@ public:
 };
 
 // "Previsiones de Tesorería anuales".
-class TCashFlowAnual : public TResultTable { // table "Previsiones de Tesorería anuales": annual cash flow
+class TCashFlowAnual : public TDerivedTable { // table "Previsiones de Tesorería anuales": annual cash flow
 public:
-    explicit TCashFlowAnual(SqliteDatabase *db);
+    // inputs: the engine.
+    explicit TCashFlowAnual(SqliteDatabase *db, const TTableInputs &inputs = {});
 
     // Clears every year-end figure, builds the four blocks and the header
     // "Año" with the five year labels.

@@ -146,13 +146,13 @@ QList<TTableFactory> StandardTableFactories()
     };
 
     // Monthly cash flow: position 13.
-    factories[13] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TCashFlow>(db);
+    factories[13] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCashFlow>(db, in);
     };
 
     // Annual cash flow: position 14.
-    factories[14] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TCashFlowAnual>(db);
+    factories[14] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCashFlowAnual>(db, in);
     };
 
     // Income statement and balance sheet: positions 15 and 16. The income

@@ -32,8 +32,8 @@ struct TTableInputs {
     void Note(const TResultTable &table);
 };
 
-// A table computed from other tables: the income statement, the balance sheet
-// and the analysis tables.
+// A table that reads the engine or other tables of the catalogue: the cash
+// flows, the income statement, the balance sheet and the analysis tables.
 class TDerivedTable : public TResultTable {
 public:
     TDerivedTable(SqliteDatabase *db, const TTableInputs &inputs) : TResultTable(db), Inputs(inputs) {}
