@@ -116,7 +116,6 @@ TCashFlowAnual &TSubCFPagosAnual::Table() const
 void TSubCFPagosAnual::Setup()
 {
     TCashFlowAnual &table = Table();
-    const TComprasVentas &engine = EngineOf(this);
     // One row per expense group and nine fixed rows.
     GroupCount = RunCount(Query, u"Grupo");
     SetSize(YearCount, GroupCount + 9);
@@ -127,20 +126,15 @@ void TSubCFPagosAnual::Setup()
     table.ExpenseGroupTotals.reserve(GroupCount + 1);
     InputVat = Months(Horizon);
     table.YearEndExpensesPayable.fill(Money());
-    // The first row of a department and year counts.
-    StaffEvolution.setSQL(QStringLiteral(
-        "SELECT IdDepartamento, Año, Porcentaje FROM EvoluciónPersonal "
-        "ORDER BY IdDepartamento, Año, IdEvoluciónPersonal;"));
-    StaffEvolution.open();
-    QMap<QPair<qint64, int>, double> staffGrowth;
-    for (StaffEvolution.first(); !StaffEvolution.eof(); StaffEvolution.next()) {
-        const QPair<qint64, int> key(StaffEvolution.asInteger(u"IdDepartamento"),
-                                     int(StaffEvolution.asInteger(u"Año")));
-        if (!staffGrowth.contains(key))
-            staffGrowth.insert(key, StaffEvolution.asFloat(u"Porcentaje"));
-    }
+    writePurchaseRows(table);
+    writeStaffRows(table);
+}
 
-    // Purchases, always: "Compras" here, "Gastos Financieros" at RowCount - 3.
+// "Compras" at the current row and "Gastos Financieros" at RowCount - 3,
+// always; the purchases payable at year end and the financial expenses.
+void TSubCFPagosAnual::writePurchaseRows(TCashFlowAnual &table)
+{
+    const TComprasVentas &engine = EngineOf(this);
     table.YearEndPurchasesPayable.fill(Money());
     MonthAmounts purchases = Months(Horizon);
     MonthAmounts financial = Months(Horizon);
@@ -157,8 +151,25 @@ void TSubCFPagosAnual::Setup()
     for (int y = 1; y <= YearCount; ++y)
         table.AnnualFinancialExpenses[y] = YearSum(financial, y);
     CurRow += 1;
+}
 
-    // Staff rows.
+// "Personal", "Seguridad Social" and "Hacienda Pública" from the current
+// row; the staff entry of ExpenseGroupTotals and the public administration
+// payable at year end.
+void TSubCFPagosAnual::writeStaffRows(TCashFlowAnual &table)
+{
+    // The first row of a department and year counts.
+    StaffEvolution.setSQL(QStringLiteral(
+        "SELECT IdDepartamento, Año, Porcentaje FROM EvoluciónPersonal "
+        "ORDER BY IdDepartamento, Año, IdEvoluciónPersonal;"));
+    StaffEvolution.open();
+    QMap<QPair<qint64, int>, double> staffGrowth;
+    for (StaffEvolution.first(); !StaffEvolution.eof(); StaffEvolution.next()) {
+        const QPair<qint64, int> key(StaffEvolution.asInteger(u"IdDepartamento"),
+                                     int(StaffEvolution.asInteger(u"Año")));
+        if (!staffGrowth.contains(key))
+            staffGrowth.insert(key, StaffEvolution.asFloat(u"Porcentaje"));
+    }
     const StaffGrowth growth = [&staffGrowth](qint64 department, int year) -> std::optional<double> {
         const auto it = staffGrowth.constFind(qMakePair(department, year));
         return it == staffGrowth.cend() ? std::nullopt : std::optional<double>(*it);

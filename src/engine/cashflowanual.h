@@ -83,6 +83,8 @@ public:
 
 private:
     TCashFlowAnual &Table() const;
+    void writePurchaseRows(TCashFlowAnual &table);
+    void writeStaffRows(TCashFlowAnual &table);
     TCashFlowSettings m_settings;
 };
 
