@@ -203,13 +203,7 @@ void TDtmRules::attachCommon()
 {
     Tdtm &d = m_dtm;
     // Every data set of the module, in the order of the connection.
-    m_attached = {&d.tblVersion,         &d.tblEmpresa,         &d.tblCapitulo,      &d.tblTableType,
-                  &d.tblChartType,       &d.tblFont,            &d.tblProducto,      &d.tblSegmento,
-                  &d.tblZona,            &d.tblCanal,           &d.tblPrecio,        &d.tblCoste,
-                  &d.tblEvolucionPrecio, &d.tblVenta,           &d.tblEvolucionVenta, &d.tblGrupoGasto,
-                  &d.tblGasto,           &d.tblPeriodicidad,    &d.tblEvolucionGasto, &d.tblFinanciacion,
-                  &d.tblTipoFinanciacion, &d.tblInversion,      &d.tblTipoInversion, &d.tblDepartamento,
-                  &d.tblPosicion,        &d.tblPersonal,        &d.tblEvolPersonal};
+    m_attached = d.dataSets();
 
     for (TDataSet *dataSet : m_attached) {
         if (dataSet == &d.tblVersion || dataSet == &d.tblTipoInversion || dataSet == &d.tblFont)
