@@ -1,9 +1,10 @@
 #include "analysis.h"
 
+#include "enginecommon.h"
+
 #include "balance.h"
 #include "ctaresult.h"
 #include "errors.h"
-#include "ttablasmgr.h"
 #include "utils.h"
 
 #include <array>
@@ -13,34 +14,22 @@ using namespace ResultRules;
 
 namespace {
 
-constexpr int YearCount = 5;
-constexpr int BalancePos = 16;
-
 using YearFigures = std::array<Money, YearCount + 1>; // index 1..5
 
-QString tableTitle(const TResultTable *table)
+// The balance sheet a table reads, generated whole in this pass: its six
+// blocks and its total row "TOTAL PASIVO".
+const TBalance &balanceOf(const TTableInputs &inputs)
 {
-    return table ? table->Title : QString();
-}
-
-// The balance sheet of the catalogue holding table, generated whole in this
-// pass: its six blocks and its total row "TOTAL PASIVO".
-const TBalance &balanceOf(const TResultTable *table)
-{
-    if (!table || !table->Mgr)
-        throw EOrvalia(QStringLiteral("La tabla «%1» no pertenece a ningún catálogo").arg(tableTitle(table)));
-    const auto *balance = dynamic_cast<const TBalance *>(table->Mgr->Table(BalancePos));
-    if (!balance)
-        throw EOrvalia(QStringLiteral("El catálogo no tiene el balance de situación"));
-    if (balance->BlockCount() != TBalance::AcreedoresCorto + 1 || balance->Totals.size() <= YearCount)
+    const TBalance &balance = inputs.balance();
+    if (balance.BlockCount() != TBalance::AcreedoresCorto + 1 || balance.Totals.size() <= YearCount)
         throw EOrvalia(QStringLiteral("El balance de situación no se ha generado"));
-    return *balance;
+    return balance;
 }
 
-// The income statement of the catalogue holding table, generated whole.
-const TCtaResult &generatedIncomeOf(const TResultTable *table)
+// The income statement a table reads, generated whole.
+const TCtaResult &generatedIncomeOf(const TTableInputs &inputs)
 {
-    const TCtaResult &income = IncomeStatementOf(table);
+    const TCtaResult &income = inputs.incomeStatement();
     if (income.BlockCount() < 1 || income.Totals.size() <= YearCount)
         throw EOrvalia(QStringLiteral("La cuenta de resultados no se ha generado"));
     return income;
@@ -48,7 +37,7 @@ const TCtaResult &generatedIncomeOf(const TResultTable *table)
 
 // A cell value as an amount: money as it is, another number by round4, any
 // other value 0.
-Money amountOf(const TCellValue &value)
+Money roundedAmountOf(const TCellValue &value)
 {
     if (value.isMoney())
         return value.money();
@@ -61,7 +50,7 @@ QList<TCellValue> rowValues(const TMyTable &block, int row)
 {
     QList<TCellValue> values;
     for (int y = 1; y <= YearCount; ++y)
-        values << TCellValue(amountOf(block.GetCell(y, row).Value));
+        values << TCellValue(roundedAmountOf(block.GetCell(y, row).Value));
     return values;
 }
 
@@ -69,7 +58,7 @@ QList<TCellValue> totalValues(const TMyTable &block)
 {
     QList<TCellValue> values;
     for (int y = 1; y <= YearCount; ++y)
-        values << TCellValue(amountOf(block.ColTotals.value(y).Value));
+        values << TCellValue(roundedAmountOf(block.ColTotals.value(y).Value));
     return values;
 }
 
@@ -80,7 +69,8 @@ void setYearLabels(TResultTable &table, const TResultSettings &settings)
         table.Header[y].Value = YearLabel(y, settings.StartMonth, settings.StartYear);
 }
 
-void resetTable(TResultTable &table)
+// Blocks, header and total row cleared; the row positions stay.
+void clearBlocksAndRows(TResultTable &table)
 {
     table.ClearBlocks();
     table.Header.clear();
@@ -136,23 +126,23 @@ void addSeries(TResultTable &table, SqliteDatabase *db, const QString &name, con
 
 } // namespace
 
-TMasasPatAct::TMasasPatAct(SqliteDatabase *db) : TResultTable(db)
+TMasasPatAct::TMasasPatAct(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     setUpStructureChart(*this, 10, QStringLiteral("Activo"));
 }
 
 void TMasasPatAct::Generate()
 {
-    resetTable(*this);
-    const TBalance &balance = balanceOf(this);
+    clearBlocksAndRows(*this);
+    const TBalance &balance = balanceOf(Inputs);
     auto series = [this](const QString &name, const QList<TCellValue> &values) {
         addSeries(*this, Connection(), name, values);
     };
 
-    // 1. The fixed assets; the four spaces keep the legend's first entry
+    // The fixed assets; the four spaces keep the legend's first entry
     // apart from the balance sheet's block of the same name.
     series(QStringLiteral("Inmovilizado    "), totalValues(*balance.Block(TBalance::Inmovilizado)));
-    // 2. Each detail row of the current assets (below the block's total row).
+    // Each detail row of the current assets (below the block's total row).
     const TMyTable &current = *balance.Block(TBalance::ActivoCirculante);
     for (int k = 1; k < current.VisibleRowCount(); ++k) {
         QString name = current.GetCell(0, k).Value.toString().trimmed();
@@ -167,15 +157,15 @@ void TMasasPatAct::Generate()
 
 // TMasasPatPas
 
-TMasasPatPas::TMasasPatPas(SqliteDatabase *db) : TResultTable(db)
+TMasasPatPas::TMasasPatPas(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     setUpStructureChart(*this, 11, QStringLiteral("Pasivo"));
 }
 
 void TMasasPatPas::Generate()
 {
-    resetTable(*this);
-    const TBalance &balance = balanceOf(this);
+    clearBlocksAndRows(*this);
+    const TBalance &balance = balanceOf(Inputs);
     const std::pair<const char *, TBalance::BlockIndex> masses[] = {
         {"Fondos propios", TBalance::FondosPropios},
         {"Acreedores L/P", TBalance::AcreedoresLargo},
@@ -198,29 +188,29 @@ TSubEvolMB::TSubEvolMB(SqliteDatabase *db, int sourceRow) : TMyTable(db), Source
 
 void TSubEvolMB::Generate()
 {
-    const TCtaResult &income = IncomeStatementOf(Owner);
+    const TCtaResult &income = TDerivedTable::InputsOf(this).incomeStatement();
     if (income.BlockCount() < 1)
         return;
     const TMyTable &source = *income.Block(0);
     if (source.ColTotals.size() <= 1 || SourceRow < 0 || SourceRow >= source.VisibleRowCount())
         return;
 
-    // 1.
+    // The series name: the statement row's caption.
     ColTotals[0].Value = source.GetCell(0, SourceRow).Value;
-    // 2. The table's row 1 is "Ventas", below the header.
+    // The table's row 1 is "Ventas", below the header.
     for (int y = 1; y <= YearCount; ++y) {
         const double sales = income.GetCell(y, 1).Value.toDouble();
         TCellType &cell = Cells[y - 1][0];
         cell.Value = sales != 0 ? source.GetCell(y, SourceRow).Value.toDouble() / sales * 100 : 0.0;
         cell.setFormat(QStringLiteral("##0 %"));
     }
-    // 3.
+    // The totals of the series.
     Finish();
 }
 
 // TEvolMB
 
-TEvolMB::TEvolMB(SqliteDatabase *db) : TResultTable(db)
+TEvolMB::TEvolMB(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 12;
     Title = QStringLiteral("Beneficio");
@@ -233,8 +223,8 @@ TEvolMB::TEvolMB(SqliteDatabase *db) : TResultTable(db)
 
 void TEvolMB::Generate()
 {
-    resetTable(*this);
-    const TCtaResult &income = IncomeStatementOf(this);
+    clearBlocksAndRows(*this);
+    const TCtaResult &income = Inputs.incomeStatement();
     const int rows = income.BlockCount() > 0 ? income.Block(0)->VisibleRowCount() : 0;
     // "Margen bruto", "Beneficio antes de amortizaciones", "Beneficio antes
     // de impuestos": fixed places from the top and from the bottom of the
@@ -326,7 +316,7 @@ void TValoracion::Generate()
     HeaderRowPos = posTop;
     TotalRowPos = posBottom;
     SumBlocks = true;
-    resetTable(*this);
+    clearBlocksAndRows(*this);
     AddBlock(std::make_unique<TSubValoracion>(Connection(), CurrentSegment));
     TResultTable::Generate();
 
@@ -393,25 +383,25 @@ RatioFigures readFigures(const TCtaResult &income, const TBalance &balance)
     const TMyTable &current = *balance.Block(TBalance::ActivoCirculante);
     const TMyTable &totalAssets = *balance.Block(TBalance::TotalActivo);
     for (int y = 1; y <= YearCount; ++y) {
-        f.Ventas[y] = amountOf(income.GetCell(y, 1).Value);
+        f.Ventas[y] = roundedAmountOf(income.GetCell(y, 1).Value);
         TCellValue value;
         if (statement.LookupValue(QStringLiteral("Beneficio de explotación"), y, value))
-            f.BExpl[y] = amountOf(value);
+            f.BExpl[y] = roundedAmountOf(value);
         value = TCellValue();
         if (statement.LookupValue(QStringLiteral("Beneficio después de impuestos"), y, value))
-            f.BDI[y] = amountOf(value);
-        f.FP[y] = amountOf(balance.Block(TBalance::FondosPropios)->ColTotals.value(y).Value);
-        f.ALP[y] = amountOf(balance.Block(TBalance::AcreedoresLargo)->ColTotals.value(y).Value);
-        f.ACP[y] = amountOf(balance.Block(TBalance::AcreedoresCorto)->ColTotals.value(y).Value);
-        f.AC[y] = amountOf(current.ColTotals.value(y).Value);
+            f.BDI[y] = roundedAmountOf(value);
+        f.FP[y] = roundedAmountOf(balance.Block(TBalance::FondosPropios)->ColTotals.value(y).Value);
+        f.ALP[y] = roundedAmountOf(balance.Block(TBalance::AcreedoresLargo)->ColTotals.value(y).Value);
+        f.ACP[y] = roundedAmountOf(balance.Block(TBalance::AcreedoresCorto)->ColTotals.value(y).Value);
+        f.AC[y] = roundedAmountOf(current.ColTotals.value(y).Value);
         // The first detail row is the stock; the last one is always the cash,
         // whether or not the VAT credit row stands before it.
-        f.Exist[y] = amountOf(current.GetCell(y, 1).Value);
-        f.Tes[y] = amountOf(current.GetCell(y, current.VisibleRowCount() - 1).Value);
+        f.Exist[y] = roundedAmountOf(current.GetCell(y, 1).Value);
+        f.Tes[y] = roundedAmountOf(current.GetCell(y, current.VisibleRowCount() - 1).Value);
         // The total assets are the value of the block's "TOTAL ACTIVO" row,
         // which is the block's only number per year.
-        f.TA[y] = amountOf(totalAssets.GetCell(y, 0).Value);
-        f.TP[y] = amountOf(balance.Totals.value(y).Value);
+        f.TA[y] = roundedAmountOf(totalAssets.GetCell(y, 0).Value);
+        f.TP[y] = roundedAmountOf(balance.Totals.value(y).Value);
     }
     return f;
 }
@@ -428,17 +418,18 @@ void TSubRatios::Generate()
     SqliteDatabase *db = Connection();
     if (!db)
         throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
-    // 1.
+    // The scratch table the ratio rows are read from.
     const RatioScratchTable scratch(*db);
-    // 2. The figures are read once the table exists: a failure to read them
+    // The figures are read once the table exists: a failure to read them
     // is a failure half-way, which the scratch table survives no better than
     // any other.
-    FillRatioTable(generatedIncomeOf(Owner), balanceOf(Owner));
-    // 3. Read back through the query; every write above emptied the
+    const TTableInputs &inputs = TDerivedTable::InputsOf(this);
+    FillRatioTable(generatedIncomeOf(inputs), balanceOf(inputs));
+    // Read back through the query; every write above emptied the
     // connection's result cache, so the rows just written are read.
     SetSQL(QStringLiteral("SELECT * FROM Ratio;"));
     TMyTable::Generate();
-    // 4. The scratch table is dropped when the scope ends.
+    // The scratch table is dropped when the scope ends.
 }
 
 void TSubRatios::FillRatioTable(const TCtaResult &income, const TBalance &balance)
@@ -511,7 +502,7 @@ void TSubRatios::ReadRecord()
 
 // TRatios
 
-TRatios::TRatios(SqliteDatabase *db) : TResultTable(db)
+TRatios::TRatios(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 15;
     Title = QStringLiteral("Análisis de Ratios");
@@ -526,7 +517,7 @@ void TRatios::Generate()
     IsChart = false;
     SumBlocks = false;
     TotalRowPos = posNone;
-    resetTable(*this);
+    clearBlocksAndRows(*this);
     AddBlock(std::make_unique<TSubRatios>(Connection()));
     TResultTable::Generate();
 

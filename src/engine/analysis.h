@@ -21,10 +21,11 @@
 // unrounded (the ratios pass through the scratch table as single-precision
 // reals). Every division is guarded: a zero divisor gives 0.
 //
-// Errors: EOrvalia when a table is in no catalogue or the income statement or
-// balance sheet it reads has not been generated; EDatabaseError when the plan
+// Errors: EOrvalia when a table was given no income statement or balance
+// sheet, or the one it reads has not been generated; EDatabaseError when the plan
 // cannot be read or written.
 
+#include "tableinputs.h"
 #include "tmytable.h"
 #include "tresulttable.h"
 
@@ -51,17 +52,17 @@ public:
 // "Activo": "Inmovilizado    " (the fixed-asset total) and one series per
 // row of the current assets ("Existencias", "Clientes", "Otros deudores" for
 // the VAT credit when the balance sheet shows one, "Tesorería"), stacked bars.
-class TMasasPatAct : public TResultTable {
+class TMasasPatAct : public TDerivedTable {
 public:
-    explicit TMasasPatAct(SqliteDatabase *db);
+    explicit TMasasPatAct(SqliteDatabase *db, const TTableInputs &inputs = {});
     void Generate() override;
 };
 
 // "Pasivo": "Fondos propios", "Acreedores L/P" and "Acreedores C/P", stacked
 // bars.
-class TMasasPatPas : public TResultTable {
+class TMasasPatPas : public TDerivedTable {
 public:
-    explicit TMasasPatPas(SqliteDatabase *db);
+    explicit TMasasPatPas(SqliteDatabase *db, const TTableInputs &inputs = {});
     void Generate() override;
 };
 
@@ -83,9 +84,9 @@ public:
 
 // "Beneficio": "Margen bruto", "Beneficio antes de amortizaciones" and
 // "Beneficio antes de impuestos" as percentages of sales, lines.
-class TEvolMB : public TResultTable {
+class TEvolMB : public TDerivedTable {
 public:
-    explicit TEvolMB(SqliteDatabase *db);
+    explicit TEvolMB(SqliteDatabase *db, const TTableInputs &inputs = {});
     void Generate() override;
 };
 
@@ -141,8 +142,8 @@ private:
 
 // "Análisis de Ratios": header "Ratios económicos" and the year labels; no
 // total row.
-class TRatios : public TResultTable {
+class TRatios : public TDerivedTable {
 public:
-    explicit TRatios(SqliteDatabase *db);
+    explicit TRatios(SqliteDatabase *db, const TTableInputs &inputs = {});
     void Generate() override;
 };

@@ -2,14 +2,12 @@
 
 #include "ctaresult.h"
 #include "errors.h"
-#include "ttablasmgr.h"
 #include "utils.h"
 
 using namespace ResultRules;
 
 namespace {
 
-constexpr int YearCount = 5;
 constexpr int CaptionWidth = 105;
 
 // Month m in plan year (m − 1) div 12 + 1, the division truncating toward
@@ -47,13 +45,6 @@ void writeRow(TMyTable &block, int row, const QString &caption, ValueOf valueOf)
         SetAmount(block.Cells[y - 1][row], valueOf(y));
 }
 
-const TComprasVentas &engineOf(const TMyTable &block)
-{
-    if (!block.Owner || !block.Owner->Mgr)
-        throw EOrvalia(QStringLiteral("El balance no pertenece a ningún catálogo"));
-    return block.Owner->Mgr->Engine();
-}
-
 // A one-record query: the blocks whose rows come from other tables read it so
 // that their ReadRecord runs once.
 const QString OneRecordSql =
@@ -75,7 +66,7 @@ TSubBInmo::TSubBInmo(SqliteDatabase *db) : TMyTable(db)
 
 void TSubBInmo::Setup()
 {
-    const TCashFlowAnual &cashFlow = AnnualCashFlowOf(Owner);
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
     const std::optional<int> establishment = cashFlow.EstablishmentGroupIndex;
     // One row per investment, one per run of investments of the same type
     // name, "Amortización acumulada", and the first-establishment row.
@@ -125,7 +116,7 @@ void TSubBInmo::ReadRecord()
 
 void TSubBInmo::Finish()
 {
-    const TCashFlowAnual &cashFlow = AnnualCashFlowOf(Owner);
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
     Money depreciated;
     writeRow(*this, RowCount - 1, QStringLiteral("Amortización acumulada"), [&](int y) {
         depreciated += cashFlow.AnnualDepreciation[y];
@@ -145,7 +136,7 @@ TSubBActivo::TSubBActivo(SqliteDatabase *db) : TMyTable(db)
 
 void TSubBActivo::Setup()
 {
-    const TCashFlowAnual &cashFlow = AnnualCashFlowOf(Owner);
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
     m_vatCredit = false;
     for (int y = 1; y <= YearCount; ++y)
         m_vatCredit = m_vatCredit || !cashFlow.YearEndVatReceivable[y].isZero();
@@ -154,8 +145,8 @@ void TSubBActivo::Setup()
 
 void TSubBActivo::ReadRecord()
 {
-    const TCashFlowAnual &cashFlow = AnnualCashFlowOf(Owner);
-    const TComprasVentas &engine = engineOf(*this);
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
+    const TComprasVentas &engine = TDerivedTable::InputsOf(this).engine();
     int row = 0;
     writeRow(*this, row++, Indented(QStringLiteral("Existencias")), [&](int y) { return engine.YearEndStock(y); });
     writeRow(*this, row++, Indented(QStringLiteral("Clientes")),
@@ -217,7 +208,7 @@ TSubBFondos::TSubBFondos(SqliteDatabase *db) : TMyTable(db)
 
 void TSubBFondos::Generate()
 {
-    const TCtaResult &income = IncomeStatementOf(Owner);
+    const TCtaResult &income = TDerivedTable::InputsOf(this).incomeStatement();
     const TResultSettings settings = TResultSettings::Read(Connection());
 
     // Contributions: each month's sum counts from the year of that month on.
@@ -312,7 +303,7 @@ void TSubBAcreCorto::Setup()
 
 void TSubBAcreCorto::ReadRecord()
 {
-    const TCashFlowAnual &cashFlow = AnnualCashFlowOf(Owner);
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
     writeRow(*this, 0, Indented(QStringLiteral("Acreedores comerciales")),
              [&](int y) { return cashFlow.YearEndPurchasesPayable[y]; });
     writeRow(*this, 1, Indented(QStringLiteral("Administraciones públicas")),
@@ -328,7 +319,7 @@ void TSubBAcreCorto::Finish()
 
 // TBalance
 
-TBalance::TBalance(SqliteDatabase *db) : TResultTable(db)
+TBalance::TBalance(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 8;
     Title = QStringLiteral("Balance de Situación");
@@ -343,8 +334,8 @@ void TBalance::Generate()
     TotalRowPos = posNone;
     Header.clear();
     Totals.clear();
-    AnnualCashFlowOf(this);
-    if (!IncomeStatementOf(this).IsCurrent())
+    Inputs.incomeStatement();
+    if (!Inputs.annualCashFlow().ResultsApplied())
         throw EOrvalia(QStringLiteral("La cuenta de resultados no se ha generado con la tesorería anual actual"));
 
     AddBlock(std::make_unique<TSubBInmo>(Connection()));

@@ -5,8 +5,8 @@
 //
 // Almost every figure comes from the tables generated before it in the same
 // pass: the year-end figures of the annual cash flow (position 14, with the
-// first-establishment fifths, tax and dividends the income statement wrote
-// into it), ProfitBeforeTax of the income statement (position 15) and the
+// first-establishment fifths, tax and dividends of the income statement's
+// schedule applied to it), ProfitBeforeTax of the income statement (position 15) and the
 // stock of the sales engine. Only the investments, the owners' contributions
 // and the loans are read from the plan database (a stored month below 1 read
 // as month 1).
@@ -25,11 +25,12 @@
 // Values: Money shown with "###,##0", right-aligned; round4 (nearest
 // ten-thousandth, halves to even) where a product or quotient is stored.
 //
-// Errors: EOrvalia when the table is in no catalogue, or when the income
-// statement of the catalogue has not been generated on the current annual
-// cash flow (its figures would not belong together); EDatabaseError when the
-// plan cannot be read.
+// Errors: EOrvalia when the table was given no annual cash flow, income
+// statement or engine, or when the income statement's schedule has not been
+// applied to the current annual cash flow (its figures would not belong
+// together); EDatabaseError when the plan cannot be read.
 
+#include "tableinputs.h"
 #include "tmytable.h"
 #include "tresulttable.h"
 
@@ -39,7 +40,7 @@
 // Fixed assets: the first-establishment expenses (running sum of the group's
 // yearly amounts), one row per investment type with the type's investments
 // indented below it, and "Amortización acumulada".
-class TSubBInmo : public TMyTable {
+class TSubBInmo : public TMyTable { // block "Inmovilizado": fixed assets
 public:
     explicit TSubBInmo(SqliteDatabase *db);
 
@@ -53,7 +54,7 @@ private:
 
 // Current assets: "Existencias", "Clientes", "Hacienda Pública deudora" (only
 // when some year ends with a VAT credit), "Tesorería".
-class TSubBActivo : public TMyTable {
+class TSubBActivo : public TMyTable { // block "Activo circulante": current assets
 public:
     explicit TSubBActivo(SqliteDatabase *db);
 
@@ -67,7 +68,7 @@ private:
 
 // "TOTAL ACTIVO": the totals of the first two blocks, and an empty spacer
 // row.
-class TSubBTotActivo : public TMyTable {
+class TSubBTotActivo : public TMyTable { // block "TOTAL ACTIVO": total assets
 public:
     explicit TSubBTotActivo(SqliteDatabase *db);
     void Generate() override;
@@ -75,7 +76,7 @@ public:
 
 // Equity: "Capital social" (only with owners' contributions), "Reservas",
 // "Pérdidas y Ganancias".
-class TSubBFondos : public TMyTable {
+class TSubBFondos : public TMyTable { // block "Fondos Propios": equity
 public:
     explicit TSubBFondos(SqliteDatabase *db);
     // Reads every month group of the contributions, then fills the rows.
@@ -84,7 +85,7 @@ public:
 
 // Long-term creditors: one row per loan with the principal still owed at
 // each year end.
-class TSubBAcreLargo : public TMyTable {
+class TSubBAcreLargo : public TMyTable { // block "Acreedores a largo plazo": long-term creditors
 public:
     explicit TSubBAcreLargo(SqliteDatabase *db);
 
@@ -95,7 +96,7 @@ public:
 
 // Short-term creditors: "Acreedores comerciales", "Administraciones públicas",
 // "Otras deudas".
-class TSubBAcreCorto : public TMyTable {
+class TSubBAcreCorto : public TMyTable { // block "Acreedores a corto plazo": short-term creditors
 public:
     explicit TSubBAcreCorto(SqliteDatabase *db);
 
@@ -105,9 +106,10 @@ public:
 };
 
 // "Balance de Situación".
-class TBalance : public TResultTable {
+class TBalance : public TDerivedTable { // table "Balance de Situación": balance sheet
 public:
-    explicit TBalance(SqliteDatabase *db);
+    // inputs: the engine, the annual cash flow and the income statement.
+    explicit TBalance(SqliteDatabase *db, const TTableInputs &inputs = {});
 
     // The six blocks, "TOTAL PASIVO" and the header "Año" with the year
     // labels.

@@ -1,5 +1,7 @@
 #include "cashflow.h"
 
+#include "enginecommon.h"
+
 #include "salestables.h"
 #include "ttablasmgr.h"
 #include "utils.h"
@@ -104,9 +106,7 @@ const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query, con
 
 const TComprasVentas &EngineOf(const TMyTable *block)
 {
-    if (!block || !block->Owner || !block->Owner->Mgr)
-        throw EOrvalia(QStringLiteral("La tabla de tesorería no pertenece a ningún catálogo"));
-    return block->Owner->Mgr->Engine();
+    return TDerivedTable::InputsOf(block).engine();
 }
 
 int RunCount(TQuery &query, QStringView field)
@@ -507,18 +507,13 @@ void writeMonthRow(TMyTable &block, int r, const QString &caption, const MonthAm
         SetCash(block.Cells[i - 1][r], amounts[size_t(i)]);
 }
 
-void setBlockWidths(TMyTable &block)
+// Caption, the twelve months and the total column.
+void setMonthWidths(TMyTable &block)
 {
     block.ColWidths[0] = CaptionWidth;
     for (int i = 1; i <= FirstYearMonths; ++i)
         block.ColWidths[i] = MonthWidth;
     block.ColWidths[FirstYearMonths + 1] = TotalWidth;
-}
-
-void captionTotalRow(TMyTable &block, const QString &caption)
-{
-    block.ColTotals[0].Value = caption;
-    block.ColTotals[0].Align = alText;
 }
 
 } // namespace
@@ -542,7 +537,7 @@ void TSubCFCobros::Setup()
     LineCount = RunCount(Query, u"IdProducto") + int(m_financing.size());
     SetSize(FirstYearMonths, LineCount);
     TotalColPos = posRight;
-    setBlockWidths(*this);
+    setMonthWidths(*this);
 }
 
 void TSubCFCobros::ReadRecord()
@@ -561,13 +556,13 @@ void TSubCFCobros::ReadRecord()
 
 void TSubCFCobros::Finish()
 {
-    // 1. Financing rows after the products.
+    // Financing rows after the products.
     for (const FinancingRow &financing : m_financing)
         writeMonthRow(*this, CurRow++, financing.Name, financing.Amounts);
     // 2, 3.
     ComputeRowTotals();
     ComputeColTotals();
-    captionTotalRow(*this, QStringLiteral("Cobros"));
+    CaptionTotalRow(*this, QStringLiteral("Cobros"));
 }
 
 // TSubCFPagos
@@ -591,7 +586,7 @@ void TSubCFPagos::Setup()
     GroupCount = RunCount(Query, u"Grupo");
     SetSize(FirstYearMonths, GroupCount + 8);
     TotalColPos = posRight;
-    setBlockWidths(*this);
+    setMonthWidths(*this);
     InputVat = Months(FirstYearMonths);
 
     const TComprasVentas &engine = EngineOf(this);
@@ -634,17 +629,17 @@ void TSubCFPagos::ReadRecord()
 
 void TSubCFPagos::Finish()
 {
-    // 1. Loans.
+    // Loans.
     MonthAmounts loans = Months(FirstYearMonths);
     ScheduleLoans(Connection(), FirstYearMonths, loans, nullptr);
     writeMonthRow(*this, CurRow, QStringLiteral("Préstamos"), loans);
     CurRow += 1;
-    // 2. Investments; then past the "Gastos Financieros" row.
+    // Investments; then past the "Gastos Financieros" row.
     MonthAmounts investments = Months(FirstYearMonths);
     ScheduleInvestments(Connection(), FirstYearMonths, investments, InputVat, nullptr);
     writeMonthRow(*this, CurRow, QStringLiteral("Inversiones"), investments);
     CurRow += 2;
-    // 3. VAT settled in months 4, 7 and 10 for the quarter before; the last
+    // VAT settled in months 4, 7 and 10 for the quarter before; the last
     // quarter falls in month 13.
     const MonthAmounts balance =
         VatBalance(EngineOf(this), Connection(), m_settings, FirstYearMonths, InputVat);
@@ -657,15 +652,15 @@ void TSubCFPagos::Finish()
     }
     writeMonthRow(*this, CurRow, QStringLiteral("Impuestos"), vat);
     CurRow += 1;
-    // 4.
+    // Totals, the total row captioned "Pagos".
     ComputeRowTotals();
     ComputeColTotals();
-    captionTotalRow(*this, QStringLiteral("Pagos"));
+    CaptionTotalRow(*this, QStringLiteral("Pagos"));
 }
 
 // TCashFlow
 
-TCashFlow::TCashFlow(SqliteDatabase *db) : TResultTable(db)
+TCashFlow::TCashFlow(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 5;
     Title = QStringLiteral("Previsiones de Tesorería - Primer Año");

@@ -17,9 +17,10 @@
 // right-aligned. Products and quotients are rounded by round4 (nearest
 // ten-thousandth, halves to even) where they are stored; sums are exact.
 //
-// Errors: query failures throw EDatabaseError; a block whose table is not in a
-// catalogue (no Mgr to reach the purchases-and-sales engine) throws EOrvalia.
+// Errors: query failures throw EDatabaseError; a block whose table was given
+// no purchases-and-sales engine (tableinputs.h) throws EOrvalia.
 
+#include "tableinputs.h"
 #include "tcomprasventas.h"
 #include "tmytable.h"
 #include "tresulttable.h"
@@ -74,8 +75,8 @@ QString ProductListSql(const QString &dimension);
 // and member), or nullptr.
 const TProducto *RecordOf(const TComprasVentas &engine, const TQuery &query,
                           const QString &dimension);
-// The engine of the catalogue that holds the block's table; throws EOrvalia
-// when the table is in no catalogue.
+// The engine the block's table was given; throws EOrvalia when it was given
+// none.
 const TComprasVentas &EngineOf(const TMyTable *block);
 
 // Rows made of consecutive records: the number of runs of equal text in the
@@ -201,7 +202,7 @@ void SetCash(TCellType &cell, const TCellValue &value);
 // total (second block), or with Cumulative the running sum of that
 // difference. Nothing is computed unless the collections total row holds a
 // number.
-class TSubCFSaldo : public TMyTable {
+class TSubCFSaldo : public TMyTable { // one-row block: collections less payments
 public:
     // cols value columns, caption 105 wide and columns valueWidth wide; a
     // total column only when not cumulative (the cumulative row shows nothing
@@ -219,7 +220,7 @@ public:
 // Collections of plan year 1: one row per product (its sales collected
 // CollectDelay months later, VAT included), then one row per financing type
 // (funds received), under the total row "Cobros".
-class TSubCFCobros : public TMyTable {
+class TSubCFCobros : public TMyTable { // block "Cobros": monthly collections
 public:
     explicit TSubCFCobros(SqliteDatabase *db);
 
@@ -240,7 +241,7 @@ private:
 // the engine has products), "Personal", "Seguridad Social", "Hacienda
 // Pública", one row per expense group, "Préstamos", "Inversiones", "Gastos
 // Financieros" (fixed row RowCount − 2, only with products), "Impuestos".
-class TSubCFPagos : public TMyTable {
+class TSubCFPagos : public TMyTable { // block "Pagos": monthly payments
 public:
     explicit TSubCFPagos(SqliteDatabase *db);
 
@@ -256,20 +257,21 @@ private:
     TCashFlowSettings m_settings;
 };
 
-class TSubCFMes : public TSubCFSaldo {
+class TSubCFMes : public TSubCFSaldo { // block "Cash-Flow mes": the month's cash flow
 public:
     explicit TSubCFMes(SqliteDatabase *db);
 };
 
-class TSubCFAcumulado : public TSubCFSaldo {
+class TSubCFAcumulado : public TSubCFSaldo { // block "Cash-Flow acumulado": running cash flow
 public:
     explicit TSubCFAcumulado(SqliteDatabase *db);
 };
 
 // "Previsiones de Tesorería - Primer Año".
-class TCashFlow : public TResultTable {
+class TCashFlow : public TDerivedTable { // table "Previsiones de Tesorería - Primer Año": monthly cash flow
 public:
-    explicit TCashFlow(SqliteDatabase *db);
+    // inputs: the engine.
+    explicit TCashFlow(SqliteDatabase *db, const TTableInputs &inputs = {});
 
     // The four blocks, then the header "Mes", the month labels and "Total".
     void Generate() override;

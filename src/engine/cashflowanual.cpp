@@ -1,5 +1,7 @@
 #include "cashflowanual.h"
 
+#include "enginecommon.h"
+
 #include "utils.h"
 
 #include <QMap>
@@ -9,9 +11,7 @@ using namespace CashFlowRules;
 namespace {
 
 constexpr int Horizon = 60;
-constexpr int YearCount = 5;
 constexpr int CaptionWidth = 105;
-constexpr int YearWidth = 60;
 
 TCashFlowAnual &tableOf(const TMyTable *block)
 {
@@ -29,21 +29,6 @@ void writeYearRow(TMyTable &block, int r, const QString &caption, const MonthAmo
     block.RowTitles[r].Value = caption;
     for (int y = 1; y <= YearCount; ++y)
         SetCash(block.Cells[y - 1][r], YearSum(amounts, y));
-}
-
-// Caption 105, years 60; the total column is kept but given no width.
-void setBlockWidths(TMyTable &block)
-{
-    block.ColWidths[0] = CaptionWidth;
-    for (int y = 1; y <= YearCount; ++y)
-        block.ColWidths[y] = YearWidth;
-    block.ColWidths[YearCount + 1] = 0;
-}
-
-void captionTotalRow(TMyTable &block, const QString &caption)
-{
-    block.ColTotals[0].Value = caption;
-    block.ColTotals[0].Align = alText;
 }
 
 } // namespace
@@ -64,7 +49,7 @@ void TSubCFCobrosAnual::Setup()
     LineCount = RunCount(Query, u"IdProducto") + int(m_financing.size());
     SetSize(YearCount, LineCount);
     TotalColPos = posRight;
-    setBlockWidths(*this);
+    SetYearWidths(*this, CaptionWidth);
     RowTypeIds = QList<qint64>(LineCount, 0);
     TCashFlowAnual &table = tableOf(this);
     table.YearEndSalesReceivable.fill(Money());
@@ -88,7 +73,7 @@ void TSubCFCobrosAnual::ReadRecord()
 void TSubCFCobrosAnual::Finish()
 {
     TCashFlowAnual &table = tableOf(this);
-    // 1. Financing rows; type 3 gives the capital subsidies.
+    // Financing rows; type 3 gives the capital subsidies.
     for (const FinancingRow &financing : m_financing) {
         if (CurRow >= RowCount)
             break;
@@ -100,10 +85,10 @@ void TSubCFCobrosAnual::Finish()
         }
         ++CurRow;
     }
-    // 2.
+    // Totals, the total row captioned "Cobros".
     ComputeRowTotals();
     ComputeColTotals();
-    captionTotalRow(*this, QStringLiteral("Cobros"));
+    CaptionTotalRow(*this, QStringLiteral("Cobros"));
 }
 
 // TSubCFPagosAnual
@@ -131,31 +116,25 @@ TCashFlowAnual &TSubCFPagosAnual::Table() const
 void TSubCFPagosAnual::Setup()
 {
     TCashFlowAnual &table = Table();
-    const TComprasVentas &engine = EngineOf(this);
-    // 1.
+    // One row per expense group and nine fixed rows.
     GroupCount = RunCount(Query, u"Grupo");
     SetSize(YearCount, GroupCount + 9);
     TotalColPos = posRight;
-    setBlockWidths(*this);
-    // 2.
+    SetYearWidths(*this, CaptionWidth);
+    // The figures this block fills start afresh.
     table.ExpenseGroupTotals.clear();
     table.ExpenseGroupTotals.reserve(GroupCount + 1);
     InputVat = Months(Horizon);
     table.YearEndExpensesPayable.fill(Money());
-    // 3. The first row of a department and year counts.
-    StaffEvolution.setSQL(QStringLiteral(
-        "SELECT IdDepartamento, Año, Porcentaje FROM EvoluciónPersonal "
-        "ORDER BY IdDepartamento, Año, IdEvoluciónPersonal;"));
-    StaffEvolution.open();
-    QMap<QPair<qint64, int>, double> staffGrowth;
-    for (StaffEvolution.first(); !StaffEvolution.eof(); StaffEvolution.next()) {
-        const QPair<qint64, int> key(StaffEvolution.asInteger(u"IdDepartamento"),
-                                     int(StaffEvolution.asInteger(u"Año")));
-        if (!staffGrowth.contains(key))
-            staffGrowth.insert(key, StaffEvolution.asFloat(u"Porcentaje"));
-    }
+    writePurchaseRows(table);
+    writeStaffRows(table);
+}
 
-    // 4. Purchases, always: "Compras" here, "Gastos Financieros" at RowCount - 3.
+// "Compras" at the current row and "Gastos Financieros" at RowCount - 3,
+// always; the purchases payable at year end and the financial expenses.
+void TSubCFPagosAnual::writePurchaseRows(TCashFlowAnual &table)
+{
+    const TComprasVentas &engine = EngineOf(this);
     table.YearEndPurchasesPayable.fill(Money());
     MonthAmounts purchases = Months(Horizon);
     MonthAmounts financial = Months(Horizon);
@@ -172,8 +151,25 @@ void TSubCFPagosAnual::Setup()
     for (int y = 1; y <= YearCount; ++y)
         table.AnnualFinancialExpenses[y] = YearSum(financial, y);
     CurRow += 1;
+}
 
-    // Staff rows.
+// "Personal", "Seguridad Social" and "Hacienda Pública" from the current
+// row; the staff entry of ExpenseGroupTotals and the public administration
+// payable at year end.
+void TSubCFPagosAnual::writeStaffRows(TCashFlowAnual &table)
+{
+    // The first row of a department and year counts.
+    StaffEvolution.setSQL(QStringLiteral(
+        "SELECT IdDepartamento, Año, Porcentaje FROM EvoluciónPersonal "
+        "ORDER BY IdDepartamento, Año, IdEvoluciónPersonal;"));
+    StaffEvolution.open();
+    QMap<QPair<qint64, int>, double> staffGrowth;
+    for (StaffEvolution.first(); !StaffEvolution.eof(); StaffEvolution.next()) {
+        const QPair<qint64, int> key(StaffEvolution.asInteger(u"IdDepartamento"),
+                                     int(StaffEvolution.asInteger(u"Año")));
+        if (!staffGrowth.contains(key))
+            staffGrowth.insert(key, StaffEvolution.asFloat(u"Porcentaje"));
+    }
     const StaffGrowth growth = [&staffGrowth](qint64 department, int year) -> std::optional<double> {
         const auto it = staffGrowth.constFind(qMakePair(department, year));
         return it == staffGrowth.cend() ? std::nullopt : std::optional<double>(*it);
@@ -211,14 +207,14 @@ void TSubCFPagosAnual::Setup()
 void TSubCFPagosAnual::ReadRecord()
 {
     TCashFlowAnual &table = Table();
-    // 1.
+    // The group's entry in ExpenseGroupTotals.
     const QString group = Query.asString(u"Grupo");
     TExpenseGroupTotal entry;
     entry.Name = group.left(TExpenseGroupTotal::MaxNameLength);
     const int position = int(table.ExpenseGroupTotals.size());
     if (Query.asInteger(u"IdGrupoGasto") == 1)
         table.EstablishmentGroupIndex = position;
-    // 2.
+    // The group's payments, expense by expense.
     MonthAmounts payments = Months(Horizon);
     ForEachInRun(Query, u"Grupo", [&] {
         ExpenseItem expense = ExpenseOf(Query);
@@ -237,26 +233,27 @@ void TSubCFPagosAnual::ReadRecord()
         ScheduleExpense(expense, Horizon, payments, InputVat, &table.YearEndExpensesPayable, &entry.Years);
     });
     table.ExpenseGroupTotals << entry;
-    // 3.
+    // The group's row.
     writeYearRow(*this, CurRow, group, payments);
 }
 
 void TSubCFPagosAnual::Finish()
 {
     TCashFlowAnual &table = Table();
-    // 1. Loans and their interest.
+    // Loans and their interest.
     table.AnnualLoanInterest.fill(Money());
     MonthAmounts loans = Months(Horizon);
     ScheduleLoans(Connection(), Horizon, loans, &table.AnnualLoanInterest);
     writeYearRow(*this, CurRow, QStringLiteral("Préstamos"), loans);
     CurRow += 1;
-    // 2. Investments and their depreciation; then past "Gastos Financieros".
-    table.AnnualDepreciation.fill(Money());
+    // Investments and their depreciation; then past "Gastos Financieros".
+    table.InvestmentDepreciation.fill(Money());
     MonthAmounts investments = Months(Horizon);
-    ScheduleInvestments(Connection(), Horizon, investments, InputVat, &table.AnnualDepreciation);
+    ScheduleInvestments(Connection(), Horizon, investments, InputVat, &table.InvestmentDepreciation);
+    table.AnnualDepreciation = table.InvestmentDepreciation;
     writeYearRow(*this, CurRow, QStringLiteral("Inversiones"), investments);
     CurRow += 2;
-    // 3. Dividends, filled by the income statement.
+    // Dividends, filled by the income statement.
     if (CurRow < RowCount) {
         RowTitles[CurRow].Value = QStringLiteral("Dividendo accionistas");
         for (int y = 1; y <= YearCount; ++y)
@@ -264,7 +261,7 @@ void TSubCFPagosAnual::Finish()
     }
     DividendRow = CurRow;
     CurRow += 1;
-    // 4. VAT, settled quarterly with the credit carried across years; the
+    // VAT, settled quarterly with the credit carried across years; the
     // last quarter of a year is settled in month 4 of the next.
     const MonthAmounts balance = VatBalance(EngineOf(this), Connection(), m_settings, Horizon, InputVat);
     VatSettlement settlement;
@@ -285,10 +282,10 @@ void TSubCFPagosAnual::Finish()
             SetCash(Cells[y - 1][CurRow], cell);
     }
     CurRow += 1;
-    // 5.
+    // Totals, the total row captioned "Pagos".
     ComputeRowTotals();
     ComputeColTotals();
-    captionTotalRow(*this, QStringLiteral("Pagos"));
+    CaptionTotalRow(*this, QStringLiteral("Pagos"));
 }
 
 // TSubCFMesAnual, TSubCFAcumuladoAnual
@@ -313,7 +310,7 @@ void TSubCFAcumuladoAnual::Generate()
 
 // TCashFlowAnual
 
-TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db) : TResultTable(db)
+TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
     Id = 6;
     Title = QStringLiteral("Previsiones de Tesorería anuales");
@@ -324,17 +321,18 @@ TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db) : TResultTable(db)
 
 void TCashFlowAnual::Generate()
 {
-    // 1. Every figure starts afresh, so that a failed generation leaves no
+    // Every figure starts afresh, so that a failed generation leaves no
     // figure of the one before.
-    ++Generation;
+    m_resultsApplied = false;
     EstablishmentGroupIndex.reset();
-    for (YearAmounts *figure : {&AnnualFinancialExpenses, &AnnualCapitalSubsidies, &AnnualDepreciation,
+    for (YearAmounts *figure : {&AnnualFinancialExpenses, &AnnualCapitalSubsidies, &InvestmentDepreciation,
+                                &AnnualDepreciation,
                                 &AnnualLoanInterest, &YearEndCash, &YearEndPurchasesPayable,
                                 &YearEndSalesReceivable, &YearEndPublicAdminPayable,
                                 &YearEndVatReceivable, &YearEndExpensesPayable})
         figure->fill(Money());
     ExpenseGroupTotals.clear();
-    // 2.
+    // The four blocks, generated top to bottom.
     ClearBlocks();
     HeaderRowPos = posNone;
     Header.clear();
@@ -344,7 +342,7 @@ void TCashFlowAnual::Generate()
     AddBlock(std::make_unique<TSubCFMesAnual>(Connection()));
     AddBlock(std::make_unique<TSubCFAcumuladoAnual>(Connection()));
     TResultTable::Generate();
-    // 3.
+    // The header: "Año" and the five year labels.
     HeaderRowPos = posTop;
     const TCashFlowSettings settings = TCashFlowSettings::Read(Connection());
     if (!Header.isEmpty()) {
@@ -368,11 +366,9 @@ int TCashFlowAnual::DividendRow() const
     return payments ? payments->DividendRow : -1;
 }
 
-namespace {
-
-TCellType &paymentCell(const TCashFlowAnual &table, int y, int rowBelowDividend)
+TCellType &TCashFlowAnual::paymentCell(int y, int rowBelowDividend) const
 {
-    TSubCFPagosAnual *payments = table.Payments();
+    TSubCFPagosAnual *payments = Payments();
     if (!payments || payments->DividendRow < 0)
         throw EOrvalia(QStringLiteral("La tesorería anual no se ha generado"));
     if (y < 1 || y > YearCount)
@@ -383,26 +379,29 @@ TCellType &paymentCell(const TCashFlowAnual &table, int y, int rowBelowDividend)
     return payments->Cells[y - 1][row];
 }
 
-} // namespace
-
-void TCashFlowAnual::SetDividend(int y, Money dividend)
+void TCashFlowAnual::ApplyResultSchedule(const TResultSchedule &schedule)
 {
-    paymentCell(*this, y, 0).Value = dividend;
-}
-
-void TCashFlowAnual::AddTax(int y, Money tax)
-{
-    TCellType &cell = paymentCell(*this, y, 1);
-    cell.Value = cell.Value.tryAdd(TCellValue(tax)).value_or(TCellValue(tax));
-}
-
-void TCashFlowAnual::RegenerateCashFlow()
-{
+    if (m_resultsApplied)
+        throw EOrvalia(QStringLiteral("La tesorería anual ya incluye los impuestos y dividendos"));
+    if (BlockCount() < 4)
+        throw EOrvalia(QStringLiteral("La tesorería anual no se ha generado"));
+    // Every cell is found before any is written, so that a bad year changes
+    // nothing.
+    QList<std::pair<TCellType *, TCellType *>> cells;
+    for (const TResultSchedule::Payment &payment : schedule.Payments)
+        cells << std::pair(&paymentCell(payment.Year, 0), &paymentCell(payment.Year, 1));
+    for (int i = 0; i < schedule.Payments.size(); ++i) {
+        const TResultSchedule::Payment &payment = schedule.Payments[i];
+        cells[i].first->Value = payment.Dividend;
+        TCellType &tax = *cells[i].second;
+        tax.Value = tax.Value.tryAdd(TCellValue(payment.Tax)).value_or(TCellValue(payment.Tax));
+    }
+    AnnualDepreciation = schedule.Depreciation;
+    // The totals and the rows below take the payments in.
     TSubCFPagosAnual *payments = Payments();
-    if (!payments || BlockCount() < 4)
-        return;
     payments->ComputeRowTotals();
     payments->ComputeColTotals();
     Block(2)->Generate();
     Block(3)->Generate();
+    m_resultsApplied = true;
 }

@@ -8,8 +8,8 @@
 // Differences from the monthly table: later years use the engine's later
 // units, prices and costs; salaries, head counts and expenses grow year by
 // year; a third extra salary payment exists; loans also give their interest,
-// investments their depreciation; a row "Dividendo accionistas" is filled by
-// the income statement; amounts that fall due in a later year than they arise
+// investments their depreciation; a row "Dividendo accionistas" and the tax
+// are filled from the income statement's schedule (ApplyResultSchedule); amounts that fall due in a later year than they arise
 // are kept as year-end payables and receivables.
 //
 // Every year-end figure is indexed by plan year 1..5 (an index outside throws
@@ -23,6 +23,19 @@
 
 class TCashFlowAnual;
 
+// What the income statement hands the annual cash flow (its cash-flow
+// finish): the depreciation of every plan year, and the corporate tax and the
+// dividend on a year's profit, paid in the following year.
+struct TResultSchedule {
+    struct Payment {
+        int Year = 0; // the plan year paid in, 2..5
+        Money Tax;
+        Money Dividend;
+    };
+    YearAmounts Depreciation; // years 1..5
+    QList<Payment> Payments;  // in year order, only years with a profit
+};
+
 // One entry of ExpenseGroupTotals: a name (at most 100 characters) and its
 // yearly amounts without VAT, counted in the year the expense arises.
 struct TExpenseGroupTotal {
@@ -32,7 +45,7 @@ struct TExpenseGroupTotal {
 };
 
 // Collections of the five years: one row per product, one per financing type.
-class TSubCFCobrosAnual : public TMyTable {
+class TSubCFCobrosAnual : public TMyTable { // block "Cobros": yearly collections
 public:
     explicit TSubCFCobrosAnual(SqliteDatabase *db);
 
@@ -54,7 +67,7 @@ private:
 // "Hacienda Pública", one row per expense group, "Préstamos", "Inversiones",
 // "Gastos Financieros" (row RowCount − 3), "Dividendo accionistas" (row
 // DividendRow), "Impuestos".
-class TSubCFPagosAnual : public TMyTable {
+class TSubCFPagosAnual : public TMyTable { // block "Pagos": yearly payments
 public:
     explicit TSubCFPagosAnual(SqliteDatabase *db);
 
@@ -70,15 +83,17 @@ public:
 
 private:
     TCashFlowAnual &Table() const;
+    void writePurchaseRows(TCashFlowAnual &table);
+    void writeStaffRows(TCashFlowAnual &table);
     TCashFlowSettings m_settings;
 };
 
-class TSubCFMesAnual : public TSubCFSaldo {
+class TSubCFMesAnual : public TSubCFSaldo { // block "Cash-Flow año": the year's cash flow
 public:
     explicit TSubCFMesAnual(SqliteDatabase *db);
 };
 
-class TSubCFAcumuladoAnual : public TSubCFSaldo {
+class TSubCFAcumuladoAnual : public TSubCFSaldo { // block "Cash-Flow acumulado": running cash flow
 public:
     explicit TSubCFAcumuladoAnual(SqliteDatabase *db);
     // The running cash flow, then YearEndCash[y] from its cells.
@@ -86,9 +101,10 @@ public:
 };
 
 // "Previsiones de Tesorería anuales".
-class TCashFlowAnual : public TResultTable {
+class TCashFlowAnual : public TDerivedTable { // table "Previsiones de Tesorería anuales": annual cash flow
 public:
-    explicit TCashFlowAnual(SqliteDatabase *db);
+    // inputs: the engine.
+    explicit TCashFlowAnual(SqliteDatabase *db, const TTableInputs &inputs = {});
 
     // Clears every year-end figure, builds the four blocks and the header
     // "Año" with the five year labels.
@@ -99,23 +115,27 @@ public:
     // Block row of "Dividendo accionistas" in the payments block; the row
     // below it is "Impuestos". -1 before the first generation.
     int DividendRow() const;
-    // Write-back of the income statement into the payments block, plan year
-    // y (1..5): the dividend paid in y replaces the cell's value; the
-    // corporate tax paid in y is added to the "Impuestos" cell. Neither
-    // recomputes totals: call RegenerateCashFlow afterwards. Throw EOrvalia
-    // before the first generation or for a year outside 1..5.
-    void SetDividend(int y, Money dividend);
-    void AddTax(int y, Money tax);
-    // After such write-backs: recomputes the payments block's row and column
-    // totals ("Pagos"), generates "Cash-Flow año" and "Cash-Flow acumulado"
-    // again and so renews YearEndCash. Does nothing before the first
-    // generation.
-    void RegenerateCashFlow();
+    // The cash-flow finish, once per generation after the income statement:
+    // the dividend paid in each year of the schedule replaces the cell of
+    // "Dividendo accionistas", the corporate tax is added to the cell of
+    // "Impuestos" (which holds the VAT settlement), AnnualDepreciation
+    // becomes the schedule's; then the payments totals ("Pagos"), "Cash-Flow
+    // año", "Cash-Flow acumulado" and YearEndCash are worked out again.
+    // Throws EOrvalia, changing nothing, before the first generation, when
+    // the schedule was already applied to this generation, or for a year
+    // outside 1..5.
+    void ApplyResultSchedule(const TResultSchedule &schedule);
+    // True when ApplyResultSchedule completed since the last Generate: the
+    // year-end figures then include the income statement's payments.
+    bool ResultsApplied() const { return m_resultsApplied; }
 
     // Year-end figures, plan years 1..5.
     YearAmounts AnnualFinancialExpenses;  // financial expenses on sales
     YearAmounts AnnualCapitalSubsidies;   // funds of financing type 3 received
-    YearAmounts AnnualDepreciation;       // depreciation of the investments
+    YearAmounts InvestmentDepreciation;   // depreciation of the investments
+    // InvestmentDepreciation, then after ApplyResultSchedule the schedule's
+    // (which adds the first-establishment expenses).
+    YearAmounts AnnualDepreciation;
     YearAmounts AnnualLoanInterest;       // interest in the loan instalments
     YearAmounts YearEndCash;              // cumulative cash flow at year end
     YearAmounts YearEndPurchasesPayable;  // purchases (VAT incl.) paid in a later year
@@ -131,8 +151,8 @@ public:
     // Position in ExpenseGroupTotals of expense group 1 (first-establishment
     // expenses); none when the last generation met no expense of it.
     std::optional<int> EstablishmentGroupIndex;
-    // Counts the generations started. A table that writes back into these
-    // figures (the income statement) tells by it whether it already wrote
-    // into the current ones.
-    quint64 Generation = 0;
+
+private:
+    TCellType &paymentCell(int y, int rowBelowDividend) const;
+    bool m_resultsApplied = false;
 };

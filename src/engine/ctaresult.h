@@ -5,32 +5,31 @@
 //
 // Besides its rows it
 // - spreads the first-year amount of the first-establishment expenses (expense
-//   group 1) over the five years as depreciation, adding one fifth to each
-//   year of the cash flow's AnnualDepreciation;
+//   group 1) over the five years as depreciation, one fifth added to each
+//   year of the cash flow's InvestmentDepreciation;
 // - keeps ProfitBeforeTax of each year for the balance sheet and the ratios;
-// - writes the corporate tax and the dividend of years 1 to 4 into the annual
-//   cash flow as payments of the following year, and has the cash flow
-//   regenerate "Cash-Flow año", "Cash-Flow acumulado" and YearEndCash.
+// - works out the corporate tax and the dividend of years 1 to 4, paid in the
+//   following year, and hands them with the depreciation as its Schedule; the
+//   table manager applies the schedule to the annual cash flow (the cash-flow
+//   finish) before the balance sheet is generated.
 //
-// Generating it more than once on the same generation of the annual cash flow
-// gives the same result as generating it once: before its own changes it keeps
-// the cash-flow figures it changes, tagged with the cash flow's Generation,
-// and on a later generation against the same cash flow it puts them back
-// first. The fifths and the tax are therefore never counted twice.
+// It reads the annual cash flow and never changes it: generating it again
+// gives the same rows and the same schedule.
 //
 // Values: every value cell is a Money shown with "###,##0", right-aligned.
 // Sums and differences are exact; products and quotients are rounded by round4
 // (nearest ten-thousandth, halves to even) where they are stored.
 //
-// Errors: EOrvalia when the table is in no catalogue or the catalogue has no
-// generated annual cash flow; EDatabaseError when the plan cannot be read.
+// Errors: EOrvalia when the table was given no generated annual cash flow or
+// no engine; EDatabaseError when the plan cannot be read.
 
 #include "cashflowanual.h"
+#include "enginecommon.h"
+#include "tableinputs.h"
 #include "tmytable.h"
 #include "tresulttable.h"
 
 #include <QList>
-#include <optional>
 
 class TCtaResult;
 
@@ -47,18 +46,7 @@ struct TResultSettings {
 
 namespace ResultRules {
 
-// Catalogue positions of the tables the income statement and the balance
-// sheet read.
-constexpr int AnnualCashFlowPos = 14;
-constexpr int IncomeStatementPos = 15;
-
 inline const QString AmountFormat = QStringLiteral("###,##0");
-
-// The table at the catalogue position of the catalogue holding table, as the
-// class it must be; throws EOrvalia when table is in no catalogue or the
-// position holds another class.
-TCashFlowAnual &AnnualCashFlowOf(const TResultTable *table);
-TCtaResult &IncomeStatementOf(const TResultTable *table);
 
 // A money value cell: the amount, "###,##0", right-aligned.
 void SetAmount(TCellType &cell, Money amount);
@@ -67,21 +55,19 @@ QString Indented(const QString &text);
 // Header "Año" (right-aligned) and the year labels of years 1..5 (centred),
 // header row at the top.
 void SetYearHeader(TResultTable &table, const TResultSettings &settings);
-// Caption 105 and years 60 wide (the balance sheet's blocks); the total
-// column gets no width.
-void SetYearWidths(TMyTable &block, int captionWidth);
 
 } // namespace ResultRules
 
 // The only block of the income statement. Computes from the engine and the
 // annual cash flow instead of a query.
-class TSubCtaResult : public TMyTable {
+class TSubCtaResult : public TMyTable { // the income statement's only block
 public:
     // Counts the expense groups other than group 1 used by the expenses.
     explicit TSubCtaResult(SqliteDatabase *db);
 
-    // The rows of the statement for the five years, the fifths of the
-    // first-establishment expenses and the tax-and-dividend write-back.
+    // The rows of the statement for the five years; fills the owner's
+    // ProfitBeforeTax and its schedule (the depreciation with the fifths of
+    // the first-establishment expenses, the tax and dividend payments).
     void Generate() override;
 
     // Distinct expense groups other than group 1, counted on creation; the
@@ -90,37 +76,25 @@ public:
 };
 
 // "Cuenta de Resultados".
-class TCtaResult : public TResultTable {
+class TCtaResult : public TDerivedTable { // table "Cuenta de Resultados": income statement
 public:
-    explicit TCtaResult(SqliteDatabase *db);
+    // inputs: the engine and the annual cash flow it reads.
+    explicit TCtaResult(SqliteDatabase *db, const TTableInputs &inputs = {});
 
-    // Puts back the cash-flow figures of an earlier generation against the
-    // same cash flow, then builds the block and the header "Año" with the
-    // year labels. ProfitBeforeTax is zero until the block has filled it.
+    // Builds the block and the header "Año" with the year labels.
+    // ProfitBeforeTax and the schedule are empty until the block has filled
+    // them.
     void Generate() override;
 
     // Profit before tax of plan years 1..5, from "Beneficio antes de
     // impuestos".
     YearAmounts ProfitBeforeTax;
 
-    // True when the last Generate completed and the annual cash flow has not
-    // been generated since: ProfitBeforeTax and the cash flow's figures then
-    // belong together.
-    bool IsCurrent() const;
+    // The tax-and-dividend schedule of the last Generate, for the annual
+    // cash flow.
+    TResultSchedule Schedule() const { return m_schedule; }
 
 private:
     friend class TSubCtaResult;
-
-    // The figures of the annual cash flow that this table changes, as they
-    // were before its first change to one cash-flow generation.
-    struct CashFlowBase {
-        quint64 Generation = 0;
-        YearAmounts AnnualDepreciation;
-        QList<TCellType> Dividends; // years 1..5 of "Dividendo accionistas"
-        QList<TCellType> Taxes;     // years 1..5 of "Impuestos"
-    };
-    void RestoreOrKeepBase(TCashFlowAnual &cashFlow);
-
-    std::optional<CashFlowBase> m_base;
-    std::optional<quint64> m_completedGeneration;
+    TResultSchedule m_schedule;
 };

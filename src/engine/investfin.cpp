@@ -1,5 +1,7 @@
 #include "investfin.h"
 
+#include "enginecommon.h"
+
 #include "errors.h"
 #include "utils.h"
 
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr int YearCount = 5;
 // Investments of this type (deposits and guarantees) are financial assets:
 // they appear in neither table.
 constexpr int FinancialAssetType = 3;
@@ -53,25 +54,6 @@ bool isPlanYear(int y)
     return y >= 1 && y <= YearCount;
 }
 
-struct PlanStart {
-    int month = 1;
-    int year = 0;
-};
-
-// Empresa.Mes and Empresa.Año of the plan, for the year labels.
-PlanStart readPlanStart(SqliteDatabase *db)
-{
-    TQuery q(db);
-    q.setSQL(QStringLiteral("SELECT Mes, Año FROM Empresa ORDER BY IdEmpresa"));
-    q.open();
-    PlanStart start;
-    if (!q.eof()) {
-        start.month = int(q.asInteger(u"Mes"));
-        start.year = int(q.asInteger(u"Año"));
-    }
-    return start;
-}
-
 void setAmount(TCellType &cell, Money amount)
 {
     cell.Value = amount;
@@ -79,14 +61,14 @@ void setAmount(TCellType &cell, Money amount)
     cell.Align = alNumber;
 }
 
-Money amountOf(const TCellType &cell)
+Money moneyOf(const TCellType &cell)
 {
     return cell.Value.isMoney() ? cell.Value.money() : Money();
 }
 
 void addAmount(TCellType &cell, Money amount)
 {
-    setAmount(cell, amountOf(cell) + amount);
+    setAmount(cell, moneyOf(cell) + amount);
 }
 
 TCellType headerCell(const QString &text, quint8 align)
@@ -109,18 +91,6 @@ void setupYearBlock(TMyTable &block, int rows, int captionWidth)
         block.ColWidths[c] = 60;
 }
 
-// Closes a query when the scope is left, also by an exception.
-class QueryCloser {
-public:
-    explicit QueryCloser(TQuery &query) : m_query(query) {}
-    ~QueryCloser() { m_query.close(); }
-    QueryCloser(const QueryCloser &) = delete;
-    QueryCloser &operator=(const QueryCloser &) = delete;
-
-private:
-    TQuery &m_query;
-};
-
 } // namespace
 
 // TSubInversiones
@@ -141,9 +111,9 @@ void TSubInversiones::Setup()
     ColWidths[1] = 60;
     ColWidths[2] = 60;
     ColWidths[3] = 75;
-    const PlanStart start = readPlanStart(Connection());
-    m_startMonth = start.month;
-    m_startYear = start.year;
+    const TPlanStart start = TPlanStart::Read(Connection());
+    m_startMonth = start.Month;
+    m_startYear = start.Year;
 }
 
 void TSubInversiones::ReadRecord()
@@ -259,7 +229,7 @@ Money TSubNeceFinan::YearAmount(Row row, int y) const
 {
     if (!isPlanYear(y) || RowCount <= int(row))
         return Money();
-    return amountOf(Cells[y - 1][row]);
+    return moneyOf(Cells[y - 1][row]);
 }
 
 void TSubNeceFinan::SetCirculante(int y, Money amount)
@@ -330,7 +300,7 @@ void TSubFuenFinan::Finish()
         }
         Money financing;
         for (int r = 1; r < own; ++r)
-            financing += amountOf(Cells[y - 1][r]);
+            financing += moneyOf(Cells[y - 1][r]);
         const Money gap = investment - financing;
         const Money ownResources = gap > Money() ? gap : Money();
         setAmount(Cells[y - 1][own], ownResources);
@@ -378,10 +348,10 @@ void TFinanciacion::Generate()
     TotalRowPos = posNone;
     if (Header.size() < YearCount + 2)
         return;
-    const PlanStart start = readPlanStart(Connection());
+    const TPlanStart start = TPlanStart::Read(Connection());
     Header[0] = headerCell(QStringLiteral("Año"), alNumber);
     for (int y = 1; y <= YearCount; ++y)
-        Header[y] = headerCell(YearLabel(y, start.month, start.year), alHeading);
+        Header[y] = headerCell(YearLabel(y, start.Month, start.Year), alHeading);
     Header[YearCount + 1] = headerCell(QStringLiteral("Total"), alNumber);
 }
 

@@ -36,7 +36,7 @@ class SqliteDatabase;
 // The list of investments: columns "Importe", "Amortización" and "Año
 // adquisición", a caption column; no header row, total row or total column
 // of its own (the table shows them).
-class TSubInversiones : public TMyTable {
+class TSubInversiones : public TMyTable { // block: the list of investments
 public:
     explicit TSubInversiones(SqliteDatabase *db);
 
@@ -64,7 +64,7 @@ private:
 // "Inversiones en Inmovilizado": the header "Concepto", "Importe",
 // "Amortización", "Año adquisición" and the total row "Total" with the sum of
 // the amounts.
-class TInversiones : public TResultTable {
+class TInversiones : public TResultTable { // table "Inversiones en Inmovilizado": fixed-asset investments
 public:
     // Id 9, the title, SumBlocks, not a chart.
     explicit TInversiones(SqliteDatabase *db);
@@ -75,7 +75,7 @@ public:
 // Financing needs, block total row "Necesidades de financiación": "Inversión"
 // (the investments of each year) and "Circulante" (the financing beyond the
 // investment, written by the sources block below it).
-class TSubNeceFinan : public TMyTable {
+class TSubNeceFinan : public TMyTable { // block "Necesidades de financiación"
 public:
     enum Row { InversionRow = 0, CirculanteRow = 1 };
 
@@ -96,7 +96,7 @@ public:
 // spacer row, one row per financing type in use (in the order of the type
 // names), and "Recursos propios", the own resources that cover what the
 // financing leaves of the investment. Fills the needs block's "Circulante".
-class TSubFuenFinan : public TMyTable {
+class TSubFuenFinan : public TMyTable { // block "Fuentes de financiación"
 public:
     // Counts the financing types that have financing rows (TypeCount).
     explicit TSubFuenFinan(SqliteDatabase *db);
@@ -117,7 +117,7 @@ private:
 
 // "Necesidades y Fuentes de Financiación": the header "Año", the five year
 // labels and "Total"; no total row.
-class TFinanciacion : public TResultTable {
+class TFinanciacion : public TResultTable { // table "Necesidades y Fuentes de Financiación": financing
 public:
     // Id 13 and the title.
     explicit TFinanciacion(SqliteDatabase *db);

@@ -7,6 +7,7 @@
 #include "ctaresult.h"
 #include "investfin.h"
 #include "salestables.h"
+#include "tableinputs.h"
 #include "tresulttable.h"
 #include "utils.h"
 
@@ -125,7 +126,7 @@ QList<TTableFactory> StandardTableFactories()
     // One factory per position, in catalogue order. A table family replaces
     // the empty factories of its positions with one creating its class, for
     // example:
-    //   [](SqliteDatabase *db, const TCatalogueEntry &e) {
+    //   [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &) {
     //       return std::make_unique<TInfVentas>(db, e.InUnits, e.PlanYear); }
     // The manager writes the entry's Id, Title and flags into every table it
     // creates, so a factory need not repeat them.
@@ -133,60 +134,60 @@ QList<TTableFactory> StandardTableFactories()
 
     // Sales tables: positions 0 to 12.
     for (int pos = 0; pos < 10; ++pos)
-        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e) -> std::unique_ptr<TResultTable> {
+        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &) -> std::unique_ptr<TResultTable> {
             return std::make_unique<TInfVentas>(db, e.InUnits, e.PlanYear);
         };
     for (int pos = 10; pos < 12; ++pos)
-        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e) -> std::unique_ptr<TResultTable> {
+        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &) -> std::unique_ptr<TResultTable> {
             return std::make_unique<TVentasAnual>(db, e.InUnits);
         };
-    factories[12] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+    factories[12] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
         return std::make_unique<TTotalVentas>(db);
     };
 
     // Monthly cash flow: position 13.
-    factories[13] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TCashFlow>(db);
+    factories[13] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCashFlow>(db, in);
     };
 
     // Annual cash flow: position 14.
-    factories[14] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TCashFlowAnual>(db);
+    factories[14] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCashFlowAnual>(db, in);
     };
 
     // Income statement and balance sheet: positions 15 and 16. The income
-    // statement writes into the annual cash flow of position 14; the balance
-    // sheet reads both.
-    factories[15] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TCtaResult>(db);
+    // statement reads the annual cash flow of position 14; the balance sheet
+    // reads both.
+    factories[15] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCtaResult>(db, in);
     };
-    factories[16] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TBalance>(db);
+    factories[16] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TBalance>(db, in);
     };
 
     // Investments and financing: positions 17 and 21.
-    factories[17] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+    factories[17] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
         return std::make_unique<TInversiones>(db);
     };
-    factories[21] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+    factories[21] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
         return std::make_unique<TFinanciacion>(db);
     };
 
     // Analysis tables: positions 18, 19, 20, 22 and 23.
-    factories[18] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TMasasPatAct>(db);
+    factories[18] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TMasasPatAct>(db, in);
     };
-    factories[19] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TMasasPatPas>(db);
+    factories[19] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TMasasPatPas>(db, in);
     };
-    factories[20] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TEvolMB>(db);
+    factories[20] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TEvolMB>(db, in);
     };
-    factories[22] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
+    factories[22] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
         return std::make_unique<TValoracion>(db);
     };
-    factories[23] = [](SqliteDatabase *db, const TCatalogueEntry &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TRatios>(db);
+    factories[23] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TRatios>(db, in);
     };
 
     return factories;

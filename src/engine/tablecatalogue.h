@@ -4,8 +4,9 @@
 //
 // The position in the catalogue is the generation order, which later tables
 // rely on (the cash flows read the sales engine, the income statement reads
-// and writes the annual cash flow, the balance sheet reads both, the analysis
-// tables read the balance sheet and the income statement).
+// the annual cash flow and its schedule finishes it, the balance sheet reads
+// both, the analysis tables read the balance sheet and the income
+// statement); the table manager runs that pipeline (ttablasmgr.h).
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@
 
 class SqliteDatabase;
 class TResultTable;
+struct TTableInputs;
 
 struct TCatalogueEntry {
     int Pos = 0;
@@ -33,8 +35,13 @@ struct TCatalogueEntry {
     void ApplyTo(TResultTable &table) const;
 };
 
-// Creates the table of one catalogue position on the plan connection db.
-using TTableFactory =
+// Creates the table of one catalogue position on the plan connection db;
+// inputs holds the engine and the tables created before it that later tables
+// read (tableinputs.h).
+using TTableFactory = std::function<std::unique_ptr<TResultTable>(SqliteDatabase *db, const TCatalogueEntry &entry,
+                                                                   const TTableInputs &inputs)>;
+// A factory for a table that reads no other table.
+using TPlainTableFactory =
     std::function<std::unique_ptr<TResultTable>(SqliteDatabase *db, const TCatalogueEntry &entry)>;
 
 constexpr int CatalogueSize = 24;

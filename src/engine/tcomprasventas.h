@@ -32,7 +32,7 @@ class SqliteDatabase;
 // A fixed array indexed First..Last (both included), the plan's numbering of
 // months or years. Elements start zero-initialised.
 template <typename T, int First, int Last>
-class PlanArray {
+class PlanArray { // an array numbered like plan months or years
 public:
     static constexpr int first = First;
     static constexpr int last = Last;
@@ -55,7 +55,7 @@ private:
 
 // One product and breakdown member. A record made for a sales row whose
 // member has no price row keeps every field zero or empty.
-class TProducto {
+class TProducto { // the engine's record of one product
 public:
     static constexpr int MonthCount = 60;
     static constexpr int YearCount = 5;
@@ -89,7 +89,7 @@ public:
     Money YearStock(int y) const;
 };
 
-class TComprasVentas {
+class TComprasVentas { // purchases-and-sales engine
 public:
     explicit TComprasVentas(SqliteDatabase *db = nullptr);
 

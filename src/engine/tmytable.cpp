@@ -1,5 +1,6 @@
 #include "tmytable.h"
 
+#include "enginecommon.h"
 #include "tresulttable.h"
 
 namespace {
@@ -21,18 +22,6 @@ const T *at(const QList<T> &list, int index)
 {
     return index >= 0 && index < list.size() ? &list[index] : nullptr;
 }
-
-// Closes a query when the scope is left, also by an exception.
-class QueryCloser {
-public:
-    explicit QueryCloser(TQuery &query) : m_query(query) {}
-    ~QueryCloser() { m_query.close(); }
-    QueryCloser(const QueryCloser &) = delete;
-    QueryCloser &operator=(const QueryCloser &) = delete;
-
-private:
-    TQuery &m_query;
-};
 
 } // namespace
 
@@ -122,13 +111,13 @@ void TMyTable::SetSize(int cols, int rows)
 
 TCellType TMyTable::GetCell(int col, int row) const
 {
-    // 1. The value row, counted without the rows placed at the top.
+    // The value row, counted without the rows placed at the top.
     int r = row;
     if (HeaderRowPos == posTop)
         --r;
     if (TotalRowPos == posTop)
         --r;
-    // 2. The array column: value rows skip a caption column on the left;
+    // The array column: value rows skip a caption column on the left;
     // every row skips a total column on the left.
     int c = col;
     if (TitleColPos == posLeft && r >= 0 && r < RowCount)
@@ -138,13 +127,13 @@ TCellType TMyTable::GetCell(int col, int row) const
 
     const TCellType *cell = nullptr;
     if (r == -1) {
-        // 3. The row above the values.
+        // The row above the values.
         cell = at(HeaderRowPos == posTop ? ColTitles : ColTotals, c);
     } else if (r >= RowCount) {
-        // 4. The row below the values.
+        // The row below the values.
         cell = at(HeaderRowPos == posBottom ? ColTitles : ColTotals, c);
     } else if (r >= 0) {
-        // 5. A value row.
+        // A value row.
         if (c == -1)
             cell = at(TitleColPos == posLeft ? RowTitles : RowTotals, r);
         else if (c >= ColCount)
@@ -196,7 +185,7 @@ void TMyTable::ComputeColTotals()
 {
     if (RowCount <= 0)
         return;
-    // 1. Column sums.
+    // Column sums.
     for (int c = 0; c < ColCount; ++c) {
         std::optional<TCellValue> sum;
         for (int r = 0; r < RowCount; ++r) {
@@ -213,7 +202,7 @@ void TMyTable::ComputeColTotals()
         if (sum)
             ColTotals[c + 1].Value = *sum;
     }
-    // 2. The grand total of the total column.
+    // The grand total of the total column.
     if (TotalColPos != posNone) {
         TCellValue total = RowTotals[0].Value;
         for (int r = 1; r < RowCount; ++r) {

@@ -66,7 +66,7 @@ struct TCellType {
 // A block. The virtual operations are declared in their slot order: Setup,
 // ReadRecord, Finish, (the constructor), SetSQL, Generate. Subclasses override
 // them; the base versions show the block's query as a plain grid.
-class TMyTable {
+class TMyTable { // a block: one rectangular part of a financial table
 public:
     // ColCount = RowCount = 0, the four positions posNone, Query on the plan
     // connection db (which must outlive the block).
@@ -75,16 +75,16 @@ public:
     TMyTable(const TMyTable &) = delete;
     TMyTable &operator=(const TMyTable &) = delete;
 
-    // 1. Sizes the block for the open query: one value column per field, one
+    // Sizes the block for the open query: one value column per field, one
     // value row per record, a header row at the top with the field names.
     virtual void Setup();
-    // 2. Fills value row CurRow from the current record: each field's text.
+    // Fills value row CurRow from the current record: each field's text.
     virtual void ReadRecord();
-    // 3. ComputeRowTotals, then ComputeColTotals.
+    // ComputeRowTotals, then ComputeColTotals.
     virtual void Finish();
-    // 5. Sets the SQL text of Query.
+    // Sets the SQL text of Query.
     virtual void SetSQL(const QString &sql);
-    // 6. Opens Query, then Setup, ReadRecord for each record (while value
+    // Opens Query, then Setup, ReadRecord for each record (while value
     // rows remain) and Finish; Query is closed afterwards in every case.
     // Query errors (EDatabaseError) and errors of the steps propagate.
     virtual void Generate();

@@ -1,10 +1,11 @@
 #include "ttablasmgr.h"
 
-#include <optional>
-
-#include "tquery.h"
+#include "cashflowanual.h"
+#include "ctaresult.h"
+#include "enginecommon.h"
 
 #include <QStringList>
+#include <optional>
 
 TTablasMgr::TTablasMgr() : m_factories(StandardTableFactories()) {}
 
@@ -24,6 +25,16 @@ void TTablasMgr::SetFactory(int pos, TTableFactory factory)
     m_factories[pos] = std::move(factory);
 }
 
+void TTablasMgr::SetFactory(int pos, TPlainTableFactory factory)
+{
+    if (!factory) {
+        SetFactory(pos, TTableFactory());
+        return;
+    }
+    SetFactory(pos, [plain = std::move(factory)](SqliteDatabase *db, const TCatalogueEntry &entry,
+                                                 const TTableInputs &) { return plain(db, entry); });
+}
+
 void TTablasMgr::SetEngineStep(std::function<void()> step)
 {
     m_engineStep = std::move(step);
@@ -38,23 +49,24 @@ void TTablasMgr::BuildCatalogue(SqliteDatabase &db)
 {
     ClearCatalogue();
 
-    TQuery query(&db);
-    query.setSQL(QStringLiteral("SELECT Mes, Año FROM Empresa"));
-    query.open();
-    const int startMonth = int(query.asInteger(QStringLiteral("Mes")));
-    const int startYear = int(query.asInteger(QStringLiteral("Año")));
-    query.close();
-
-    const QList<TCatalogueEntry> entries = CatalogueEntries(startMonth, startYear);
+    const TPlanStart start = TPlanStart::Read(&db);
+    const QList<TCatalogueEntry> entries = CatalogueEntries(start.Month, start.Year);
     std::vector<std::unique_ptr<TResultTable>> tables;
     tables.reserve(size_t(entries.size()));
+    m_inputs = TTableInputs();
+    m_inputs.Engine = &m_engine;
     for (const TCatalogueEntry &entry : entries) {
         const TTableFactory &factory = m_factories[entry.Pos];
         std::unique_ptr<TResultTable> table =
-            factory ? factory(&db, entry) : std::make_unique<TResultTable>(&db);
+            factory ? factory(&db, entry, m_inputs) : std::make_unique<TResultTable>(&db);
         Q_ASSERT(table);
         entry.ApplyTo(*table);
         table->Mgr = this;
+        m_inputs.Note(*table);
+        if (auto *cashFlow = dynamic_cast<TCashFlowAnual *>(table.get()))
+            m_annualCashFlow = cashFlow;
+        else if (auto *income = dynamic_cast<TCtaResult *>(table.get()))
+            m_incomeStatement = income;
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);
@@ -79,8 +91,11 @@ void TTablasMgr::GenerateAll()
         sameAnswers.emplace(*m_db);
     }
 
-    // A failure of the engine ends the generation: the tables read it.
+    // The engine step. Its failure ends the generation: the tables read it.
     CalculateEngine();
+
+    // The tables in catalogue order, which is the generation order; the
+    // cash-flow finish follows the income statement (generateTable).
 
     for (int i = 0; i < TableCount(); ++i) {
         TResultTable &table = *m_tables[size_t(i)];
@@ -89,7 +104,7 @@ void TTablasMgr::GenerateAll()
         // One table's failure leaves it as far as it got; the others go on.
         // The error is kept so that the window can say which tables failed.
         try {
-            table.Generate();
+            generateTable(i);
         } catch (const EOrvalia &e) {
             m_errors << GenerationError{i, table.Title, e.message()};
         } catch (const std::exception &e) {
@@ -110,10 +125,21 @@ void TTablasMgr::GenerateAll()
     m_generated = true;
 }
 
+void TTablasMgr::generateTable(int pos)
+{
+    TResultTable &table = *m_tables[size_t(pos)];
+    table.Generate();
+    if (&table == m_incomeStatement && m_annualCashFlow)
+        m_annualCashFlow->ApplyResultSchedule(m_incomeStatement->Schedule());
+}
+
 void TTablasMgr::ClearCatalogue()
 {
     // Later tables may read earlier ones while they are destroyed: free them
     // from the last to the first.
+    m_inputs = TTableInputs();
+    m_annualCashFlow = nullptr;
+    m_incomeStatement = nullptr;
     while (!m_tables.empty())
         m_tables.pop_back();
     m_errors.clear();

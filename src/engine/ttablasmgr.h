@@ -6,9 +6,20 @@
 // plan is closed (ClearCatalogue). Owns the tables and the purchases-and-sales
 // engine they read (Engine); each table is created by the factory of its
 // position (tablecatalogue.h), which tests and table families may replace
-// with SetFactory.
+// with SetFactory, and is handed the engine and the earlier tables it reads
+// (tableinputs.h).
+//
+// Generation is one pipeline, in this order:
+//   1. the engine step (sales, purchases and stock of every product);
+//   2. the tables of the catalogue up to the annual cash flow, which leaves
+//      out the income statement's payments;
+//   3. the income statement, which gives its tax-and-dividend schedule;
+//   4. the cash-flow finish: the schedule applied to the annual cash flow;
+//   5. the tables that read them (balance sheet, analysis, financing...).
+// No table writes into another.
 
 #include "statusreport.h"
+#include "tableinputs.h"
 #include "tablecatalogue.h"
 #include "tcomprasventas.h"
 #include "tresulttable.h"
@@ -21,7 +32,7 @@
 
 class SqliteDatabase;
 
-class TTablasMgr {
+class TTablasMgr { // table manager: builds and generates the 24 financial tables
 public:
     // A table whose last generation failed, with the error's message.
     struct GenerationError {
@@ -40,6 +51,7 @@ public:
     // Replaces the factory of one catalogue position for the next
     // BuildCatalogue; an empty factory gives a plain table without blocks.
     void SetFactory(int pos, TTableFactory factory);
+    void SetFactory(int pos, TPlainTableFactory factory);
     // Replaces the engine step GenerateAll runs before the tables (see
     // CalculateEngine); an empty step restores the engine's Calculate.
     void SetEngineStep(std::function<void()> step);
@@ -55,10 +67,12 @@ public:
     // false. db must stay open until ClearCatalogue. Throws EDatabaseError
     // when the plan cannot be read.
     void BuildCatalogue(SqliteDatabase &db);
-    // Runs the engine step, then generates every table in catalogue order,
-    // showing "Generando <title>" and progress i * 100 / 23 before table i.
-    // A table whose generation fails keeps what it had filled and its error
-    // is kept (GenerationErrors); the others go on. Ends with "Listo" and
+    // Runs the generation pipeline (above): the engine step, then every
+    // table in catalogue order, showing "Generando <title>" and progress
+    // i * 100 / 23 before table i, the cash-flow finish right after the
+    // income statement. A table whose generation fails keeps what it had
+    // filled and its error is kept (GenerationErrors; a failed cash-flow
+    // finish is the income statement's error); the others go on. Ends with "Listo" and
     // progress 0, or "Listo (con errores en: <titles>)" when some failed, and
     // Generated true. When the engine step fails, no table is generated,
     // Generated stays false and the error is rethrown.
@@ -95,6 +109,9 @@ protected:
 
 private:
     IStatusReport &report() const;
+    // Generates the table at pos, and after the income statement applies its
+    // schedule to the annual cash flow; throws what they throw.
+    void generateTable(int pos);
 
     IStatusReport *m_report = nullptr;
     QList<TTableFactory> m_factories;
@@ -102,6 +119,9 @@ private:
     TComprasVentas m_engine;
     SqliteDatabase *m_db = nullptr; // the plan the catalogue was built on
     std::vector<std::unique_ptr<TResultTable>> m_tables;
+    TTableInputs m_inputs;                       // what the tables created so far give later ones
+    TCashFlowAnual *m_annualCashFlow = nullptr;  // finished with the income statement's schedule
+    TCtaResult *m_incomeStatement = nullptr;
     QList<GenerationError> m_errors;
     bool m_generated = false;
     quint64 m_revision = 0;

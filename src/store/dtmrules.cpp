@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "messages.h"
+#include "sqlitedb.h"
 #include "tdtm.h"
 #include "utils.h"
 
@@ -163,6 +164,26 @@ bool TDtmRules::NoPendingEdits() const
     return true;
 }
 
+void TDtmRules::cascade(std::initializer_list<TDataSet *> affected, const std::function<void()> &steps)
+{
+    try {
+        SqliteTransaction transaction(m_dtm.adocMain);
+        steps();
+        transaction.commit();
+    } catch (...) {
+        // The rows the steps deleted are back in the database: read them.
+        for (TDataSet *dataSet : affected) {
+            try {
+                if (dataSet->Active())
+                    dataSet->Refresh();
+            } catch (const std::exception &) {
+                // The first error is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 void TDtmRules::DeleteAllRows(TDataSet &dataSet)
 {
     dataSet.DisableControls();
@@ -183,13 +204,7 @@ void TDtmRules::attachCommon()
 {
     Tdtm &d = m_dtm;
     // Every data set of the module, in the order of the connection.
-    m_attached = {&d.tblVersion,         &d.tblEmpresa,         &d.tblCapitulo,      &d.tblTableType,
-                  &d.tblChartType,       &d.tblFont,            &d.tblProducto,      &d.tblSegmento,
-                  &d.tblZona,            &d.tblCanal,           &d.tblPrecio,        &d.tblCoste,
-                  &d.tblEvolucionPrecio, &d.tblVenta,           &d.tblEvolucionVenta, &d.tblGrupoGasto,
-                  &d.tblGasto,           &d.tblPeriodicidad,    &d.tblEvolucionGasto, &d.tblFinanciacion,
-                  &d.tblTipoFinanciacion, &d.tblInversion,      &d.tblTipoInversion, &d.tblDepartamento,
-                  &d.tblPosicion,        &d.tblPersonal,        &d.tblEvolPersonal};
+    m_attached = d.dataSets();
 
     for (TDataSet *dataSet : m_attached) {
         if (dataSet == &d.tblVersion || dataSet == &d.tblTipoInversion || dataSet == &d.tblFont)
@@ -234,9 +249,12 @@ void TDtmRules::attachLists()
     m_dtm.tblCanal.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
     m_dtm.tblProducto.BeforeDelete = [this](TDataSet &producto) {
         const QVariant id = field(producto, u"IdProducto").value();
-        deleteProductRows(m_dtm.tblPrecio, id);
-        deleteProductRows(m_dtm.tblVenta, id);
-        deleteOwnChapter(producto);
+        Tdtm &d = m_dtm;
+        cascade({&d.tblPrecio, &d.tblEvolucionPrecio, &d.tblVenta, &d.tblEvolucionVenta, &d.tblCapitulo}, [&] {
+            deleteProductRows(d.tblPrecio, id);
+            deleteProductRows(d.tblVenta, id);
+            deleteOwnChapter(producto);
+        });
     };
     // Zones own nothing: their price and sales rows stay.
 }
@@ -390,7 +408,9 @@ void TDtmRules::attachPrices()
         for (const char16_t *name : {u"StockInicial", u"PeriodoCobro", u"PeriodoPago", u"PerMedAlmacen"})
             field(precio, name).setInteger(0);
     };
-    m_dtm.tblPrecio.BeforeDelete = [this](TDataSet &) { DeleteAllRows(m_dtm.tblEvolucionPrecio); };
+    m_dtm.tblPrecio.BeforeDelete = [this](TDataSet &) {
+        cascade({&m_dtm.tblEvolucionPrecio}, [this] { DeleteAllRows(m_dtm.tblEvolucionPrecio); });
+    };
     attachGrowth(m_dtm.tblEvolucionPrecio, true);
 }
 
@@ -401,7 +421,9 @@ void TDtmRules::attachSales()
             venta.FieldByName(QStringLiteral("Mes%1").arg(m))->setInteger(0);
         field(venta, u"Año").setInteger(1);
     };
-    m_dtm.tblVenta.BeforeDelete = [this](TDataSet &) { DeleteAllRows(m_dtm.tblEvolucionVenta); };
+    m_dtm.tblVenta.BeforeDelete = [this](TDataSet &) {
+        cascade({&m_dtm.tblEvolucionVenta}, [this] { DeleteAllRows(m_dtm.tblEvolucionVenta); });
+    };
     attachGrowth(m_dtm.tblEvolucionVenta, false);
 }
 
@@ -449,9 +471,11 @@ void TDtmRules::attachExpenses()
         const qint64 id = intOf(grupo, u"IdGrupoGasto");
         if (id == kEstablishmentGroup)
             refuse(kGroupLocked);
-        deleteMatching(m_dtm.tblGasto, [id](TDataSet &gasto) {
-            const TField &f = field(gasto, u"IdGrupoGasto");
-            return !f.isNull() && f.asInteger() == id;
+        cascade({&m_dtm.tblGasto, &m_dtm.tblEvolucionGasto}, [this, id] {
+            deleteMatching(m_dtm.tblGasto, [id](TDataSet &gasto) {
+                const TField &f = field(gasto, u"IdGrupoGasto");
+                return !f.isNull() && f.asInteger() == id;
+            });
         });
     };
 
@@ -460,7 +484,9 @@ void TDtmRules::attachExpenses()
         copyCompanyVat(gasto, QStringLiteral("IVA"));
         field(gasto, u"PlazoPago").setInteger(0);
     };
-    d.tblGasto.BeforeDelete = [this](TDataSet &) { DeleteAllRows(m_dtm.tblEvolucionGasto); };
+    d.tblGasto.BeforeDelete = [this](TDataSet &) {
+        cascade({&m_dtm.tblEvolucionGasto}, [this] { DeleteAllRows(m_dtm.tblEvolucionGasto); });
+    };
 
     TField &periodicity = field(d.tblGasto, u"IdPeriodicidad");
     periodicity.OnValidate = [](TField &f) {
@@ -544,15 +570,20 @@ void TDtmRules::attachStaff()
             personal.FieldByName(QStringLiteral("Mes%1").arg(m))->setInteger(0);
     };
     d.tblDepartamento.BeforeDelete = [this](TDataSet &) {
-        DeleteAllRows(m_dtm.tblPersonal);
-        DeleteAllRows(m_dtm.tblPosicion);
-        DeleteAllRows(m_dtm.tblEvolPersonal);
+        Tdtm &d = m_dtm;
+        cascade({&d.tblPersonal, &d.tblPosicion, &d.tblEvolPersonal}, [&d] {
+            DeleteAllRows(d.tblPersonal);
+            DeleteAllRows(d.tblPosicion);
+            DeleteAllRows(d.tblEvolPersonal);
+        });
     };
     d.tblPosicion.BeforeDelete = [this](TDataSet &posicion) {
         const qint64 id = intOf(posicion, u"IdPosición");
-        deleteMatching(m_dtm.tblPersonal, [id](TDataSet &personal) {
-            const TField &f = field(personal, u"IdPosición");
-            return !f.isNull() && f.asInteger() == id;
+        cascade({&m_dtm.tblPersonal}, [this, id] {
+            deleteMatching(m_dtm.tblPersonal, [id](TDataSet &personal) {
+                const TField &f = field(personal, u"IdPosición");
+                return !f.isNull() && f.asInteger() == id;
+            });
         });
     };
     attachGrowth(d.tblEvolPersonal, false);

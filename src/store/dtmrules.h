@@ -27,9 +27,12 @@
 
 #include "tdataset.h"
 
+#include <functional>
+#include <initializer_list>
+
 class Tdtm;
 
-class TDtmRules {
+class TDtmRules { // data-entry rules of the data module's data sets
 public:
     explicit TDtmRules(Tdtm &dtm);
     ~TDtmRules();
@@ -86,6 +89,12 @@ private:
     void computeNextYear(TDataSet &growth);
     void updateOwnChapter(TDataSet &list);
     void deleteOwnChapter(TDataSet &list);
+    // Runs the deletes a delete rule makes in other data sets inside one
+    // transaction on the plan database (a savepoint when one is open), so
+    // that the delete that started them fails whole: when a step throws, the
+    // transaction is rolled back, the affected data sets read the database
+    // again (their screens then show what it holds) and the error propagates.
+    void cascade(std::initializer_list<TDataSet *> affected, const std::function<void()> &steps);
     void deleteProductRows(TDataSet &detail, const QVariant &idProducto);
     void beforePostFinanciacion(TDataSet &financing);
     void copyCompanyVat(TDataSet &dataSet, const QString &field);

@@ -505,7 +505,7 @@ bool Tdtm::Connect(const QString &dbPath)
         // Nothing of the file is read or written before it passes the checks.
         PlanCheck::checkPlan(adocMain);
 
-        // 1. The file version.
+        // The file version.
         tblVersion.Open();
         const QString archivo = tblVersion.FieldByName(u"Archivo")->asString();
         if (archivo != QLatin1String("3.0")) {
@@ -518,12 +518,12 @@ bool Tdtm::Connect(const QString &dbPath)
             return false;
         }
 
-        // 2. The program that opened it last.
+        // The program that opened it last.
         tblVersion.Edit();
         tblVersion.FieldByName(u"Programa")->setString(ProgramVersion());
         tblVersion.Post();
 
-        // 3. Every other data set. The window's messages (paint, timers, not
+        // Every other data set. The window's messages (paint, timers, not
         // the user's input) run between two data sets, so that a large plan
         // does not freeze the window while it opens.
         for (TDataSet *dataSet : m_dataSets) {
@@ -542,7 +542,7 @@ bool Tdtm::Connect(const QString &dbPath)
         throw;
     }
 
-    // 4. Freshly opened, not modified.
+    // Freshly opened, not modified.
     SetPlanModified(false);
     return true;
 }

@@ -25,7 +25,7 @@
 #include <functional>
 #include <vector>
 
-class Tdtm {
+class Tdtm { // data module: the open plan's connection and data sets
 public:
     // Configures every data set; opens nothing. The plan-modified flag is 0.
     Tdtm();
@@ -35,7 +35,7 @@ public:
     Tdtm &operator=(const Tdtm &) = delete;
 
     // The connection to the working plan database.
-    SqliteDatabase adocMain;
+    SqliteDatabase adocMain; // the SQLite connection to the open plan database
 
     // One data set per table. Declared so that every master and every data
     // set a lookup reads is created before, and destroyed after, its users.

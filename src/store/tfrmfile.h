@@ -63,7 +63,7 @@ public:
     virtual QString savePlanFileName(const QString &suggestedPath) = 0;
 };
 
-class TfrmFile {
+class TfrmFile { // plan file manager (not a form): opens, saves and closes .orv plans
 public:
     // Name of the template plan in the program folder.
     static const QString kTemplateName;

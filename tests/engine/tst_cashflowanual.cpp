@@ -399,17 +399,28 @@ void TestCashFlowAnual::taxAndDividendWriteBack()
     QCOMPARE(payments.Cells[0][7].Value, TCellValue(0));
     QCOMPARE(figure(table.YearEndCash), fiveTimes("10000"));
 
-    table.SetDividend(2, Money::fromUnits(100));
-    table.AddTax(2, Money::fromUnits(50));
-    table.AddTax(2, Money::fromUnits(25));
-    table.RegenerateCashFlow();
+    // Generated again, the cash flow leaves out the income statement's
+    // payments until a schedule is applied; a year outside the plan is
+    // refused before anything is written.
+    table.Generate();
+    TResultSchedule schedule;
+    schedule.Depreciation = table.InvestmentDepreciation;
+    schedule.Payments = {{2, Money::fromUnits(75), Money::fromUnits(100)},
+                         {6, Money::fromUnits(1), Money::fromUnits(1)}};
+    QVERIFY_THROWS_EXCEPTION(EOrvalia, table.ApplyResultSchedule(schedule));
+    QVERIFY(!table.ResultsApplied());
+    QCOMPARE(figure(table.YearEndCash), fiveTimes("10000"));
+    schedule.Payments.removeLast();
+    table.ApplyResultSchedule(schedule);
+    QVERIFY(table.ResultsApplied());
 
     QCOMPARE(rowValues(table, QStringLiteral("Pagos"), Years), monies({"0", "175", "0", "0", "0"}));
     QCOMPARE(rowValues(table, QStringLiteral("Cash-Flow año"), Years), monies({"10000", "-175", "0", "0", "0"}));
     QCOMPARE(rowValues(table, QStringLiteral("Cash-Flow acumulado"), Years),
              monies({"10000", "9825", "9825", "9825", "9825"}));
     QCOMPARE(figure(table.YearEndCash), monies({"10000", "9825", "9825", "9825", "9825"}));
-    QVERIFY_THROWS_EXCEPTION(EOrvalia, table.SetDividend(6, Money()));
+    QCOMPARE(table.Payments()->Cells[1][7].Value, TCellValue(Money::fromUnits(100)));
+    QVERIFY_THROWS_EXCEPTION(EOrvalia, table.ApplyResultSchedule(schedule));
 }
 
 QTEST_GUILESS_MAIN(TestCashFlowAnual)

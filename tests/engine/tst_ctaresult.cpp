@@ -328,11 +328,22 @@ void TestCtaResult::generatedAgain()
     const Snapshot incomeOnce = snapshot(income);
     const Snapshot balanceOnce = snapshot(balance);
 
+    // The income statement reads the cash flow and never changes it; the
+    // cash flow takes the schedule once per generation of its own.
+    const QList<TResultSchedule::Payment> paymentsOnce = income.Schedule().Payments;
     if (cashFlowFirst)
         cashFlow.Generate();
     for (int i = 0; i < times; ++i)
         income.Generate();
+    if (cashFlowFirst)
+        cashFlow.ApplyResultSchedule(income.Schedule());
+    QVERIFY_THROWS_EXCEPTION(EOrvalia, cashFlow.ApplyResultSchedule(income.Schedule()));
     balance.Generate();
+
+    QCOMPARE(income.Schedule().Payments.size(), paymentsOnce.size());
+    QCOMPARE(income.Schedule().Payments[0].Year, 2);
+    QCOMPARE(income.Schedule().Payments[0].Tax, Money::fromUnits(700));
+    QCOMPARE(income.Schedule().Payments[0].Dividend, Money::fromUnits(1050));
 
     QCOMPARE(figure(cashFlow.AnnualDepreciation), years("200", "200", "200", "200", "200"));
     QCOMPARE(snapshot(cashFlow), cashFlowOnce);
@@ -349,12 +360,15 @@ void TestCtaResult::balanceRefusesAStaleIncomeStatement()
 
     // The cash flow alone again: its tax and dividends are gone, so the
     // balance would read a cash it does not match.
-    p.table<TCashFlowAnual>(CashFlowPos).Generate();
-    QVERIFY(!p.table<TCtaResult>(IncomePos).IsCurrent());
+    TCashFlowAnual &cashFlow = p.table<TCashFlowAnual>(CashFlowPos);
+    QVERIFY(cashFlow.ResultsApplied());
+    cashFlow.Generate();
+    QVERIFY(!cashFlow.ResultsApplied());
     QVERIFY_THROWS_EXCEPTION(EOrvalia, p.table<TBalance>(BalancePos).Generate());
 
     p.table<TCtaResult>(IncomePos).Generate();
-    QVERIFY(p.table<TCtaResult>(IncomePos).IsCurrent());
+    cashFlow.ApplyResultSchedule(p.table<TCtaResult>(IncomePos).Schedule());
+    QVERIFY(cashFlow.ResultsApplied());
     p.table<TBalance>(BalancePos).Generate();
     QCOMPARE(yearValues(p.table<TBalance>(BalancePos), QStringLiteral("  Tesorería")),
              years("3000", "1125", "1125", "1125", "1125"));

@@ -1,7 +1,10 @@
 // The catalogue: the 24 entries built from a plan, and the generation of all
 // tables with its status reports, failures and engine step.
 
+#include "balance.h"
+#include "cashflowanual.h"
 #include "celltesting.h"
+#include "ctaresult.h"
 #include "fixtureplan.h"
 #include "sqlitedb.h"
 #include "ttablasmgr.h"
@@ -47,6 +50,17 @@ private:
     bool m_fail;
 };
 
+// An income statement whose generation fails before it gives a schedule.
+class FailingIncomeStatement : public TCtaResult {
+public:
+    using TCtaResult::TCtaResult;
+    void Generate() override { throw EDatabaseError(QStringLiteral("disk I/O error")); }
+};
+
+constexpr int CashFlowPos = 14;
+constexpr int IncomePos = 15;
+constexpr int BalancePos = 16;
+
 } // namespace
 
 class TestTablasMgr : public QObject {
@@ -60,6 +74,8 @@ private slots:
     void yearLabels_data();
     void yearLabels();
     void factoriesAndClearing();
+    void derivedTablesGetTheirInputs_data();
+    void derivedTablesGetTheirInputs();
 
     void generateAll();
     void generateAllWithoutFailures();
@@ -235,6 +251,43 @@ void TestTablasMgr::factoriesAndClearing()
     mgr.ClearCatalogue();
     QCOMPARE(mgr.TableCount(), 0);
     QVERIFY(!mgr.Generated());
+}
+
+void TestTablasMgr::derivedTablesGetTheirInputs_data()
+{
+    QTest::addColumn<bool>("incomeFails");
+    QTest::newRow("every table generated") << false;
+    QTest::newRow("income statement fails") << true;
+}
+
+void TestTablasMgr::derivedTablesGetTheirInputs()
+{
+    QFETCH(bool, incomeFails);
+    TTablasMgr mgr;
+    TTableInputs seen;
+    mgr.SetFactory(IncomePos, [&seen, incomeFails](SqliteDatabase *db, const TCatalogueEntry &,
+                                                   const TTableInputs &inputs) -> std::unique_ptr<TResultTable> {
+        seen = inputs;
+        if (incomeFails)
+            return std::make_unique<FailingIncomeStatement>(db, inputs);
+        return std::make_unique<TCtaResult>(db, inputs);
+    });
+    mgr.BuildCatalogue(m_db);
+    // The engine and the tables before it, nothing after it.
+    QCOMPARE(seen.Engine, &mgr.Engine());
+    QCOMPARE(seen.AnnualCashFlow, dynamic_cast<TCashFlowAnual *>(mgr.Table(CashFlowPos)));
+    QVERIFY(seen.AnnualCashFlow);
+    QCOMPARE(seen.IncomeStatement, nullptr);
+    QCOMPARE(seen.Balance, nullptr);
+
+    mgr.GenerateAll();
+    // The cash flow takes the schedule only from a generated income
+    // statement; the balance sheet refuses figures that do not belong
+    // together.
+    QCOMPARE(seen.AnnualCashFlow->ResultsApplied(), !incomeFails);
+    QCOMPARE(mgr.TableError(IncomePos).isEmpty(), !incomeFails);
+    QCOMPARE(mgr.TableError(BalancePos).isEmpty(), !incomeFails);
+    QCOMPARE(mgr.TableError(CashFlowPos), QString());
 }
 
 void TestTablasMgr::generateAll()

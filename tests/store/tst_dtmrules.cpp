@@ -343,6 +343,86 @@ private slots:
         QCOMPARE(prices.moves, 0);
     }
 
+    void failedCascadeLeavesPlanAsItWas_data()
+    {
+        // The delete to make, and the tables whose deletes a trigger counts:
+        // the third counted delete fails half-way through the cascade.
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QStringList>("counted");
+        QTest::newRow("product, at its second price's growth rows")
+            << QStringLiteral("Producto") << QStringList{QStringLiteral("EvoluciónPrecio")};
+        QTest::newRow("product, at its first sale")
+            << QStringLiteral("Producto") << QStringList{QStringLiteral("Precio"), QStringLiteral("Venta")};
+        QTest::newRow("department, at its first position")
+            << QStringLiteral("Departamento") << QStringList{QStringLiteral("Personal"), QStringLiteral("Posición")};
+    }
+
+    void failedCascadeLeavesPlanAsItWas()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(QStringList, counted);
+        RulesPlan plan;
+        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
+                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
+                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
+        for (int i = 0; i < 2; ++i) {
+            const qint64 precio = plan.precio(producto);
+            plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 2);
+            plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 3);
+            plan.venta(producto, i + 1);
+        }
+        const qint64 department = plan.insert(QStringLiteral("Departamento"), {{QStringLiteral("Nombre"), QStringLiteral("Ventas")}});
+        for (int p = 0; p < 2; ++p) {
+            const qint64 posicion = plan.insert(QStringLiteral("Posición"),
+                                                {{QStringLiteral("IdDepartamento"), department},
+                                                 {QStringLiteral("Nombre"), QStringLiteral("Puesto %1").arg(p)},
+                                                 {QStringLiteral("SueldoBruto"), money(1500)}});
+            plan.insert(QStringLiteral("Personal"), {{QStringLiteral("IdDepartamento"), department},
+                                                     {QStringLiteral("IdPosición"), posicion}});
+        }
+        plan.db.exec(QStringLiteral("CREATE TABLE Borrados (n INTEGER); INSERT INTO Borrados VALUES (0);"));
+        for (const QString &table : counted)
+            plan.db.exec(QStringLiteral("CREATE TRIGGER \"Cuenta%1\" BEFORE DELETE ON %2 BEGIN "
+                                        "UPDATE Borrados SET n = n + 1; "
+                                        "SELECT RAISE(ABORT, 'tercer borrado') WHERE (SELECT n FROM Borrados) >= 3; END;")
+                             .arg(table, quoted(table)));
+        const QStringList tables{QStringLiteral("Producto"),  QStringLiteral("Precio"),   QStringLiteral("EvoluciónPrecio"),
+                                 QStringLiteral("Venta"),     QStringLiteral("Capítulo"), QStringLiteral("Departamento"),
+                                 QStringLiteral("Posición"),  QStringLiteral("Personal")};
+        QList<qint64> before;
+        for (const QString &table : tables)
+            before << plan.count(table);
+        plan.connect();
+        TDataSet &master = ::dataSet(plan, deleted == u"Producto" ? QStringLiteral("tblProducto")
+                                                                   : QStringLiteral("tblDepartamento"));
+        const QString key = QStringLiteral("Id") + deleted;
+        QVERIFY(master.Locate(key, deleted == u"Producto" ? producto : department));
+        const int prices = plan.dtm.tblPrecio.RecordCount();
+        const int sales = plan.dtm.tblVenta.RecordCount();
+        const int staff = plan.dtm.tblPersonal.RecordCount();
+        const int positions = plan.dtm.tblPosicion.RecordCount();
+
+        QString message;
+        try {
+            master.Delete();
+        } catch (const EOrvalia &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(u"tercer borrado"), qPrintable(message));
+
+        for (int i = 0; i < tables.size(); ++i)
+            QCOMPARE(plan.count(tables[i]), before[i]);
+        // The trigger's own counting went back with the two deletes before.
+        QCOMPARE(plan.value(QStringLiteral("SELECT n FROM Borrados")).toLongLong(), 0);
+        // The data sets show what the plan holds again.
+        QCOMPARE(master.FieldByName(key)->asInteger(), deleted == u"Producto" ? producto : department);
+        QCOMPARE(plan.dtm.tblPrecio.RecordCount(), prices);
+        QCOMPARE(plan.dtm.tblVenta.RecordCount(), sales);
+        QCOMPARE(plan.dtm.tblPersonal.RecordCount(), staff);
+        QCOMPARE(plan.dtm.tblPosicion.RecordCount(), positions);
+    }
+
     void deletingListMemberKeepsPricesAndSales_data()
     {
         QTest::addColumn<QString>("dataSet");

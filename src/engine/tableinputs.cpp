@@ -1,0 +1,52 @@
+#include "tableinputs.h"
+
+#include "balance.h"
+#include "cashflowanual.h"
+#include "ctaresult.h"
+#include "errors.h"
+
+const TComprasVentas &TTableInputs::engine() const
+{
+    if (!Engine)
+        throw EOrvalia(QStringLiteral("La tabla no pertenece a ningún catálogo"));
+    return *Engine;
+}
+
+const TCashFlowAnual &TTableInputs::annualCashFlow() const
+{
+    if (!AnnualCashFlow)
+        throw EOrvalia(QStringLiteral("El catálogo no tiene la tesorería anual"));
+    return *AnnualCashFlow;
+}
+
+const TCtaResult &TTableInputs::incomeStatement() const
+{
+    if (!IncomeStatement)
+        throw EOrvalia(QStringLiteral("El catálogo no tiene la cuenta de resultados"));
+    return *IncomeStatement;
+}
+
+const TBalance &TTableInputs::balance() const
+{
+    if (!Balance)
+        throw EOrvalia(QStringLiteral("El catálogo no tiene el balance de situación"));
+    return *Balance;
+}
+
+void TTableInputs::Note(const TResultTable &table)
+{
+    if (auto *cashFlow = dynamic_cast<const TCashFlowAnual *>(&table))
+        AnnualCashFlow = cashFlow;
+    else if (auto *income = dynamic_cast<const TCtaResult *>(&table))
+        IncomeStatement = income;
+    else if (auto *balance = dynamic_cast<const TBalance *>(&table))
+        Balance = balance;
+}
+
+const TTableInputs &TDerivedTable::InputsOf(const TMyTable *block)
+{
+    auto *table = block ? dynamic_cast<const TDerivedTable *>(block->Owner) : nullptr;
+    if (!table)
+        throw EOrvalia(QStringLiteral("El bloque no pertenece a ninguna tabla del catálogo"));
+    return table->Inputs;
+}
