@@ -5,6 +5,7 @@
 #include "rtftables.h"
 #include "rtftokenizer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QHash>
 #include <QTextBlock>
@@ -594,8 +595,16 @@ void ReadRtf(const QByteArray &rtf, QTextCursor &cursor)
 {
     if (cursor.isNull())
         return;
-    EmbeddedPicture::Register(cursor.document());
+    // As the document codec: a document with a layout needs the handler of
+    // vector pictures before anything is inserted, one without a layout is
+    // spared a layout of everything read.
+    QTextDocument *document = cursor.document();
+    const bool laidOut = document->findChild<QAbstractTextDocumentLayout *>(
+                             QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    if (laidOut)
+        EmbeddedPicture::Register(document);
     cursor.beginEditBlock();
     RtfReader(rtf, cursor).run();
     cursor.endEditBlock();
+    EmbeddedPicture::Register(document);
 }
