@@ -54,6 +54,7 @@ private slots:
     void tableWithMergedCells();
     void pictureAtDisplayedSize();
     void insertsAtCursor();
+    void libreOfficeDocuments();
     void seedsAndMutations();
 };
 
@@ -261,6 +262,38 @@ void TestRtfReader::insertsAtCursor()
     ReadRtf("{\\rtf1 {\\b uno}\\par dos }", cursor);
     QCOMPARE(document.toPlainText(), QStringLiteral("antes uno\ndos después"));
     QCOMPARE(cursor.position(), 14);
+}
+
+// RTF written by LibreOffice Writer 7.4 (style sheet, \\*\\ destinations,
+// Word-style table rows): text, formats, the merged cell and its background.
+void TestRtfReader::libreOfficeDocuments()
+{
+    auto read = [](const QString &name, QTextDocument *document) {
+        QFile file(QStringLiteral(ORV_SOURCE_DIR "/tests/writing/data/") + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        readText(file.readAll(), document);
+    };
+    QTextDocument formatted;
+    read(QStringLiteral("libreoffice_formatted.rtf"), &formatted);
+    QCOMPARE(formatted.blockCount(), 3);
+    QCOMPARE(formatted.firstBlock().text(),
+             QStringLiteral("Plan de negocio año 2026: 1.500 € de inversión enlace"));
+    QCOMPARE(formatAt(&formatted, 0).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(&formatted, 0).fontPointSize(), 14.0);
+    QVERIFY(formatAt(&formatted, 20).fontStrikeOut());
+    QCOMPARE(formatted.firstBlock().next().blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(formatted.lastBlock().text(), QStringLiteral("Página nueva, texto justificado."));
+
+    QTextDocument tables;
+    read(QStringLiteral("libreoffice_table.rtf"), &tables);
+    QTextTable *table = qobject_cast<QTextTable *>(tables.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(table->cellAt(1, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 0).format().background().color(), QColor(0, 160, 0));
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("Año 2"));
+    QCOMPARE(tables.lastBlock().text(), QStringLiteral("Texto tras la tabla."));
 }
 
 // The fuzz seed corpus and a few thousand random mutations of it are read
