@@ -66,6 +66,11 @@ void TestRtfReader::text_data()
                                            << QStringLiteral("Precio: 10€ neto");
     QTest::newRow("hex byte in 1252") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 m\\'e1s a\\'f1o}")
                                       << QStringLiteral("más año");
+    QTest::newRow("ansicpg 1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'eb\\'e0\\'ed}")
+                                  << QStringLiteral("План");
+    QTest::newRow("font charset 238")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Arial CE;}}\\'e1{\\f1 \\'f8}\\'f8}")
+        << QStringLiteral("ářø");
     QTest::newRow("euro byte in 1252") << QByteArray("{\\rtf1\\ansi 5 \\'80}") << QStringLiteral("5 €");
     QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 a\\u225\\'e1\\'e1b}") << QStringLiteral("aáb");
     QTest::newRow("uc0 skips none") << QByteArray("{\\rtf1\\uc0 a\\u225 b}") << QStringLiteral("aáb");
