@@ -33,17 +33,8 @@ double medianMs(const std::function<void()> &work, int runs = 7)
     return times[times.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void measure(const QTextDocument &chapter, const char *argument)
 {
-    QApplication app(argc, argv);
-    QTextDocument chapter;
-    Samples::longChapter(&chapter, 50, 20, 10);
-    chapter.setPageSize(QSizeF(794, 1123));
-    std::printf("chapter: %d characters, %d blocks, %d pages (A4 layout)\n",
-                chapter.characterCount(), chapter.blockCount(), chapter.pageCount());
-
     QByteArray stored;
     const double encode = medianMs([&] { stored = DocumentCodec::Encode(chapter); });
     const double decode = medianMs([&] {
@@ -61,10 +52,25 @@ int main(int argc, char **argv)
                 static_cast<long long>(stored.size()), encode, decode);
     std::printf("RTF: %lld bytes; write %.1f ms, read %.1f ms\n", static_cast<long long>(rtf.size()),
                 write, read);
-    if (argc > 1) {
-        QFile out(QString::fromLocal8Bit(argv[1]));
+    if (argument) {
+        QFile out(QString::fromLocal8Bit(argument));
         if (out.open(QIODevice::WriteOnly))
             out.write(rtf);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    for (int pictures : {10, 0}) {
+        QTextDocument chapter;
+        Samples::longChapter(&chapter, 50, 20, pictures);
+        chapter.setPageSize(QSizeF(794, 1123));
+        std::printf("chapter: %d characters, %d blocks, %d pages (A4 layout), 20 tables, %d pictures\n",
+                    chapter.characterCount(), chapter.blockCount(), chapter.pageCount(), pictures);
+        measure(chapter, pictures && argc > 1 ? argv[1] : nullptr);
     }
     return 0;
 }

@@ -185,10 +185,29 @@ QBrush readBrush(ByteReader &in)
 
 bool writeValue(ByteWriter &out, const QVariant &value, int depth);
 
+// Numbers of a stored format are sizes, counts, flags and indices; values far
+// beyond any a document uses (or not numbers at all) only make the layout
+// run for ever, so they mark the document as damaged.
+constexpr double MaxMagnitude = 1e6;
+
+double boundedNumber(double v)
+{
+    if (!(v >= -MaxMagnitude && v <= MaxMagnitude))
+        throw CodecDamaged();
+    return v;
+}
+
+qint64 boundedInteger(qint64 v)
+{
+    if (v < -qint64(MaxMagnitude) || v > qint64(MaxMagnitude))
+        throw CodecDamaged();
+    return v;
+}
+
 QTextLength readLength(ByteReader &in)
 {
     const qint32 type = in.i32();
-    const double value = in.f64();
+    const double value = boundedNumber(in.f64());
     if (type < QTextLength::VariableLength || type > QTextLength::PercentageLength)
         throw CodecDamaged();
     return QTextLength(QTextLength::Type(type), value);
@@ -200,11 +219,11 @@ QVariant readValue(ByteReader &in, int depth)
         throw CodecDamaged();
     switch (in.u8()) {
     case vkBool: return QVariant(in.u8() != 0);
-    case vkInt: return QVariant(in.i32());
-    case vkUInt: return QVariant(in.u32());
-    case vkInt64: return QVariant(in.i64());
-    case vkDouble: return QVariant(in.f64());
-    case vkFloat: return QVariant(float(in.f64()));
+    case vkInt: return QVariant(qint32(boundedInteger(in.i32())));
+    case vkUInt: return QVariant(quint32(boundedInteger(in.u32())));
+    case vkInt64: return QVariant(boundedInteger(in.i64()));
+    case vkDouble: return QVariant(boundedNumber(in.f64()));
+    case vkFloat: return QVariant(float(boundedNumber(in.f64())));
     case vkString: return QVariant(in.string());
     case vkBytes: return QVariant(in.bytes());
     case vkColor: return QVariant(readColor(in));
@@ -213,7 +232,7 @@ QVariant readValue(ByteReader &in, int depth)
         const quint8 style = in.u8();
         const quint8 cap = in.u8();
         const quint8 join = in.u8();
-        const double width = in.f64();
+        const double width = boundedNumber(in.f64());
         const QBrush brush = readBrush(in);
         if (style > Qt::CustomDashLine)
             throw CodecDamaged();
@@ -249,7 +268,7 @@ QVariant readValue(ByteReader &in, int depth)
     }
     case vkTab: {
         QTextOption::Tab tab;
-        tab.position = in.f64();
+        tab.position = boundedNumber(in.f64());
         tab.type = QTextOption::TabType(in.u8() & 3);
         tab.delimiter = QChar(char16_t(in.u32()));
         return QVariant::fromValue(tab);
@@ -262,6 +281,19 @@ QVariant readValue(ByteReader &in, int depth)
 bool writeValue(ByteWriter &out, const QVariant &value, int depth)
 {
     const int type = value.userType();
+    // Numbers the decoder would refuse are not stored (no document built
+    // by the program holds one).
+    switch (type) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::Double: case QMetaType::Float: {
+        const double v = value.toDouble();
+        if (!(v >= -MaxMagnitude && v <= MaxMagnitude))
+            return false;
+        break;
+    }
+    default:
+        break;
+    }
     switch (type) {
     case QMetaType::Bool: out.u8(vkBool); out.u8(value.toBool() ? 1 : 0); return true;
     case QMetaType::Int: out.u8(vkInt); out.i32(value.toInt()); return true;
@@ -279,7 +311,7 @@ bool writeValue(ByteWriter &out, const QVariant &value, int depth)
         out.u8(quint8(pen.style()));
         out.u8(quint8(pen.capStyle() >> 4));
         out.u8(quint8(pen.joinStyle() >> 6));
-        out.f64(pen.widthF());
+        out.f64(qBound(0.0, pen.widthF(), MaxMagnitude));
         writeBrush(out, pen.brush());
         return true;
     }
@@ -287,7 +319,7 @@ bool writeValue(ByteWriter &out, const QVariant &value, int depth)
         const QTextLength length = value.value<QTextLength>();
         out.u8(vkLength);
         out.i32(length.type());
-        out.f64(length.rawValue());
+        out.f64(qBound(-MaxMagnitude, length.rawValue(), MaxMagnitude));
         return true;
     }
     case QMetaType::QStringList: {
@@ -320,14 +352,14 @@ bool writeValue(ByteWriter &out, const QVariant &value, int depth)
         out.u32(quint32(lengths.size()));
         for (const QTextLength &length : lengths) {
             out.i32(length.type());
-            out.f64(length.rawValue());
+            out.f64(qBound(-MaxMagnitude, length.rawValue(), MaxMagnitude));
         }
         return true;
     }
     if (type == qMetaTypeId<QTextOption::Tab>()) {
         const auto tab = value.value<QTextOption::Tab>();
         out.u8(vkTab);
-        out.f64(tab.position);
+        out.f64(qBound(-MaxMagnitude, tab.position, MaxMagnitude));
         out.u8(quint8(tab.type));
         out.u32(tab.delimiter.unicode());
         return true;

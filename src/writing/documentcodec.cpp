@@ -3,6 +3,7 @@
 #include "codecbytes.h"
 #include "embeddedpicture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
@@ -458,7 +459,14 @@ void Decode(const QByteArray &bytes, QTextDocument *document)
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
-    EmbeddedPicture::Register(document);
+    // A document shown in an editor has a layout, which lays out everything
+    // inserted and needs the vector-picture handler first. A document
+    // without one is laid out only when drawn: registering afterwards spares
+    // the decoder a layout of the whole document.
+    const bool laidOut = document->findChild<QAbstractTextDocumentLayout *>(
+                             QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    if (laidOut || bytes.isEmpty())
+        EmbeddedPicture::Register(document);
     if (bytes.isEmpty()) {
         document->setUndoRedoEnabled(undo);
         return;
@@ -475,9 +483,11 @@ void Decode(const QByteArray &bytes, QTextDocument *document)
         batch.endEditBlock();
     } catch (const EDocumentFormat &) {
         document->clear();
+        EmbeddedPicture::Register(document);
         document->setUndoRedoEnabled(undo);
         throw;
     }
+    EmbeddedPicture::Register(document);
     document->setUndoRedoEnabled(undo);
 }
 

@@ -5,12 +5,16 @@
 #include "rtftables.h"
 #include "rtftokenizer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QStringDecoder>
 #include <QTextTable>
+
+#include <map>
 
 namespace {
 
@@ -33,6 +37,7 @@ struct GroupState {
     QTextCharFormat format;
     int font = -1;
     int unicodeSkip = 1;   // \ucN: fallback characters after each \uN
+    int codePage = 0;      // of the current font's \fcharset; 0: the document's
     bool hidden = false;
 };
 
@@ -153,7 +158,7 @@ private:
                 --m_skipFallback;
                 continue;
             }
-            character(RtfCodePage::FromCp1252(static_cast<unsigned char>(b)));
+            decodeByte(static_cast<unsigned char>(b));
         }
     }
 
@@ -168,7 +173,57 @@ private:
             --m_skipFallback;
             return;
         }
-        character(RtfCodePage::FromCp1252(static_cast<unsigned char>(value)));
+        decodeByte(static_cast<unsigned char>(value));
+    }
+
+    // A byte of text in the code page of the current font, or of the
+    // document (\ansicpg); Windows-1252 when neither names one we know.
+    // Code pages of two bytes per character keep their state in the decoder.
+    void decodeByte(unsigned char b)
+    {
+        const int page = m_state.codePage ? m_state.codePage : m_codePage;
+        if (page == 1252 || b < 0x80) {
+            character(RtfCodePage::FromCp1252(b));
+            return;
+        }
+        auto it = m_decoders.find(page);
+        if (it == m_decoders.end()) {
+            const QByteArray name = page == 437 || page == 850 ? "IBM" + QByteArray::number(page)
+                                  : page == 65001 ? QByteArray("UTF-8")
+                                  : page == 10000 ? QByteArray("macintosh")
+                                  : "windows-" + QByteArray::number(page);
+            it = m_decoders.emplace(page, QStringDecoder(name.constData())).first;
+        }
+        if (!it->second.isValid()) {
+            character(RtfCodePage::FromCp1252(b));
+            return;
+        }
+        const char byte = char(b);
+        const QString decoded = it->second.decode(QByteArrayView(&byte, 1));
+        for (QChar c : decoded)
+            character(c);
+    }
+
+    static int codePageOfCharset(int charset)
+    {
+        switch (charset) {
+        case 77: return 10000;
+        case 128: return 932;
+        case 129: return 949;
+        case 134: return 936;
+        case 136: return 950;
+        case 161: return 1253;
+        case 162: return 1254;
+        case 163: return 1258;
+        case 177: return 1255;
+        case 178: return 1256;
+        case 186: return 1257;
+        case 204: return 1251;
+        case 222: return 874;
+        case 238: return 1250;
+        case 254: return 437;
+        default: return 0;   // ANSI, default, symbol: the document's code page
+        }
     }
 
     void character(QChar c)
@@ -274,6 +329,8 @@ private:
         if (m_state.destination == Destination::FontTable) {
             if (w == "f")
                 m_fontEntry = token.value;
+            else if (w == "fcharset" && m_fontEntry >= 0 && m_fontCodePages.size() < MaxTableEntries)
+                m_fontCodePages.insert(m_fontEntry, codePageOfCharset(token.value));
             return;
         }
         if (characterWord(token) || paragraphWord(token) || m_paragraph.tableWord(token, m_colors))
@@ -366,6 +423,9 @@ private:
                 code += 65536;
             special(QString(QChar(char16_t(code & 0xFFFF))));
             m_skipFallback = m_state.unicodeSkip;
+        } else if (w == "ansicpg") {
+            if (token.value > 0)
+                m_codePage = token.value;
         } else if (w == "deff") {
             m_defaultFont = token.value;
         } else {
@@ -377,6 +437,7 @@ private:
     void applyFont(int index)
     {
         m_state.font = index;
+        m_state.codePage = m_fontCodePages.value(index);
         const QString name = m_fonts.value(index);
         if (!name.isEmpty())
             m_state.format.setFontFamilies({name});
@@ -576,6 +637,9 @@ private:
     int m_skipFallback = 0;
     QTextCharFormat m_baseFormat;
     QHash<int, QString> m_fonts;
+    QHash<int, int> m_fontCodePages;
+    int m_codePage = 1252;
+    std::map<int, QStringDecoder> m_decoders;
     int m_defaultFont = 0;
     int m_fontEntry = -1;
     QString m_fontName;
@@ -594,8 +658,16 @@ void ReadRtf(const QByteArray &rtf, QTextCursor &cursor)
 {
     if (cursor.isNull())
         return;
-    EmbeddedPicture::Register(cursor.document());
+    // As the document codec: a document with a layout needs the handler of
+    // vector pictures before anything is inserted, one without a layout is
+    // spared a layout of everything read.
+    QTextDocument *document = cursor.document();
+    const bool laidOut = document->findChild<QAbstractTextDocumentLayout *>(
+                             QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    if (laidOut)
+        EmbeddedPicture::Register(document);
     cursor.beginEditBlock();
     RtfReader(rtf, cursor).run();
     cursor.endEditBlock();
+    EmbeddedPicture::Register(document);
 }

@@ -200,7 +200,7 @@ inline void longChapter(QTextDocument *document, int pages, int tables, int pict
     EmbeddedPicture::Register(document);
     QTextCursor cursor(document);
     const QByteArray png = logoPng(320, 200);
-    const int paragraphs = pages * 30;
+    const int paragraphs = pages * 32;
     QTextCharFormat normal;
     normal.setFontFamilies({QStringLiteral("Arial")});
     normal.setFontPointSize(10);

@@ -54,6 +54,7 @@ private slots:
     void tableWithMergedCells();
     void pictureAtDisplayedSize();
     void insertsAtCursor();
+    void libreOfficeDocuments();
     void seedsAndMutations();
 };
 
@@ -65,6 +66,11 @@ void TestRtfReader::text_data()
                                            << QStringLiteral("Precio: 10€ neto");
     QTest::newRow("hex byte in 1252") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 m\\'e1s a\\'f1o}")
                                       << QStringLiteral("más año");
+    QTest::newRow("ansicpg 1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'eb\\'e0\\'ed}")
+                                  << QStringLiteral("План");
+    QTest::newRow("font charset 238")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Arial CE;}}\\'e1{\\f1 \\'f8}\\'f8}")
+        << QStringLiteral("ářø");
     QTest::newRow("euro byte in 1252") << QByteArray("{\\rtf1\\ansi 5 \\'80}") << QStringLiteral("5 €");
     QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 a\\u225\\'e1\\'e1b}") << QStringLiteral("aáb");
     QTest::newRow("uc0 skips none") << QByteArray("{\\rtf1\\uc0 a\\u225 b}") << QStringLiteral("aáb");
@@ -261,6 +267,38 @@ void TestRtfReader::insertsAtCursor()
     ReadRtf("{\\rtf1 {\\b uno}\\par dos }", cursor);
     QCOMPARE(document.toPlainText(), QStringLiteral("antes uno\ndos después"));
     QCOMPARE(cursor.position(), 14);
+}
+
+// RTF written by LibreOffice Writer 7.4 (style sheet, \\*\\ destinations,
+// Word-style table rows): text, formats, the merged cell and its background.
+void TestRtfReader::libreOfficeDocuments()
+{
+    auto read = [](const QString &name, QTextDocument *document) {
+        QFile file(QStringLiteral(ORV_SOURCE_DIR "/tests/writing/data/") + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        readText(file.readAll(), document);
+    };
+    QTextDocument formatted;
+    read(QStringLiteral("libreoffice_formatted.rtf"), &formatted);
+    QCOMPARE(formatted.blockCount(), 3);
+    QCOMPARE(formatted.firstBlock().text(),
+             QStringLiteral("Plan de negocio año 2026: 1.500 € de inversión enlace"));
+    QCOMPARE(formatAt(&formatted, 0).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(&formatted, 0).fontPointSize(), 14.0);
+    QVERIFY(formatAt(&formatted, 20).fontStrikeOut());
+    QCOMPARE(formatted.firstBlock().next().blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(formatted.lastBlock().text(), QStringLiteral("Página nueva, texto justificado."));
+
+    QTextDocument tables;
+    read(QStringLiteral("libreoffice_table.rtf"), &tables);
+    QTextTable *table = qobject_cast<QTextTable *>(tables.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(table->cellAt(1, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 0).format().background().color(), QColor(0, 160, 0));
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("Año 2"));
+    QCOMPARE(tables.lastBlock().text(), QStringLiteral("Texto tras la tabla."));
 }
 
 // The fuzz seed corpus and a few thousand random mutations of it are read
