@@ -381,12 +381,6 @@ private slots:
             plan.insert(QStringLiteral("Personal"), {{QStringLiteral("IdDepartamento"), department},
                                                      {QStringLiteral("IdPosición"), posicion}});
         }
-        plan.db.exec(QStringLiteral("CREATE TABLE Borrados (n INTEGER); INSERT INTO Borrados VALUES (0);"));
-        for (const QString &table : counted)
-            plan.db.exec(QStringLiteral("CREATE TRIGGER \"Cuenta%1\" BEFORE DELETE ON %2 BEGIN "
-                                        "UPDATE Borrados SET n = n + 1; "
-                                        "SELECT RAISE(ABORT, 'tercer borrado') WHERE (SELECT n FROM Borrados) >= 3; END;")
-                             .arg(table, quoted(table)));
         const QStringList tables{QStringLiteral("Producto"),  QStringLiteral("Precio"),   QStringLiteral("EvoluciónPrecio"),
                                  QStringLiteral("Venta"),     QStringLiteral("Capítulo"), QStringLiteral("Departamento"),
                                  QStringLiteral("Posición"),  QStringLiteral("Personal")};
@@ -394,6 +388,14 @@ private slots:
         for (const QString &table : tables)
             before << plan.count(table);
         plan.connect();
+        // The counting triggers are added once the plan is open: a plan file
+        // holding triggers is refused when it is opened.
+        plan.dtm.adocMain.exec(QStringLiteral("CREATE TABLE Borrados (n INTEGER); INSERT INTO Borrados VALUES (0);"));
+        for (const QString &table : counted)
+            plan.dtm.adocMain.exec(QStringLiteral("CREATE TRIGGER \"Cuenta%1\" BEFORE DELETE ON %2 BEGIN "
+                                                  "UPDATE Borrados SET n = n + 1; "
+                                                  "SELECT RAISE(ABORT, 'tercer borrado') WHERE (SELECT n FROM Borrados) >= 3; END;")
+                                       .arg(table, quoted(table)));
         TDataSet &master = ::dataSet(plan, deleted == u"Producto" ? QStringLiteral("tblProducto")
                                                                    : QStringLiteral("tblDepartamento"));
         const QString key = QStringLiteral("Id") + deleted;
