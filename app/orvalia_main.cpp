@@ -105,6 +105,8 @@ int runDumpTables(int argc, char *argv[])
 
 int runExportChart(int argc, char *argv[])
 {
+    // A batch mode never leaves a working copy behind (see runDumpTables).
+    TerminationSignals::installBatchCleanup();
     // Drawing needs fonts but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes (such as a missing runtime folder) are not for the user.
@@ -129,6 +131,8 @@ int runExportChart(int argc, char *argv[])
 // when no other is asked for).
 int runExportReport(int argc, char *argv[], ReportCommand::Format format)
 {
+    // A batch mode never leaves a working copy behind (see runDumpTables).
+    TerminationSignals::installBatchCleanup();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
