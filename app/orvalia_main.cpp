@@ -135,6 +135,8 @@ int runExportReport(int argc, char *argv[], ReportCommand::Format format)
     TerminationSignals::installBatchCleanup();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (such as a missing runtime folder) are not for the user.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     QGuiApplication app(argc, argv);
     setUpApplication();
     const QStringList args = QCoreApplication::arguments();
