@@ -79,77 +79,77 @@ bool cleanWorkingFolder()
     }
 }
 
+// Where a batch mode may draw: never on a display, or on the offscreen
+// platform unless another is asked for.
+enum class BatchDrawing { None, OffscreenAlways, OffscreenByDefault };
+
+// Before a batch mode creates its application: it never leaves a working
+// copy behind, also when ended by a signal or by a reader that closed its
+// pipe; a mode that draws needs fonts but no display, and Qt's own notes
+// (such as a missing runtime folder) are not for the user.
+void prepareBatch(BatchDrawing drawing)
+{
+    TerminationSignals::installBatchCleanup();
+    if (drawing == BatchDrawing::OffscreenAlways
+        || (drawing == BatchDrawing::OffscreenByDefault && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (drawing != BatchDrawing::None)
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+}
+
+// After the application exists: the arguments counted (usage printed when
+// they are not count), stale working copies removed, standard error opened.
+bool startBatch(int count, const QString &usage, QFile &err)
+{
+    setUpApplication();
+    if (QCoreApplication::arguments().size() != count) {
+        printLine(QStringLiteral("Uso: orvalia ") + usage);
+        return false;
+    }
+    return cleanWorkingFolder() && err.open(stderr, QIODevice::WriteOnly);
+}
+
+// The archive password is a setting of the program; until the settings are
+// read in the batch modes, plans are read under its default.
+QByteArray batchPassword()
+{
+    return QByteArray(DefaultArchivePassword);
+}
+
 int runDumpTables(int argc, char *argv[])
 {
-    // A batch mode never leaves a working copy behind, also when ended by a
-    // signal or by a reader that closed its pipe.
-    TerminationSignals::installBatchCleanup();
+    prepareBatch(BatchDrawing::None);
     QCoreApplication app(argc, argv);
-    setUpApplication();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        printLine(QStringLiteral("Uso: orvalia --dump-tables PLAN"));
-        return 1;
-    }
-    if (!cleanWorkingFolder())
-        return 1;
-
     QFile out;
     QFile err;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
+    if (!startBatch(3, QStringLiteral("--dump-tables PLAN"), err) || !out.open(stdout, QIODevice::WriteOnly))
         return 1;
-    // The archive password is a setting of the program; until the settings
-    // are read here, plans are read under its default.
-    return DumpCommand::run(args.at(2), QByteArray(DefaultArchivePassword), out, err);
+    return DumpCommand::run(QCoreApplication::arguments().at(2), batchPassword(), out, err);
 }
 
 int runExportChart(int argc, char *argv[])
 {
-    // A batch mode never leaves a working copy behind (see runDumpTables).
-    TerminationSignals::installBatchCleanup();
-    // Drawing needs fonts but never a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes (such as a missing runtime folder) are not for the user.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    prepareBatch(BatchDrawing::OffscreenAlways);
     QGuiApplication app(argc, argv);
-    setUpApplication();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 5) {
-        printLine(QStringLiteral("Uso: orvalia --export-chart ID SALIDA PLAN"));
-        return 1;
-    }
-    if (!cleanWorkingFolder())
-        return 1;
     QFile err;
-    if (!err.open(stderr, QIODevice::WriteOnly))
+    if (!startBatch(5, QStringLiteral("--export-chart ID SALIDA PLAN"), err))
         return 1;
-    return ChartCommand::run(args.at(2), args.at(3), args.at(4), QByteArray(DefaultArchivePassword), err);
+    const QStringList args = QCoreApplication::arguments();
+    return ChartCommand::run(args.at(2), args.at(3), args.at(4), batchPassword(), err);
 }
 
 // --export-pdf OUT PLAN and --export-rtf OUT PLAN: the report without a
-// window (fonts and pictures need a GUI application: the offscreen platform
-// when no other is asked for).
+// window (fonts and pictures need a GUI application).
 int runExportReport(int argc, char *argv[], ReportCommand::Format format)
 {
-    // A batch mode never leaves a working copy behind (see runDumpTables).
-    TerminationSignals::installBatchCleanup();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes (such as a missing runtime folder) are not for the user.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    prepareBatch(BatchDrawing::OffscreenByDefault);
     QGuiApplication app(argc, argv);
-    setUpApplication();
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4) {
-        printLine(QStringLiteral("Uso: orvalia %1 SALIDA PLAN").arg(args.value(1)));
-        return 1;
-    }
-    if (!cleanWorkingFolder())
-        return 1;
     QFile err;
-    if (!err.open(stderr, QIODevice::WriteOnly))
+    const QString option = QCoreApplication::arguments().value(1);
+    if (!startBatch(4, option + QStringLiteral(" SALIDA PLAN"), err))
         return 1;
-    return ReportCommand::run(format, args.at(2), args.at(3), QByteArray(DefaultArchivePassword), err);
+    const QStringList args = QCoreApplication::arguments();
+    return ReportCommand::run(format, args.at(2), args.at(3), batchPassword(), err);
 }
 
 // Options of the window mode used by developers to take pictures of the

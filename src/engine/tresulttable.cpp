@@ -93,7 +93,8 @@ const TResultTable::BlockIndex &TResultTable::blockIndex() const
 
 TCellType TResultTable::GetCell(int col, int row) const
 {
-    // 1.
+    // Rows counted from the first block row: a header or total row on top
+    // comes before it.
     int r = row;
     if (HeaderRowPos == posTop)
         --r;
@@ -102,12 +103,12 @@ TCellType TResultTable::GetCell(int col, int row) const
     auto pick = [col](const QList<TCellType> &cells) {
         return col >= 0 && col < cells.size() ? cells[col] : TCellType();
     };
-    // 2.
+    // The row on top, when there is one.
     if (r == -1)
         return pick(HeaderRowPos == posTop ? Header : Totals);
     if (r < 0)
         return TCellType();
-    // 3.
+    // The block holding the row, found in the index of block first rows.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const BlockIndex &index = blockIndex();
         // The block that holds r: the last one starting at or before it
@@ -129,7 +130,7 @@ TCellType TResultTable::GetCell(int col, int row) const
                 return pick(Totals);
             return TCellType();
         }
-        // 4.
+        // The cell of that block.
         return Blocks[i]->GetCell(col, r - index.starts[i]);
     }
     return TCellType();

@@ -43,7 +43,7 @@ void TfrmNavegador::createCommands()
 {
     const struct {
         const char *name, *text, *hint, *icon;
-    } specs[] = {
+    } entries[] = {
         {"actBack", "Atrás", "Ir a la página anterior", "go-previous"},
         {"actForward", "Adelante", "Ir a la página siguiente", "go-next"},
         {"actRefresh", "Actualizar", "Actualizar página", "view-refresh"},
@@ -51,11 +51,11 @@ void TfrmNavegador::createCommands()
         {"actHome", "Inicio", "Volver al principio", "go-home"},
         {"actPrint", "Imprimir", "Imprimir la página actual", "document-print"},
     };
-    for (const auto &spec : specs) {
-        auto *a = new QAction(OrvIcon(QLatin1String(spec.icon)), QString::fromUtf8(spec.text), this);
-        a->setObjectName(QLatin1String(spec.name));
-        a->setToolTip(QString::fromUtf8(spec.hint));
-        a->setStatusTip(QString::fromUtf8(spec.hint));
+    for (const auto &entry : entries) {
+        auto *a = new QAction(OrvIcon(QLatin1String(entry.icon)), QString::fromUtf8(entry.text), this);
+        a->setObjectName(QLatin1String(entry.name));
+        a->setToolTip(QString::fromUtf8(entry.hint));
+        a->setStatusTip(QString::fromUtf8(entry.hint));
         m_commands.append(a);
     }
     connect(command(QStringLiteral("actBack")), &QAction::triggered, m_browser,
