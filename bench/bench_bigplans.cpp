@@ -12,8 +12,9 @@
 //    was held up meanwhile (blocked);
 //  - tables: the first switch to "Tablas" after opening (sales brought in line
 //    with prices, generation, the first table shown), then switching to the
-//    next tab of the group (tab: rendered on demand) and back (tab again:
-//    shown as rendered before);
+//    next tab of the group (tab: shown on demand), its table scrolled to the
+//    end (scroll), back to the first tab (tab again: shown before), and to
+//    the income statement's group (group);
 //  - generate: the first GenerateAll in a fresh process (cold) and the median
 //    of the following ones (warm), on a catalogue built once;
 //  - floor: a whole process that extracts the plan file (decrypt, inflate)
@@ -35,6 +36,7 @@
 #include "tdtm.h"
 #include "tfrmfile.h"
 #include "tfrmmain.h"
+#include "resulttableview.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 
@@ -158,6 +160,48 @@ public:
     MsgResult show(const QString &, const QString &, MsgButtons, MsgIcon) override { return MsgResult::Yes; }
 };
 
+// The tables page after opening: the first switch to "Tablas" (sales
+// brought in line with prices, generation, the first table shown and
+// painted), the next tab of the group (a table not shown before), back to the
+// first tab (shown before), another group, and the big table scrolled to its
+// end and painted there.
+void measureTablesPage(TfrmMain &window)
+{
+    QElapsedTimer timer;
+    TfrmTablas *page = nullptr;
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        page = window.tablesFrame();
+        if (page)
+            page->repaint();
+    };
+    timer.start();
+    window.SelectPage(1, -1);
+    shown();
+    std::printf("tables=%.2f\n", msSince(timer));
+    if (!page)
+        return;
+    QTabBar *tabs = page->TabControl();
+    if (tabs->count() > 1) {
+        timer.start();
+        tabs->setCurrentIndex(1);
+        shown();
+        std::printf("tab=%.2f\n", msSince(timer));
+        timer.start();
+        page->RichView()->scrollToBottom();
+        shown();
+        std::printf("scroll=%.2f\n", msSince(timer));
+        timer.start();
+        tabs->setCurrentIndex(0);
+        shown();
+        std::printf("tabagain=%.2f\n", msSince(timer));
+    }
+    timer.start();
+    window.SelectPage(1, 3);
+    shown();
+    std::printf("group=%.2f\n", msSince(timer));
+}
+
 int childWindow(const QString &plan, bool openOnly)
 {
     QTemporaryDir settings;
@@ -196,24 +240,7 @@ int childWindow(const QString &plan, bool openOnly)
         return 0;
     }
 
-    timer.start();
-    window.SelectPage(1, -1);
-    QCoreApplication::processEvents();
-    std::printf("tables=%.2f\n", msSince(timer));
-
-    // The next tab of the group (rendered on demand), then back to the
-    // first one (rendered before).
-    QTabBar *tabs = window.tablesFrame()->TabControl();
-    if (tabs->count() > 1) {
-        timer.start();
-        tabs->setCurrentIndex(1);
-        QCoreApplication::processEvents();
-        std::printf("tab=%.2f\n", msSince(timer));
-        timer.start();
-        tabs->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        std::printf("tabagain=%.2f\n", msSince(timer));
-    }
+    measureTablesPage(window);
     window.close();
     file.ClosePlan();
     SetMessageBoxes(nullptr);
@@ -279,26 +306,45 @@ Outcome runProcess(const QString &program, const QStringList &args, bool readVal
 
 struct Row {
     int factor = 1;
-    double open = 0, blocked = 0, tables = 0, tab = 0, tabAgain = 0, cold = 0, warm = 0;
+    double open = 0, blocked = 0, tables = 0, tab = 0, tabAgain = 0, group = 0, scroll = 0;
+    double cold = 0, warm = 0;
     double floor = 0, dump = 0, dumpRss = 0;
     bool ok = true;
 };
+
+// The window's figures: medians of runs fresh processes, each opening the
+// plan and going through the tables page.
+bool measureWindow(const QString &self, const QString &plan, int runs, Row &row)
+{
+    std::map<std::string, std::vector<double>> figures;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        const Outcome window = runProcess(self, {QStringLiteral("--child-window"), plan});
+        ok = ok && window.ok;
+        for (const auto &[key, value] : window.values)
+            figures[key].push_back(value);
+    }
+    const auto figure = [&figures](const char *key) { return median(figures[key]); };
+    row.open = figure("open");
+    row.blocked = figure("blocked");
+    row.tables = figure("tables");
+    row.tab = figure("tab");
+    row.tabAgain = figure("tabagain");
+    row.group = figure("group");
+    row.scroll = figure("scroll");
+    return ok;
+}
 
 Row measure(const QString &self, const QString &orvalia, const QString &plan, int factor, int runs)
 {
     Row row;
     row.factor = factor;
-    const Outcome window = runProcess(self, {QStringLiteral("--child-window"), plan});
-    row.open = window.values.count("open") ? window.values.at("open") : 0;
-    row.blocked = window.values.count("blocked") ? window.values.at("blocked") : 0;
-    row.tables = window.values.count("tables") ? window.values.at("tables") : 0;
-    row.tab = window.values.count("tab") ? window.values.at("tab") : 0;
-    row.tabAgain = window.values.count("tabagain") ? window.values.at("tabagain") : 0;
+    const bool windowOk = measureWindow(self, plan, runs, row);
     const Outcome generate =
         runProcess(self, {QStringLiteral("--child-generate"), plan, QString::number(runs)});
     row.cold = generate.values.count("cold") ? generate.values.at("cold") : 0;
     row.warm = generate.values.count("warm") ? generate.values.at("warm") : 0;
-    row.ok = window.ok && generate.ok;
+    row.ok = windowOk && generate.ok;
     std::vector<double> floors, dumps;
     for (int i = 0; i < runs; ++i) {
         const Outcome floor = runProcess(self, {QStringLiteral("--child-floor"), plan});
@@ -316,17 +362,19 @@ Row measure(const QString &self, const QString &orvalia, const QString &plan, in
 void printHeader(const char *title)
 {
     std::printf("\n%s (times in ms; medians)\n", title);
-    std::printf("| size | open | blocked | tables first | tab | tab again | generate cold | generate warm | floor "
-                "| dump | dump/floor | dump/large | dump peak MB |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| size | open | blocked | tables first | tab | tab again | group | scroll | generate cold "
+                "| generate warm | floor | dump | dump/floor | dump/large | dump peak MB |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
 }
 
 // One row as soon as it is measured; large is the dump time of the first size.
 void printRow(const Row &r, double large)
 {
-    std::printf("| %dx%s | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.2f | %.2f | %.0f |\n",
-                r.factor, r.ok ? "" : " (failed)", r.open, r.blocked, r.tables, r.tab, r.tabAgain, r.cold, r.warm,
+    std::printf("| %dx%s | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.2f | %.2f "
+                "| %.0f |\n",
+                r.factor, r.ok ? "" : " (failed)", r.open, r.blocked, r.tables, r.tab, r.tabAgain, r.group, r.scroll,
+                r.cold, r.warm,
                 r.floor, r.dump, r.floor > 0 ? r.dump / r.floor : 0.0, large > 0 ? r.dump / large : 0.0, r.dumpRss);
     std::fflush(stdout);
 }

@@ -2,6 +2,8 @@
 
 #include "errors.h"
 #include "messages.h"
+#include "resulttablemodel.h"
+#include "resulttableview.h"
 #include "richtextstyles.h"
 #include "statusreport.h"
 #include "tablerender.h"
@@ -25,7 +27,6 @@
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -69,13 +70,10 @@ TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     UpdateActions();
 }
 
-QTextEdit *TfrmTablas::newView()
+TResultTableView *TfrmTablas::newView()
 {
-    auto *view = new QTextEdit(m_views);
+    auto *view = new TResultTableView(m_views);
     view->setObjectName(QStringLiteral("RichView"));
-    view->setReadOnly(true);
-    view->setLineWrapMode(QTextEdit::NoWrap);
-    view->setUndoRedoEnabled(false);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     view->addActions(Actions());
     m_views->addWidget(view);
@@ -174,7 +172,6 @@ void TfrmTablas::Refresh()
     }
     const TResultTable *table = CurrentResultTable();
     if (!table) {
-        m_blank->clear();
         showView(m_blank);
         UpdateActions();
         return;
@@ -189,14 +186,11 @@ void TfrmTablas::Refresh()
             m_dtm.SetPlanModified(modified);
         style = TTableStyle::FromRow(styles);
     }
-    // Drawn and laid out once per generation and style, in a view of its
-    // own; shown again as it was.
+    // A view of its own per generation and style; shown again as it was.
     Rendered &rendered = m_rendered[CurrentTable()];
     if (!rendered.view || !(rendered.style == style)) {
-        QTextEdit *view = newView();
-        QTextCursor cursor(view->document());
-        RenderTable(*table, cursor, style, *m_sheet);
-        view->moveCursor(QTextCursor::Start);
+        TResultTableView *view = newView();
+        view->SetTableModel(new TResultTableModel(m_mgr, *table, style, *m_sheet));
         showView(view);
         delete rendered.view;
         rendered.view = view;
@@ -220,7 +214,7 @@ void TfrmTablas::DropRendered()
     m_rendered.clear();
 }
 
-void TfrmTablas::showView(QTextEdit *view)
+void TfrmTablas::showView(TResultTableView *view)
 {
     m_richView = view;
     m_views->setCurrentWidget(view);
@@ -307,11 +301,10 @@ void TfrmTablas::SetStyle(const TTableStyle &style)
     changeStyle([&](TDataSet &ds) { style.WriteRow(ds); });
 }
 
-QString TfrmTablas::TablePlainText(const QTextEdit *view)
+QString TfrmTablas::TablePlainText(const QTextDocument *document)
 {
     QStringList lines;
-    const QTextDocument *doc = view->document();
-    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
         auto *table = qobject_cast<QTextTable *>(frame);
         if (!table)
             continue;
@@ -331,11 +324,26 @@ QString TfrmTablas::TablePlainText(const QTextEdit *view)
     return lines.join(QLatin1Char('\n')) + (lines.isEmpty() ? QString() : QStringLiteral("\n"));
 }
 
+std::unique_ptr<QTextDocument> TfrmTablas::RenderedDocument() const
+{
+    const TResultTable *table = CurrentResultTable();
+    if (!table)
+        return nullptr;
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    RenderTable(*table, cursor, CurrentStyle(), *m_sheet);
+    return document;
+}
+
 void TfrmTablas::CopyTable()
 {
     auto *mime = new QMimeData;
-    mime->setHtml(m_richView->document()->toHtml());
-    mime->setText(TablePlainText(m_richView));
+    if (const std::unique_ptr<QTextDocument> document = RenderedDocument()) {
+        mime->setHtml(document->toHtml());
+        mime->setText(TablePlainText(document.get()));
+    } else {
+        mime->setText(QString());
+    }
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -346,7 +354,9 @@ void TfrmTablas::PrintTo(QPrinter &printer)
     printer.setDocName(table ? table->Title : QString());
     // Lay the table out on the printable area itself; QTextDocument::print
     // would add margins of its own to an unpaginated document.
-    std::unique_ptr<QTextDocument> copy(m_richView->document()->clone());
+    std::unique_ptr<QTextDocument> copy = RenderedDocument();
+    if (!copy)
+        copy = std::make_unique<QTextDocument>();
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
     const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInch() : 96.0;
     copy->setPageSize(QSizeF(area.width() / 25.4 * dpi, area.height() / 25.4 * dpi));

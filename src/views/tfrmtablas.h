@@ -1,8 +1,9 @@
 #pragma once
 // TfrmTablas: the "Tablas" page of the main window.
 //
-// Shows one financial table of the catalogue at a time, rendered read-only
-// with its style, below the tabs of the navigation group chosen in the main
+// Shows one financial table of the catalogue at a time, read-only with its
+// style in a grid that lays out only the rows in sight (TResultTableView),
+// below the tabs of the navigation group chosen in the main
 // window (eight groups, from "Informes de ventas" to "Análisis de Ratios").
 // Offers the commands of the tables toolbar and of the page's context menu as
 // actions (Actions()), which the main window places on its "Tablas" toolbar
@@ -33,9 +34,10 @@ class IWorkbookFileDialog;
 class QAction;
 class QPrinter;
 class QStackedWidget;
-class QTextEdit;
+class QTextDocument;
 class TDataSet;
 class TResultTable;
+class TResultTableView;
 class TTablasMgr;
 class TTableWorkbook;
 class TTextStyleSheet;
@@ -89,8 +91,9 @@ public:
 
     Tdtm &Dtm() const { return m_dtm; }
     TTablasMgr &TablasMgr() const { return m_mgr; }
-    // The view of the table shown (each rendered table has its own).
-    QTextEdit *RichView() const { return m_richView; }
+    // The view of the table shown (each table shown has its own; an empty
+    // one without a table).
+    TResultTableView *RichView() const { return m_richView; }
     // The table shown; nullptr when the catalogue has none at CurrentTable.
     TResultTable *CurrentResultTable() const;
     // The style of the table shown, as stored (defaults without a row).
@@ -104,14 +107,14 @@ public:
     void ShowGroup(int group) override;
     // Shows CurrentTable: positions the TableType data set on its style row
     // (appending one with the defaults the first time), shows the table and
-    // updates the actions. A table is rendered when it is first shown after
-    // a generation (or with another style) into a view of its own, kept
-    // until the next generation: showing it again shows that view, already
-    // laid out. Tables never shown are never rendered.
+    // updates the actions. A table gets a view of its own when it is first
+    // shown after a generation (or with another style), kept until the next
+    // generation: showing it again shows that view as it was. The view reads
+    // only the cells in sight. Tables never shown are never read.
     void Refresh() override;
-    // The tables rendered and kept since the last generation.
+    // The tables given a view since the last generation.
     int RenderedCount() const;
-    // Forgets every rendered table (the next Refresh renders again).
+    // Forgets the view of every table (the next Refresh makes them again).
     void DropRendered();
 
     // --- style operations on the style row of the table shown ---
@@ -132,10 +135,10 @@ public:
     void UpdateActions();
 
     // Puts the table shown on the clipboard as rich text (HTML) and as
-    // tab-separated plain text.
+    // tab-separated plain text, both of the table drawn by RenderTable.
     void CopyTable();
-    // Prints the table shown on the printer, with margins of 20 mm and the
-    // table's title as the job's name.
+    // Prints the table shown, drawn by RenderTable, on the printer, with
+    // margins of 20 mm and the table's title as the job's name.
     void PrintTo(QPrinter &printer);
     // Adds the table shown to the session's workbook (asking for it first
     // when there is none; cancelling exports nothing), says in the status bar
@@ -149,9 +152,12 @@ public:
     // Shows the style dialog for the table shown.
     void ShowStyleDialog();
 
-    // The tab-separated text of a rendered table: one line per row, the
-    // title row first.
-    static QString TablePlainText(const QTextEdit *view);
+    // The tab-separated text of the tables drawn in a document (RenderTable):
+    // one line per row, the title row first.
+    static QString TablePlainText(const QTextDocument *document);
+    // The table shown drawn by RenderTable with its style into a document of
+    // its own (not laid out); nullptr without a table.
+    std::unique_ptr<QTextDocument> RenderedDocument() const;
 
 private:
     void createActions();
@@ -159,14 +165,14 @@ private:
     // Edits the current style row, lets write fill it, posts, marks the
     // plan modified and refreshes.
     void changeStyle(const std::function<void(TDataSet &)> &write);
-    // A read-only view for one rendered table, added to the stack.
-    QTextEdit *newView();
+    // A read-only view for one table, added to the stack.
+    TResultTableView *newView();
     // Makes view the one shown (RichView).
-    void showView(QTextEdit *view);
+    void showView(TResultTableView *view);
 
-    // A rendered table and the style it was rendered with.
+    // The view of a table and the style it shows it with.
     struct Rendered {
-        QTextEdit *view = nullptr; // in the stack, owned by it
+        TResultTableView *view = nullptr; // in the stack, owned by it
         TTableStyle style;
     };
 
@@ -180,8 +186,8 @@ private:
     IWorkbookFileDialog *m_exportDialog = nullptr;
     std::unique_ptr<TTableWorkbook> m_workbook;
     QStackedWidget *m_views;                // the blank view and one per rendered table
-    QTextEdit *m_blank = nullptr;           // shown when there is no table
-    QTextEdit *m_richView = nullptr;        // the view shown
+    TResultTableView *m_blank = nullptr;    // shown when there is no table
+    TResultTableView *m_richView = nullptr; // the view shown
     std::map<int, Rendered> m_rendered;     // by catalogue position
     quint64 m_renderedRevision = 0;         // TTablasMgr::Revision they belong to
 };

@@ -8,6 +8,7 @@
 #include "contexthelp.h"
 #include "dataentrypages.h"
 #include "pendingpage.h"
+#include "resulttableview.h"
 #include "tablerender.h"
 #include "tfrmtablas.h"
 #include "tresulttable.h"
@@ -20,29 +21,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QToolBar>
 
 namespace {
 
 // The first table item of a document; nullptr when it holds none.
-QTextTable *firstTable(QTextDocument *document)
+// The text the tables page shows in a cell of its grid (row 0: the title).
+QString cellText(const QAbstractItemModel *table, int row, int column)
 {
-    for (QTextFrame *frame : document->rootFrame()->childFrames())
-        if (auto *table = qobject_cast<QTextTable *>(frame))
-            return table;
-    return nullptr;
-}
-
-QString cellText(QTextTable *table, int row, int column)
-{
-    const QTextTableCell cell = table->cellAt(row, column);
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return cursor.selectedText();
+    return table->index(row, column).data().toString();
 }
 
 // The row of a result table whose first cell is the text, from row from on.
@@ -167,11 +154,12 @@ void TestWindowPages::tablesGroups()
 
     const TResultTable *table = frame->CurrentResultTable();
     QVERIFY(table);
-    QTextTable *rendered = firstTable(frame->RichView()->document());
+    const QAbstractItemModel *rendered = frame->RichView()->model();
     // The title row, then every visible row of the table.
     QVERIFY(rendered);
+    QVERIFY(frame->RichView()->isVisible());
     QCOMPARE(cellText(rendered, 0, 0), table->Title);
-    QCOMPARE(rendered->rows(), table->VisibleRowCount() + 1);
+    QCOMPARE(rendered->rowCount(), table->VisibleRowCount() + 1);
     QString expected;
     QVERIFY(CellDisplayText(table->GetCell(1, 1), expected));
     QVERIFY(!expected.isEmpty());
@@ -242,7 +230,7 @@ void TestWindowPages::priceEditShowsInSalesTable()
 
     QString shown;
     QVERIFY(CellDisplayText(money->GetCell(1, row), shown));
-    QTextTable *rendered = firstTable(frame->RichView()->document());
+    const QAbstractItemModel *rendered = frame->RichView()->model();
     QVERIFY(rendered);
     QCOMPARE(cellText(rendered, row + 1, 1), shown);
 }

@@ -3,6 +3,7 @@
 // "Aplicar a todas".
 
 #include "colorpicker.h"
+#include "resulttableview.h"
 #include "tabledesigns.h"
 #include "tfrmconfigtable.h"
 #include "tfrmtablas.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabBar>
-#include <QTextEdit>
 #include <QListWidget>
 #include <QtTest>
 
@@ -119,7 +119,12 @@ void TestTfrmConfigTable::cancelRestoresLookAndModifiedMark()
     p.frame.SetAutoWidth(true); // a look of its own to go back to
     p.plan.dtm.SetPlanModified(modifiedBefore);
     const TTableStyle before = p.frame.CurrentStyle();
-    const QString htmlBefore = p.frame.RichView()->toHtml();
+    // The table as shown, at one size.
+    const auto look = [&p] {
+        p.frame.RichView()->resize(900, 600);
+        return p.frame.RichView()->grab().toImage();
+    };
+    const QImage lookBefore = look();
     {
         TfrmConfigTable dialog(p.frame);
         dialog.cmbColor->PickColor(QColorToWinColor(Qt::yellow));
@@ -139,7 +144,7 @@ void TestTfrmConfigTable::cancelRestoresLookAndModifiedMark()
     QCOMPARE(p.plan.storedStyle(id, "Color").toLongLong(), before.Color);
     QCOMPARE(p.plan.storedStyle(id, "Font").toString(), before.Font);
     QCOMPARE(p.plan.dtm.PlanModified(), modifiedBefore);
-    QCOMPARE(p.frame.RichView()->toHtml(), htmlBefore);
+    QCOMPARE(look(), lookBefore);
 }
 
 void TestTfrmConfigTable::acceptKeepsChanges()

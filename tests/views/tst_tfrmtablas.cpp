@@ -1,6 +1,8 @@
 // The table page on the sample plan: navigation groups and tabs, style rows
 // created on first display, style operations, copy, print and export.
 
+#include "resulttablemodel.h"
+#include "resulttableview.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
 #include "tableworkbook.h"
@@ -20,16 +22,15 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTabBar>
-#include <QTextEdit>
-#include <QTextTable>
 #include <QtTest>
 
 namespace {
 
-QTextTable *shownTable(TfrmTablas &frame)
+// The model of the table shown, when it shows the current table.
+TResultTableModel *shownTable(TfrmTablas &frame)
 {
-    const TResultTable *t = frame.CurrentResultTable();
-    return t ? RichText::FindTable(frame.RichView()->document(), RichText::TableItemName(t->Id)) : nullptr;
+    TResultTableModel *model = frame.RichView()->TableModel();
+    return model && model->Table() && model->Table() == frame.CurrentResultTable() ? model : nullptr;
 }
 
 } // namespace
@@ -114,9 +115,10 @@ void TestTfrmTablas::tabSelectsTableAndSameGroupKeepsIt()
     frame.ShowGroup(1);
     frame.TabControl()->setCurrentIndex(11);
     QCOMPARE(frame.CurrentTable(), 11);
-    QTextTable *t = shownTable(frame);
+    TResultTableModel *t = shownTable(frame);
     QVERIFY(t);
-    QVERIFY(frame.RichView()->toPlainText().contains(plan.mgr.Table(11)->Title));
+    QCOMPARE(t->Look(0, 0).text, plan.mgr.Table(11)->Title);
+    QVERIFY(frame.RichView()->isVisibleTo(&frame));
     // Choosing the group shown again keeps the table; after ResetGroup the
     // group starts again at its first table.
     frame.SelectGroup(-1);
@@ -146,7 +148,7 @@ void TestTfrmTablas::rendersOnlyTheTableShownUntilTheNextGeneration()
     QVERIFY(rendered(plan.mgr.Table(0)));
     for (int pos = 1; pos < plan.mgr.TableCount(); ++pos)
         QVERIFY2(!rendered(plan.mgr.Table(pos)), qPrintable(plan.mgr.Table(pos)->Title));
-    QPointer<QTextDocument> first = frame.RichView()->document();
+    QPointer<TResultTableView> first = frame.RichView();
 
     // Another tab renders its table; coming back shows what was drawn.
     frame.TabControl()->setCurrentIndex(3);
@@ -154,14 +156,14 @@ void TestTfrmTablas::rendersOnlyTheTableShownUntilTheNextGeneration()
     QVERIFY(shownTable(frame));
     frame.TabControl()->setCurrentIndex(0);
     QCOMPARE(frame.RenderedCount(), 2);
-    QCOMPARE(frame.RichView()->document(), first.data());
+    QCOMPARE(frame.RichView(), first.data());
     QVERIFY(shownTable(frame));
 
     // A style change draws the table again.
     frame.SetBorders(true);
     QVERIFY(first.isNull());
-    QCOMPARE(shownTable(frame)->format().border(), 1.0);
-    first = frame.RichView()->document();
+    QVERIFY(shownTable(frame)->Style().Borders);
+    first = frame.RichView();
 
     // A generation forgets every drawing: only the table shown is drawn again.
     plan.mgr.GenerateAll();
@@ -169,7 +171,7 @@ void TestTfrmTablas::rendersOnlyTheTableShownUntilTheNextGeneration()
     QVERIFY(first.isNull());
     QCOMPARE(frame.RenderedCount(), 1);
     QVERIFY(shownTable(frame));
-    QVERIFY(frame.RichView()->toPlainText().contains(plan.mgr.Table(0)->Title));
+    QCOMPARE(shownTable(frame)->Look(0, 0).text, plan.mgr.Table(0)->Title);
 }
 
 void TestTfrmTablas::firstDisplayCreatesStyleRowWithDefaults()
@@ -204,18 +206,16 @@ void TestTfrmTablas::numbersInTheLocaleSeparators()
     frame.ShowGroup(1);
     frame.TabControl()->setCurrentIndex(11); // annual sales in money
     const TResultTable *table = frame.CurrentResultTable();
-    QTextTable *t = shownTable(frame);
+    TResultTableModel *t = shownTable(frame);
     QVERIFY(t);
     const int last = table->VisibleRowCount() - 1; // the total row
     const TCellType total = table->GetCell(1, last);
     QVERIFY(total.Value.isNumeric());
     QVERIFY(total.Value.toDouble() >= 1000); // grouped
-    const QTextTableCell cell = t->cellAt(last + 1, 1);
-    QTextCursor c = cell.firstCursorPosition();
-    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    QCOMPARE(c.selectedText(), FormatNumberMask(total.Value.toDouble(), total.Format, QLocale(QStringLiteral("es_ES"))));
-    QVERIFY(c.selectedText().contains(QLatin1Char('.')));
-    QVERIFY(!c.selectedText().contains(QLatin1Char(',')));
+    const QString shown = t->data(t->index(last + 1, 1)).toString();
+    QCOMPARE(shown, FormatNumberMask(total.Value.toDouble(), total.Format, QLocale(QStringLiteral("es_ES"))));
+    QVERIFY(shown.contains(QLatin1Char('.')));
+    QVERIFY(!shown.contains(QLatin1Char(',')));
 }
 
 void TestTfrmTablas::styleOperationsWriteRowAndMarkModified()
@@ -232,8 +232,8 @@ void TestTfrmTablas::styleOperationsWriteRowAndMarkModified()
     QVERIFY(plan.dtm.PlanModified());
     QVERIFY(plan.mgr.Generated()); // styles do not make the tables stale
     // The total row shows the new colour.
-    QTextTable *t = shownTable(frame);
-    QCOMPARE(t->cellAt(t->rows() - 1, 1).format().background().color(), QColor(0, 0, 200));
+    TResultTableModel *t = shownTable(frame);
+    QCOMPARE(t->Look(t->rowCount() - 1, 1).background, QColor(0, 0, 200));
 
     frame.SetStyleFont(QStringLiteral("Liberation Serif"), 12, true, false, true, blue);
     QCOMPARE(plan.storedStyle(id, "Font").toString(), QStringLiteral("Liberation Serif"));
@@ -242,16 +242,26 @@ void TestTfrmTablas::styleOperationsWriteRowAndMarkModified()
     QCOMPARE(plan.storedStyle(id, "Bold").toLongLong(), 1);
     QCOMPARE(plan.storedStyle(id, "ColorText").toLongLong(), blue);
     t = shownTable(frame);
-    QCOMPARE(t->cellAt(2, 1).firstCursorPosition().charFormat().fontPointSize(), 12.0);
+    QCOMPARE(t->Look(2, 1).font.pointSize(), 12);
+    QVERIFY(t->Look(2, 1).font.bold());
+    QCOMPARE(t->Look(2, 1).color, QColor(0, 0, 200));
 
     frame.SetBorders(true);
     QCOMPARE(plan.storedStyle(id, "Borders").toLongLong(), 1);
-    QCOMPARE(shownTable(frame)->format().border(), 1.0);
+    QVERIFY(shownTable(frame)->Style().Borders);
+    // With AutoWidth a column is as wide as its widest text (with padding and
+    // border); without, as the table says unless its text needs more.
+    const auto fit = [&](int k) { return shownTable(frame)->TextWidth(k) + 2 * TResultTableView::CellPadding + 1; };
+    int wide = -1; // a column the table makes wider than its text
+    for (int k = 0; k < shownTable(frame)->columnCount() && wide < 0; ++k)
+        if (frame.CurrentResultTable()->ColWidth(k) > fit(k))
+            wide = k;
+    QVERIFY(wide >= 0);
     frame.SetAutoWidth(true);
     QCOMPARE(plan.storedStyle(id, "AutoWidth").toLongLong(), 1);
-    QCOMPARE(shownTable(frame)->format().columnWidthConstraints().value(0).type(), QTextLength::VariableLength);
+    QCOMPARE(frame.RichView()->columnWidth(wide), fit(wide));
     frame.SetAutoWidth(false);
-    QCOMPARE(shownTable(frame)->format().columnWidthConstraints().value(0).type(), QTextLength::FixedLength);
+    QCOMPARE(frame.RichView()->columnWidth(wide), frame.CurrentResultTable()->ColWidth(wide));
 }
 
 void TestTfrmTablas::unchangedBordersAndWidthWriteNothing()
