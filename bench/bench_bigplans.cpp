@@ -13,8 +13,9 @@
 //  - tables: the first switch to "Tablas" after opening (sales brought in line
 //    with prices, generation, the first table shown), then switching to the
 //    next tab of the group (tab: shown on demand), its table scrolled to the
-//    end (scroll), back to the first tab (tab again: shown before), and to
-//    the income statement's group (group);
+//    end (scroll), copied to the clipboard (copy: drawn as rich text on
+//    demand), back to the first tab (tab again: shown before), and to the
+//    income statement's group (group);
 //  - generate: the first GenerateAll in a fresh process (cold) and the median
 //    of the following ones (warm), on a catalogue built once;
 //  - floor: a whole process that extracts the plan file (decrypt, inflate)
@@ -162,9 +163,9 @@ public:
 
 // The tables page after opening: the first switch to "Tablas" (sales
 // brought in line with prices, generation, the first table shown and
-// painted), the next tab of the group (a table not shown before), back to the
-// first tab (shown before), another group, and the big table scrolled to its
-// end and painted there.
+// painted), the next tab of the group (a table not shown before), that table
+// scrolled to its end and painted there, then copied to the clipboard, back
+// to the first tab (shown before), and another group.
 void measureTablesPage(TfrmMain &window)
 {
     QElapsedTimer timer;
@@ -191,6 +192,9 @@ void measureTablesPage(TfrmMain &window)
         page->RichView()->scrollToBottom();
         shown();
         std::printf("scroll=%.2f\n", msSince(timer));
+        timer.start();
+        page->CopyTable();
+        std::printf("copy=%.2f\n", msSince(timer));
         timer.start();
         tabs->setCurrentIndex(0);
         shown();
@@ -306,7 +310,7 @@ Outcome runProcess(const QString &program, const QStringList &args, bool readVal
 
 struct Row {
     int factor = 1;
-    double open = 0, blocked = 0, tables = 0, tab = 0, tabAgain = 0, group = 0, scroll = 0;
+    double open = 0, blocked = 0, tables = 0, tab = 0, tabAgain = 0, group = 0, scroll = 0, copy = 0;
     double cold = 0, warm = 0;
     double floor = 0, dump = 0, dumpRss = 0;
     bool ok = true;
@@ -332,6 +336,7 @@ bool measureWindow(const QString &self, const QString &plan, int runs, Row &row)
     row.tabAgain = figure("tabagain");
     row.group = figure("group");
     row.scroll = figure("scroll");
+    row.copy = figure("copy");
     return ok;
 }
 
@@ -362,19 +367,19 @@ Row measure(const QString &self, const QString &orvalia, const QString &plan, in
 void printHeader(const char *title)
 {
     std::printf("\n%s (times in ms; medians)\n", title);
-    std::printf("| size | open | blocked | tables first | tab | tab again | group | scroll | generate cold "
+    std::printf("| size | open | blocked | tables first | tab | tab again | group | scroll | copy | generate cold "
                 "| generate warm | floor | dump | dump/floor | dump/large | dump peak MB |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
 }
 
 // One row as soon as it is measured; large is the dump time of the first size.
 void printRow(const Row &r, double large)
 {
-    std::printf("| %dx%s | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.2f | %.2f "
-                "| %.0f |\n",
+    std::printf("| %dx%s | %.0f | %.0f | %.0f | %.1f | %.1f | %.1f | %.1f | %.0f | %.1f | %.1f | %.0f | %.0f | %.2f "
+                "| %.2f | %.0f |\n",
                 r.factor, r.ok ? "" : " (failed)", r.open, r.blocked, r.tables, r.tab, r.tabAgain, r.group, r.scroll,
-                r.cold, r.warm,
+                r.copy, r.cold, r.warm,
                 r.floor, r.dump, r.floor > 0 ? r.dump / r.floor : 0.0, large > 0 ? r.dump / large : 0.0, r.dumpRss);
     std::fflush(stdout);
 }

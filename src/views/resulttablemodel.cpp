@@ -6,6 +6,9 @@
 
 #include <QBrush>
 #include <QFontMetrics>
+#include <QHash>
+
+#include <cmath>
 
 int SetTableTextStyle(TTextStyleSheet &sheet, int tableId, const TTableStyle &style)
 {
@@ -91,15 +94,50 @@ TResultTableModel::CellLook TResultTableModel::Look(int row, int column) const
 
 int TResultTableModel::TextWidth(int column) const
 {
-    if (!current() || column < 0 || column >= m_columns)
+    if (!current() || column < 0 || column >= m_columns || m_table.ColWidth(column) == 0)
         return 0;
+    // Formatting every number of a big table costs more than showing it.
+    // Numbers of one mask are widest at their largest or their most negative
+    // value (digits share one width), so only those two are formatted per
+    // mask; every other text is measured once however often it appears.
+    struct Extremes {
+        TCellType low, high;
+    };
+    QHash<QString, Extremes> numbers; // by mask
+    QHash<QString, int> texts;        // measured texts
     const QFontMetrics metrics(m_font);
     const QFontMetrics errorMetrics(m_errorFont);
     int width = 0;
-    for (int row = 1; row < m_rows; ++row) {
-        const CellLook look = Look(row, column);
-        if (!look.text.isEmpty())
-            width = std::max(width, (look.error ? errorMetrics : metrics).horizontalAdvance(look.text));
+    const auto measure = [&](const TCellType &cell) {
+        QString text;
+        const bool ok = CellDisplayText(cell, text, m_locale);
+        if (text.isEmpty())
+            return;
+        const QString key = ok ? text : QStringLiteral("\n") + text; // "ERROR" has a font of its own
+        auto found = texts.constFind(key);
+        if (found == texts.constEnd())
+            found = texts.insert(key, (ok ? metrics : errorMetrics).horizontalAdvance(text));
+        width = std::max(width, found.value());
+    };
+    for (int row = 0; row + 1 < m_rows; ++row) {
+        const TCellType cell = m_table.GetCell(column, row);
+        const TCellValue &v = cell.Value;
+        if (cell.Format.isEmpty() || !v.isNumeric() || !std::isfinite(v.toDouble())) {
+            measure(cell);
+            continue;
+        }
+        auto found = numbers.find(cell.Format);
+        if (found == numbers.end()) {
+            numbers.insert(cell.Format, {cell, cell});
+        } else if (v.toDouble() < found->low.Value.toDouble()) {
+            found->low = cell;
+        } else if (v.toDouble() > found->high.Value.toDouble()) {
+            found->high = cell;
+        }
+    }
+    for (const Extremes &extremes : std::as_const(numbers)) {
+        measure(extremes.low);
+        measure(extremes.high);
     }
     return width;
 }

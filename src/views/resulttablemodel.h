@@ -62,8 +62,10 @@ public:
     // The look of a cell; an empty look outside the table or once the
     // catalogue has changed.
     CellLook Look(int row, int column) const;
-    // The width the text of every cell of a column needs (title row left
-    // out), in pixels; 0 once the catalogue has changed.
+    // The width the widest text of a column needs (title row left out), in
+    // pixels, for fonts whose digits share one width; 0 for a column of
+    // width 0 and once the catalogue has changed. Formats only the largest
+    // and smallest number of each mask.
     int TextWidth(int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -131,7 +131,8 @@ void TestResultTableView::cellsAsRenderTableDrawsThem()
     compareWithRendered(model, *table, style, QLocale(locale));
 }
 
-// The sample plan's own tables, each with a look of its own.
+// The sample plan's own tables, each with a look of its own; the widths of
+// their columns.
 void TestResultTableView::everyTableOfTheSamplePlanAsDrawn()
 {
     SamplePlan plan;
@@ -146,6 +147,15 @@ void TestResultTableView::everyTableOfTheSamplePlanAsDrawn()
         compareWithRendered(model, table, style, spanish);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(table.Title));
+        // The widest text of each column, found without measuring them all.
+        for (int k = 0; k < model.columnCount(); ++k) {
+            int widest = 0;
+            for (int r = 1; r < model.rowCount(); ++r) {
+                const TResultTableModel::CellLook look = model.Look(r, k);
+                widest = std::max(widest, QFontMetrics(look.font).horizontalAdvance(look.text));
+            }
+            QVERIFY2(model.TextWidth(k) == widest, qPrintable(table.Title + QStringLiteral(", column %1").arg(k)));
+        }
     }
 }
 
