@@ -281,6 +281,7 @@ void TestTfrmTablas::copyPutsRichAndTabSeparatedText()
     TfrmTablas frame(plan.dtm, plan.mgr);
     frame.ShowGroup(1);
     frame.TabControl()->setCurrentIndex(10); // annual units
+    frame.SetStyleColor(TColorKind::Total, QColorToWinColor(QColor(0, 0, 200)));
     frame.actCopy->trigger();
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     QVERIFY(mime);
@@ -296,6 +297,16 @@ void TestTfrmTablas::copyPutsRichAndTabSeparatedText()
     QString expected;
     CellDisplayText(table->GetCell(1, table->VisibleRowCount() - 1), expected);
     QCOMPARE(totals.at(1), expected);
+    // What is copied is what the page shows, in the style shown.
+    QVERIFY(mime->html().contains(QStringLiteral("#0000c8")));
+    const TResultTableModel *shown = shownTable(frame);
+    QVERIFY(shown);
+    for (int r = 1; r < shown->rowCount(); ++r) {
+        QStringList cells;
+        for (int k = 0; k < shown->columnCount(); ++k)
+            cells << shown->Look(r, k).text;
+        QCOMPARE(lines.at(r), cells.join(QLatin1Char('\t')));
+    }
 }
 
 void TestTfrmTablas::printUsesMarginsAndTitle()
