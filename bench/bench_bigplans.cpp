@@ -170,11 +170,10 @@ void measureTablesPage(TfrmMain &window)
 {
     QElapsedTimer timer;
     TfrmTablas *page = nullptr;
+    // Handles what the step posted, painting the window once.
     const auto shown = [&] {
         QCoreApplication::processEvents();
         page = window.tablesFrame();
-        if (page)
-            page->repaint();
     };
     timer.start();
     window.SelectPage(1, -1);
