@@ -23,7 +23,10 @@
 // exception in an action — a handler's EAbort, a refusal, a store error —
 // leaves the data set exactly as it was before the action: a failed Post
 // stays in Edit/Insert with the edits; a refused Insert, Edit or Delete
-// changes neither state nor row.
+// changes neither state nor row. A Post or a Delete is one transaction with
+// what its before-listeners write (a rule's owned chapter, a cascade of
+// deletes): when it fails those writes go back too, and the data sets they
+// were made through read the store again (TDataSetTransaction, below).
 //
 // A static snapshot reads its rows only when opened: Refresh keeps them. It
 // sees its own changes, not those made behind its back.
