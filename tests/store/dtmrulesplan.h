@@ -121,6 +121,15 @@ public:
                                                     {QStringLiteral("IdCapítulo"), idCapitulo}});
     }
 
+    // The chapter of the first product, below the products chapter (6.3).
+    qint64 productChapter(const QString &title)
+    {
+        return insert(QStringLiteral("Capítulo"), {{QStringLiteral("Capítulo"), 6},
+                                                    {QStringLiteral("SubCapítulo"), 3},
+                                                    {QStringLiteral("SubSubCapítulo"), 1},
+                                                    {QStringLiteral("Título"), title}});
+    }
+
     qint64 precio(qint64 idProducto, const QString &member = QString(), qint64 memberId = 0)
     {
         QVariantMap row{{QStringLiteral("IdProducto"), idProducto}, {QStringLiteral("Compra"), money(5)},

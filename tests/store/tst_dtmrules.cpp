@@ -295,9 +295,7 @@ private slots:
     void deletingProductRemovesItsRows()
     {
         RulesPlan plan;
-        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
-                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
-                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
         const qint64 gone = plan.producto(QStringLiteral("Camisas"), 1, chapter);
         const qint64 kept = plan.producto(QStringLiteral("Pantalones"), 2);
         for (int i = 0; i < 2; ++i) {
@@ -367,9 +365,7 @@ private slots:
         QFETCH(QString, deleted);
         QFETCH(QStringList, counted);
         RulesPlan plan;
-        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
-                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
-                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
         const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
         for (int i = 0; i < 2; ++i) {
             const qint64 precio = plan.precio(producto);
@@ -436,9 +432,7 @@ private slots:
     {
         QFETCH(bool, renaming);
         RulesPlan plan;
-        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
-                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
-                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
         const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
         const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
         plan.connect();
@@ -510,9 +504,7 @@ private slots:
     void screenRefusalAfterCascadeKeepsEverything()
     {
         RulesPlan plan;
-        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
-                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
-                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
         const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
         const qint64 precio = plan.precio(producto);
         plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 2);
