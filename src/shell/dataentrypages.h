@@ -11,6 +11,7 @@
 // captions with the current name) starts and stops there. Pages observe the
 // company row, so a plan opened or closed updates them by itself.
 
+#include "event.h"
 #include "pricesales.h"
 #include "tfrmtablegrid.h"
 
@@ -113,6 +114,7 @@ protected:
 
 private:
     DataSetWatcher m_companyWatch, m_priceWatch;
+    Subscription m_costPosted; // the page's own listener to posts of cost rows
     bool m_summaryFilled = false;
 };
 

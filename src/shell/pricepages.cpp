@@ -137,19 +137,16 @@ TfrmPrecios::TfrmPrecios(DataEntryContext &context, QWidget *parent)
 
     // A posted cost row changes the unit cost: the summary follows while the
     // page is shown; the row is read back either way.
-    d.tblCoste.AfterPost = [this](TDataSet &coste) {
+    m_costPosted = d.tblCoste.AfterPost.subscribe([this](TDataSet &coste) {
         m_ctx.rules.MarkPlanModified(coste);
         coste.Refresh();
         if (isShown())
             refreshSummary();
-    };
+    });
     applyDimension();
 }
 
-TfrmPrecios::~TfrmPrecios()
-{
-    m_ctx.dtm.tblCoste.AfterPost = nullptr;
-}
+TfrmPrecios::~TfrmPrecios() = default; // the cost listener goes with the page
 
 void TfrmPrecios::applyDimension()
 {

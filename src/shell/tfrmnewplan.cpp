@@ -392,7 +392,9 @@ void TfrmNewPlan::Finish()
     const std::optional<Money> capital = readMoneyText(m_capital->text());
     const bool addCapital = capital && capital->raw() > 0;
     try {
-        SqliteTransaction transaction(m_dtm.adocMain);
+        // Rolled back, it also shows the store again in the company data set
+        // (a static snapshot that Refresh would leave as posted).
+        TDataSetTransaction transaction(m_dtm.adocMain);
         storeCompany();
         if (addCapital) {
             TDataSet &financing = m_dtm.tblFinanciacion;

@@ -113,19 +113,11 @@ TDtmRules::TDtmRules(Tdtm &dtm) : m_dtm(dtm)
     attachStaff();
 }
 
-TDtmRules::~TDtmRules()
+TDtmRules::~TDtmRules() = default; // the subscriptions detach the rules
+
+void TDtmRules::on(TDataSet::Event &event, TDataSet::Event::Listener listener)
 {
-    for (TDataSet *dataSet : m_attached) {
-        dataSet->BeforeInsert = nullptr;
-        dataSet->OnNewRecord = nullptr;
-        dataSet->BeforeEdit = nullptr;
-        dataSet->BeforePost = nullptr;
-        dataSet->AfterPost = nullptr;
-        dataSet->BeforeDelete = nullptr;
-        dataSet->AfterDelete = nullptr;
-    }
-    for (TField *validated : m_validated)
-        validated->OnValidate = nullptr;
+    m_subscriptions.push_back(event.subscribe(std::move(listener)));
 }
 
 // --- services ---
@@ -164,26 +156,6 @@ bool TDtmRules::NoPendingEdits() const
     return true;
 }
 
-void TDtmRules::cascade(std::initializer_list<TDataSet *> affected, const std::function<void()> &steps)
-{
-    try {
-        SqliteTransaction transaction(m_dtm.adocMain);
-        steps();
-        transaction.commit();
-    } catch (...) {
-        // The rows the steps deleted are back in the database: read them.
-        for (TDataSet *dataSet : affected) {
-            try {
-                if (dataSet->Active())
-                    dataSet->Refresh();
-            } catch (const std::exception &) {
-                // The first error is the one to report.
-            }
-        }
-        throw;
-    }
-}
-
 void TDtmRules::DeleteAllRows(TDataSet &dataSet)
 {
     dataSet.DisableControls();
@@ -213,21 +185,22 @@ void TDtmRules::attachCommon()
         if (dataSet != &d.tblCoste) {
             // The refresh shows store-assigned keys and lookup values; it
             // keeps the posted row current.
-            dataSet->AfterPost = [this, isPrice](TDataSet &posted) {
+            on(dataSet->AfterPost, [this, isPrice](TDataSet &posted) {
                 MarkPlanModified(posted);
                 posted.Refresh();
                 if (isPrice)
                     PricesChanged = true;
-            };
+            });
         }
-        dataSet->AfterDelete = [this, isPrice](TDataSet &deleted) {
+        on(dataSet->AfterDelete, [this, isPrice](TDataSet &deleted) {
             MarkPlanModified(deleted);
             if (isPrice)
                 PricesChanged = true;
-        };
+        });
     }
-    // The prices page adds its own after-post handling of the cost rows.
-    d.tblCoste.BeforePost = [this](TDataSet &coste) { MarkPlanModified(coste); };
+    // Cost rows are marked before their post; the prices page listens to
+    // their posts itself while it exists.
+    on(d.tblCoste.BeforePost, [this](TDataSet &coste) { MarkPlanModified(coste); });
 }
 
 // --- ordered lists and their chapters ---
@@ -235,27 +208,23 @@ void TDtmRules::attachCommon()
 void TDtmRules::attachLists()
 {
     for (TDataSet *list : {&m_dtm.tblProducto, &m_dtm.tblSegmento, &m_dtm.tblCanal, &m_dtm.tblZona}) {
-        list->BeforeInsert = [this](TDataSet &l) { computeNextOrden(l); };
-        list->OnNewRecord = [this](TDataSet &l) { field(l, u"Orden").setInteger(NextOrden); };
+        on(list->BeforeInsert, [this](TDataSet &l) { computeNextOrden(l); });
+        on(list->OnNewRecord, [this](TDataSet &l) { field(l, u"Orden").setInteger(NextOrden); });
+        // The name is checked before the owned chapter follows it.
+        on(list->BeforePost, [this](TDataSet &l) { checkListName(l); });
     }
     for (TDataSet *owner : {&m_dtm.tblProducto, &m_dtm.tblSegmento, &m_dtm.tblCanal})
-        owner->BeforePost = [this](TDataSet &l) {
-            checkListName(l);
-            updateOwnChapter(l);
-        };
-    m_dtm.tblZona.BeforePost = [this](TDataSet &l) { checkListName(l); };
+        on(owner->BeforePost, [this](TDataSet &l) { updateOwnChapter(l); });
 
-    m_dtm.tblSegmento.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
-    m_dtm.tblCanal.BeforeDelete = [this](TDataSet &l) { deleteOwnChapter(l); };
-    m_dtm.tblProducto.BeforeDelete = [this](TDataSet &producto) {
+    on(m_dtm.tblSegmento.BeforeDelete, [this](TDataSet &l) { deleteOwnChapter(l); });
+    on(m_dtm.tblCanal.BeforeDelete, [this](TDataSet &l) { deleteOwnChapter(l); });
+    on(m_dtm.tblProducto.BeforeDelete, [this](TDataSet &producto) {
         const QVariant id = field(producto, u"IdProducto").value();
         Tdtm &d = m_dtm;
-        cascade({&d.tblPrecio, &d.tblEvolucionPrecio, &d.tblVenta, &d.tblEvolucionVenta, &d.tblCapitulo}, [&] {
-            deleteProductRows(d.tblPrecio, id);
-            deleteProductRows(d.tblVenta, id);
-            deleteOwnChapter(producto);
-        });
-    };
+        deleteProductRows(d.tblPrecio, id);
+        deleteProductRows(d.tblVenta, id);
+        deleteOwnChapter(producto);
+    });
     // Zones own nothing: their price and sales rows stay.
 }
 
@@ -401,29 +370,29 @@ void TDtmRules::copyCompanyVat(TDataSet &dataSet, const QString &fieldName)
 
 void TDtmRules::attachPrices()
 {
-    m_dtm.tblPrecio.OnNewRecord = [this](TDataSet &precio) {
+    on(m_dtm.tblPrecio.OnNewRecord, [this](TDataSet &precio) {
         copyCompanyVat(precio, QStringLiteral("IVA"));
         for (const char16_t *name : {u"Compra", u"Venta"})
             field(precio, name).setMoney(Money());
         for (const char16_t *name : {u"StockInicial", u"PeriodoCobro", u"PeriodoPago", u"PerMedAlmacen"})
             field(precio, name).setInteger(0);
-    };
-    m_dtm.tblPrecio.BeforeDelete = [this](TDataSet &) {
-        cascade({&m_dtm.tblEvolucionPrecio}, [this] { DeleteAllRows(m_dtm.tblEvolucionPrecio); });
-    };
+    });
+    on(m_dtm.tblPrecio.BeforeDelete, [this](TDataSet &) {
+        DeleteAllRows(m_dtm.tblEvolucionPrecio);
+    });
     attachGrowth(m_dtm.tblEvolucionPrecio, true);
 }
 
 void TDtmRules::attachSales()
 {
-    m_dtm.tblVenta.OnNewRecord = [](TDataSet &venta) {
+    on(m_dtm.tblVenta.OnNewRecord, [](TDataSet &venta) {
         for (int m = 1; m <= 12; ++m)
             venta.FieldByName(QStringLiteral("Mes%1").arg(m))->setInteger(0);
         field(venta, u"Año").setInteger(1);
-    };
-    m_dtm.tblVenta.BeforeDelete = [this](TDataSet &) {
-        cascade({&m_dtm.tblEvolucionVenta}, [this] { DeleteAllRows(m_dtm.tblEvolucionVenta); });
-    };
+    });
+    on(m_dtm.tblVenta.BeforeDelete, [this](TDataSet &) {
+        DeleteAllRows(m_dtm.tblEvolucionVenta);
+    });
     attachGrowth(m_dtm.tblEvolucionVenta, false);
 }
 
@@ -431,15 +400,15 @@ void TDtmRules::attachSales()
 
 void TDtmRules::attachGrowth(TDataSet &growth, bool pricePercentages)
 {
-    growth.BeforeInsert = [this](TDataSet &g) { computeNextYear(g); };
-    growth.OnNewRecord = [this, pricePercentages](TDataSet &g) {
+    on(growth.BeforeInsert, [this](TDataSet &g) { computeNextYear(g); });
+    on(growth.OnNewRecord, [this, pricePercentages](TDataSet &g) {
         field(g, u"Año").setInteger(NextYear);
         if (pricePercentages) {
             field(g, u"Procentaje").setFloat(0);
             field(g, u"PorcentajeMargenBruto").setFloat(0);
         }
         // The other growth rows wait for their Porcentaje.
-    };
+    });
 }
 
 void TDtmRules::computeNextYear(TDataSet &growth)
@@ -463,45 +432,42 @@ void TDtmRules::computeNextYear(TDataSet &growth)
 void TDtmRules::attachExpenses()
 {
     Tdtm &d = m_dtm;
-    d.tblGrupoGasto.BeforeEdit = [](TDataSet &grupo) {
+    on(d.tblGrupoGasto.BeforeEdit, [](TDataSet &grupo) {
         if (intOf(grupo, u"IdGrupoGasto") == kEstablishmentGroup)
             refuse(kGroupLocked);
-    };
-    d.tblGrupoGasto.BeforeDelete = [this](TDataSet &grupo) {
+    });
+    on(d.tblGrupoGasto.BeforeDelete, [this](TDataSet &grupo) {
         const qint64 id = intOf(grupo, u"IdGrupoGasto");
         if (id == kEstablishmentGroup)
             refuse(kGroupLocked);
-        cascade({&m_dtm.tblGasto, &m_dtm.tblEvolucionGasto}, [this, id] {
-            deleteMatching(m_dtm.tblGasto, [id](TDataSet &gasto) {
-                const TField &f = field(gasto, u"IdGrupoGasto");
-                return !f.isNull() && f.asInteger() == id;
-            });
+        deleteMatching(m_dtm.tblGasto, [id](TDataSet &gasto) {
+            const TField &f = field(gasto, u"IdGrupoGasto");
+            return !f.isNull() && f.asInteger() == id;
         });
-    };
+    });
 
-    d.tblGasto.OnNewRecord = [this](TDataSet &gasto) {
+    on(d.tblGasto.OnNewRecord, [this](TDataSet &gasto) {
         field(gasto, u"IdPeriodicidad").setInteger(kOneOffPeriodicity);
         copyCompanyVat(gasto, QStringLiteral("IVA"));
         field(gasto, u"PlazoPago").setInteger(0);
-    };
-    d.tblGasto.BeforeDelete = [this](TDataSet &) {
-        cascade({&m_dtm.tblEvolucionGasto}, [this] { DeleteAllRows(m_dtm.tblEvolucionGasto); });
-    };
+    });
+    on(d.tblGasto.BeforeDelete, [this](TDataSet &) {
+        DeleteAllRows(m_dtm.tblEvolucionGasto);
+    });
 
-    TField &periodicity = field(d.tblGasto, u"IdPeriodicidad");
-    periodicity.OnValidate = [](TField &f) {
+    m_subscriptions.push_back(field(d.tblGasto, u"IdPeriodicidad").OnValidate.subscribe([](TField &f) {
         TDataSet &gasto = *f.dataSet();
         if (f.asInteger() != kOneOffPeriodicity && intOf(gasto, u"IdGrupoGasto") == kEstablishmentGroup)
             refuse(kNoPeriodicity);
-    };
-    m_validated.push_back(&periodicity);
+    }));
 
-    attachGrowth(d.tblEvolucionGasto, false);
-    d.tblEvolucionGasto.BeforeInsert = [this](TDataSet &g) {
+    // A first-establishment expense has no growth: refused before the next
+    // year is looked for.
+    on(d.tblEvolucionGasto.BeforeInsert, [this](TDataSet &) {
         if (intOf(m_dtm.tblGasto, u"IdGrupoGasto") == kEstablishmentGroup)
             refuse(kNoGrowth);
-        computeNextYear(g);
-    };
+    });
+    attachGrowth(d.tblEvolucionGasto, false);
 }
 
 // --- financing and investments ---
@@ -509,32 +475,30 @@ void TDtmRules::attachExpenses()
 void TDtmRules::attachFinancing()
 {
     Tdtm &d = m_dtm;
-    d.tblFinanciacion.OnNewRecord = [](TDataSet &f) { field(f, u"Mes").setInteger(1); };
-    d.tblFinanciacion.BeforePost = [this](TDataSet &f) { beforePostFinanciacion(f); };
+    on(d.tblFinanciacion.OnNewRecord, [](TDataSet &f) { field(f, u"Mes").setInteger(1); });
+    on(d.tblFinanciacion.BeforePost, [this](TDataSet &f) { beforePostFinanciacion(f); });
 
     const auto guardFixedType = [](TDataSet &tipo) {
         const QString name = field(tipo, u"Nombre").asString();
         if (!name.isEmpty() && kFixedFinancingTypes.contains(name))
             refuse(kFinancingLocked);
     };
-    d.tblTipoFinanciacion.BeforeEdit = guardFixedType;
+    on(d.tblTipoFinanciacion.BeforeEdit, guardFixedType);
     // The fixed types are relied on by the tables: deleting one is refused
     // like editing it.
-    d.tblTipoFinanciacion.BeforeDelete = guardFixedType;
+    on(d.tblTipoFinanciacion.BeforeDelete, guardFixedType);
 
-    d.tblInversion.OnNewRecord = [this](TDataSet &inversion) {
+    on(d.tblInversion.OnNewRecord, [this](TDataSet &inversion) {
         copyCompanyVat(inversion, QStringLiteral("IVA"));
         field(inversion, u"FormaPago").setInteger(1);
         field(inversion, u"Mes").setInteger(1);
         field(inversion, u"Amortización").setFloat(0);
-    };
-    d.tblInversion.BeforePost = [](TDataSet &inversion) { checkPlanMonth(inversion); };
-    TField &formaPago = field(d.tblInversion, u"FormaPago");
-    formaPago.OnValidate = [](TField &f) {
+    });
+    on(d.tblInversion.BeforePost, [](TDataSet &inversion) { checkPlanMonth(inversion); });
+    m_subscriptions.push_back(field(d.tblInversion, u"FormaPago").OnValidate.subscribe([](TField &f) {
         if (f.asInteger() < 1)
             throw EOrvalia(kNotZero);
-    };
-    m_validated.push_back(&formaPago);
+    }));
 }
 
 void TDtmRules::beforePostFinanciacion(TDataSet &financing)
@@ -565,26 +529,21 @@ void TDtmRules::beforePostFinanciacion(TDataSet &financing)
 void TDtmRules::attachStaff()
 {
     Tdtm &d = m_dtm;
-    d.tblPersonal.OnNewRecord = [](TDataSet &personal) {
+    on(d.tblPersonal.OnNewRecord, [](TDataSet &personal) {
         for (int m = 1; m <= 12; ++m)
             personal.FieldByName(QStringLiteral("Mes%1").arg(m))->setInteger(0);
-    };
-    d.tblDepartamento.BeforeDelete = [this](TDataSet &) {
-        Tdtm &d = m_dtm;
-        cascade({&d.tblPersonal, &d.tblPosicion, &d.tblEvolPersonal}, [&d] {
-            DeleteAllRows(d.tblPersonal);
-            DeleteAllRows(d.tblPosicion);
-            DeleteAllRows(d.tblEvolPersonal);
-        });
-    };
-    d.tblPosicion.BeforeDelete = [this](TDataSet &posicion) {
+    });
+    on(d.tblDepartamento.BeforeDelete, [this](TDataSet &) {
+        DeleteAllRows(m_dtm.tblPersonal);
+        DeleteAllRows(m_dtm.tblPosicion);
+        DeleteAllRows(m_dtm.tblEvolPersonal);
+    });
+    on(d.tblPosicion.BeforeDelete, [this](TDataSet &posicion) {
         const qint64 id = intOf(posicion, u"IdPosición");
-        cascade({&m_dtm.tblPersonal}, [this, id] {
-            deleteMatching(m_dtm.tblPersonal, [id](TDataSet &personal) {
-                const TField &f = field(personal, u"IdPosición");
-                return !f.isNull() && f.asInteger() == id;
-            });
+        deleteMatching(m_dtm.tblPersonal, [id](TDataSet &personal) {
+            const TField &f = field(personal, u"IdPosición");
+            return !f.isNull() && f.asInteger() == id;
         });
-    };
+    });
     attachGrowth(d.tblEvolPersonal, false);
 }

@@ -9,12 +9,12 @@
 // zones, the month limit of financing and investments, the loan instalment,
 // the cascades that delete dependent rows, the chapters owned by segments,
 // products and channels, and the marking of the plan as modified after every
-// post and delete. Destroying it detaches them again, so it must be destroyed
-// before the data module. One instance lives with the data module. The rules
-// own the events they set (BeforeInsert, OnNewRecord, BeforeEdit, BeforePost,
-// AfterPost, BeforeDelete, AfterDelete and the OnValidate of
-// Gasto.IdPeriodicidad and Inversión.FormaPago); a screen that needs one of
-// those events too wraps the handler it finds.
+// post and delete. Destroying it detaches them again (in either order with
+// the data module). One instance lives with the data module. The rules
+// listen to the events they need (BeforeInsert, OnNewRecord, BeforeEdit,
+// BeforePost, AfterPost, BeforeDelete, AfterDelete and the OnValidate of
+// Gasto.IdPeriodicidad and Inversión.FormaPago) beside any other listener:
+// made before the screens, the rules run before a screen's own listeners.
 //
 // A refusal shows its warning (ShowWarning: "Atención", warning icon, OK)
 // and throws EAbort, which leaves the data set exactly as it was before the
@@ -23,7 +23,10 @@
 // a refusal: EOrvalia "Este campo no puede tener valor cero".
 //
 // Cascades disable the controls of the data sets they walk and put the
-// current row back afterwards (the first row when it no longer exists).
+// current row back afterwards (the first row when it no longer exists). They
+// run inside the delete that starts them, which is one transaction with them
+// (TDataSet::Delete): when a step or the row's own delete fails, nothing is
+// deleted and the data sets the cascade walked read the plan again.
 
 #include "tdataset.h"
 
@@ -89,17 +92,14 @@ private:
     void computeNextYear(TDataSet &growth);
     void updateOwnChapter(TDataSet &list);
     void deleteOwnChapter(TDataSet &list);
-    // Runs the deletes a delete rule makes in other data sets inside one
-    // transaction on the plan database (a savepoint when one is open), so
-    // that the delete that started them fails whole: when a step throws, the
-    // transaction is rolled back, the affected data sets read the database
-    // again (their screens then show what it holds) and the error propagates.
-    void cascade(std::initializer_list<TDataSet *> affected, const std::function<void()> &steps);
     void deleteProductRows(TDataSet &detail, const QVariant &idProducto);
     void beforePostFinanciacion(TDataSet &financing);
     void copyCompanyVat(TDataSet &dataSet, const QString &field);
 
+    // Attaches one rule to an event for the life of the rules.
+    void on(TDataSet::Event &event, TDataSet::Event::Listener listener);
+
     Tdtm &m_dtm;
     std::vector<TDataSet *> m_attached;
-    std::vector<TField *> m_validated;
+    std::vector<Subscription> m_subscriptions;
 };

@@ -31,13 +31,22 @@ bool moveBy(TDataSet &list, int step, IStatusReport &status)
     list.setRecNo(there);
     const QVariant otherOrden = orden->value();
 
-    list.Edit();
-    orden->setValue(ownOrden);
-    list.Post();
-    list.GotoBookmark(moved);
-    list.Edit();
-    orden->setValue(otherOrden);
-    list.Post();
+    try {
+        TDataSetTransaction transaction(*list.connection());
+        list.Edit();
+        orden->setValue(ownOrden);
+        list.Post();
+        list.GotoBookmark(moved);
+        list.Edit();
+        orden->setValue(otherOrden);
+        list.Post();
+        transaction.commit();
+    } catch (...) {
+        // A post that failed left its half of the exchange pending.
+        if (isEditing(list))
+            list.Cancel();
+        throw;
+    }
     // The posts re-sort the rows; the moved row is found by its identity.
     if (list.BookmarkValid(moved))
         list.GotoBookmark(moved);

@@ -7,8 +7,10 @@
 // rules that follow a row's position (the chapters of products, segments and
 // channels) see each change. The moved row stays current. Nothing happens on
 // the first row (MoveUp) or the last row (MoveDown), nor on an empty list.
-// The busy cursor is shown while it runs. Throws what a post throws (a
-// refusal is EAbort after its warning); the rows already posted stay.
+// The busy cursor is shown while it runs. Both posts, with the chapters the
+// rules keep in step, are one transaction: when one fails (a refusal is
+// EAbort after its warning) nothing changes, the data sets show the plan
+// again and the error goes on.
 
 #include "statusreport.h"
 

@@ -143,32 +143,36 @@ bool TPriceSales::ChangeDimension(const QString &dimension)
     if (answer != MsgResult::Yes)
         return false;
 
-    TDataSet &empresa = m_dtm.tblEmpresa;
-    if (!isEditing(empresa))
-        empresa.Edit();
-    empresa.FieldByName(u"PreciosPor")->setString(dimension);
-    empresa.Post();
-
     TDataSet &prices = m_dtm.tblPrecio;
-    if (isEditing(prices))
-        prices.Cancel();
-    TDtmRules::DeleteAllRows(prices);
-
-    // Sales rows of every year go, so the year filter is lifted meanwhile.
     TDataSet &sales = m_dtm.tblVenta;
-    if (isEditing(sales))
-        sales.Cancel();
     const bool wasFiltered = sales.filtered();
-    sales.setFiltered(false);
     try {
+        // The new dimension, the deletes and the new price rows are one
+        // change: when a step fails the plan keeps its dimension, prices and
+        // sales, and the data sets show them again.
+        TDataSetTransaction transaction(m_dtm.adocMain);
+        TDataSet &empresa = m_dtm.tblEmpresa;
+        if (!isEditing(empresa))
+            empresa.Edit();
+        empresa.FieldByName(u"PreciosPor")->setString(dimension);
+        empresa.Post();
+
+        if (isEditing(prices))
+            prices.Cancel();
+        TDtmRules::DeleteAllRows(prices);
+        // Sales rows of every year go, so the year filter is lifted meanwhile.
+        if (isEditing(sales))
+            sales.Cancel();
+        sales.setFiltered(false);
         TDtmRules::DeleteAllRows(sales);
-    } catch (...) {
         sales.setFiltered(wasFiltered);
+        GenerateCombinations(prices);
+        transaction.commit();
+    } catch (...) {
+        if (sales.filtered() != wasFiltered)
+            sales.setFiltered(wasFiltered);
         throw;
     }
-    sales.setFiltered(wasFiltered);
-
-    GenerateCombinations(prices);
     return true;
 }
 
@@ -218,6 +222,9 @@ void TPriceSales::GenerateCombinations(TDataSet &prices)
 
     const int total = products.RecordCount() * (members ? members->RecordCount() : 1);
     int done = 0;
+    // All the new rows or none (declared first: the data sets are read again
+    // after their controls are back).
+    TDataSetTransaction transaction(m_dtm.adocMain);
     {
         Quiet quietProducts(products);
         Quiet quietPrices(prices);
@@ -257,6 +264,7 @@ void TPriceSales::GenerateCombinations(TDataSet &prices)
         if (members)
             members->First();
     }
+    transaction.commit();
 }
 
 PriceSummary TPriceSales::ShowPriceSummary(const QLocale &locale)

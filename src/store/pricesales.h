@@ -72,7 +72,9 @@ public:
     // The user chose another dimension: asks "Cambiar análisis de precios";
     // on Yes stores the choice, deletes every price row (with its growth
     // rows) and every sales row of every year, and generates the price rows
-    // of the new dimension; anything but Yes changes nothing. True when the
+    // of the new dimension, all in one transaction: when a step fails the
+    // plan and the data sets keep the old dimension, prices and sales and the
+    // error goes on. Anything but Yes changes nothing. True when the
     // dimension changed.
     bool ChangeDimension(const QString &dimension);
 
@@ -85,7 +87,8 @@ public:
     bool LocatePrice(qint64 idProducto, qint64 idCanal, qint64 idZona, qint64 idSegmento);
     // Adds the missing price rows: one per product and member of the current
     // dimension (a product's row without a member is completed first), one
-    // per product for "G". Ends on the first product and price row.
+    // per product for "G". Ends on the first product and price row. All the
+    // rows or none: a failed post leaves the prices as they were.
     void GenerateCombinations(TDataSet &prices);
     PriceSummary ShowPriceSummary(const QLocale &locale = QLocale());
 

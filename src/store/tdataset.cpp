@@ -342,9 +342,14 @@ void TDataSet::Refresh()
 {
     checkActive();
     checkBrowseMode();
+    reread(false);
+}
+
+void TDataSet::reread(bool evenStatic)
+{
     const qint64 current = m_cur >= 0 ? m_view[size_t(m_cur)]->rowId : 0;
     const int position = std::max(m_cur, 0);
-    if (!m_static)
+    if (!m_static || evenStatic)
         readRows();
     Row *keep = nullptr;
     for (const auto &row : m_rows)

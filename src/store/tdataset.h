@@ -23,10 +23,18 @@
 // exception in an action — a handler's EAbort, a refusal, a store error —
 // leaves the data set exactly as it was before the action: a failed Post
 // stays in Edit/Insert with the edits; a refused Insert, Edit or Delete
-// changes neither state nor row.
+// changes neither state nor row. A Post or a Delete is one transaction with
+// what its before-listeners write (a rule's owned chapter, a cascade of
+// deletes): when it fails those writes go back too, and the data sets they
+// were made through read the store again (TDataSetTransaction, below).
 //
 // A static snapshot reads its rows only when opened: Refresh keeps them. It
 // sees its own changes, not those made behind its back.
+//
+// Events (BeforeInsert … AfterScroll) take any number of listeners, called
+// in the order they subscribed (event.h); a "before" listener refuses the
+// action by throwing EAbort. OnCalcFields is no event but the one function
+// that fills the calculated fields of a row.
 //
 // Observers are told of changes unless controls are disabled; EnableControls
 // that ends the last DisableControls sends one full change. While a master's
@@ -73,7 +81,8 @@ public:
 
 class TDataSet {
 public:
-    using Event = std::function<void(TDataSet &)>;
+    using Event = ::Event<TDataSet>;
+    using CalcFunction = std::function<void(TDataSet &)>;
     using FilterPredicate = std::function<bool(TDataSet &)>;
 
     explicit TDataSet(const QString &name = QString(), const QString &tableName = QString(),
@@ -168,14 +177,15 @@ public:
     void addObserver(IDataSetObserver *observer);
     void removeObserver(IDataSetObserver *observer);
 
-    // --- events: a handler refuses by throwing EAbort ---
+    // --- events: a listener refuses by throwing EAbort ---
     Event BeforeInsert, AfterInsert, OnNewRecord;
     Event BeforeEdit, AfterEdit;
     Event BeforePost, AfterPost;
     Event AfterCancel;
     Event BeforeDelete, AfterDelete;
     Event AfterScroll;
-    Event OnCalcFields;
+    // Fills the calculated fields of the row being read (set by the owner).
+    CalcFunction OnCalcFields;
 
 private:
     friend class TField;
@@ -195,6 +205,10 @@ private:
     QVariant lookupValue(const TField *field) const;
     QVariant cachedLookup(const QString &keyField, const QVariant &key, const QString &resultField) const;
 
+    friend class TDataSetTransaction;
+    // Reads the rows again, a static snapshot's too, keeping the current row
+    // when it still exists, else the same position.
+    void reread(bool evenStatic);
     void checkActive() const;
     void checkBrowseMode();
     void prepareFields();
@@ -280,4 +294,39 @@ private:
 
     int m_disableCount = 0;
     std::vector<IDataSetObserver *> m_observers;
+};
+
+// TDataSetTransaction: an edit of several steps made through data sets, all
+// or nothing. It holds a SqliteTransaction on the data sets' connection (a
+// savepoint when a transaction is already open) and remembers every data set
+// that writes a row (a post or a delete) while it is the innermost one open on
+// that connection. commit() keeps the edit; a nested one then hands its data
+// sets to the enclosing one. Leaving the scope without commit() (an exception
+// half-way) rolls the store back and then shows the store again in every data
+// set it remembers: an edit or insert left pending is cancelled and the rows
+// are read again (a static snapshot's too), the current row kept when it
+// still exists. So a failure half-way leaves the plan and its screens as they
+// were. Throws EDatabaseError when the transaction cannot be opened or
+// committed; leaving the scope throws nothing. The data sets must outlive it.
+class TDataSetTransaction {
+public:
+    explicit TDataSetTransaction(SqliteDatabase &db);
+    ~TDataSetTransaction();
+    TDataSetTransaction(const TDataSetTransaction &) = delete;
+    TDataSetTransaction &operator=(const TDataSetTransaction &) = delete;
+
+    void commit();
+
+private:
+    friend class TDataSet;
+    // Notes that dataSet wrote a row, on the innermost scope open on its
+    // connection (none: nothing to note).
+    static void noteWrite(TDataSet &dataSet);
+    void showStoreAgain();
+
+    SqliteDatabase &m_db;
+    SqliteTransaction m_transaction;
+    TDataSetTransaction *m_outer = nullptr; // enclosing scope on the same connection
+    std::vector<TDataSet *> m_written;      // in the order of their first write
+    bool m_committed = false;
 };

@@ -169,29 +169,25 @@ QVariant TDataSet::Post()
     std::unique_ptr<Row> stored;
     {
         Raise<bool> posting(m_inPost, true);
+        // What the before-post listeners write (the rules keep a chapter in
+        // step), the write and the read-back succeed or fail together.
+        TDataSetTransaction transaction(*m_db);
         if (BeforePost)
             BeforePost(*this);
-        if (m_state != (inserting ? TDataSetState::Insert : TDataSetState::Edit))
+        if (m_state != (inserting ? TDataSetState::Insert : TDataSetState::Edit)) {
+            transaction.commit();
             return QVariant(); // the handler cancelled the edit itself
-        checkFieldsForPost();
-        // The write and the read-back succeed or fail together.
-        m_db->exec(QStringLiteral("SAVEPOINT orv_post"));
-        try {
-            Row written{row->rowId, row->values};
-            if (inserting)
-                writeInsert(written);
-            else
-                writeUpdate(written);
-            stored = readOneRow(written.rowId);
-            calcRow(*stored);
-            m_db->exec(QStringLiteral("RELEASE orv_post"));
-        } catch (...) {
-            try {
-                m_db->exec(QStringLiteral("ROLLBACK TO orv_post; RELEASE orv_post"));
-            } catch (const EDatabaseError &) {
-            }
-            throw;
         }
+        checkFieldsForPost();
+        Row written{row->rowId, row->values};
+        if (inserting)
+            writeInsert(written);
+        else
+            writeUpdate(written);
+        stored = readOneRow(written.rowId);
+        calcRow(*stored);
+        TDataSetTransaction::noteWrite(*this);
+        transaction.commit();
     }
 
     // Only memory from here on: nothing can fail.
@@ -259,13 +255,21 @@ void TDataSet::Delete()
     }
     if (m_view.empty())
         throw EDatabaseError(QStringLiteral("%1: no hay ningún registro que borrar").arg(m_name));
-    if (BeforeDelete)
-        BeforeDelete(*this);
-    if (m_view.empty())
-        throw EDatabaseError(QStringLiteral("%1: no hay ningún registro que borrar").arg(m_name));
-    Row *row = m_view[size_t(m_cur)];
-    m_db->execParams(QStringLiteral("DELETE FROM ") + quoteIdent(m_tableName) + QStringLiteral(" WHERE rowid = ?1"),
-                     {row->rowId});
+    Row *row = nullptr;
+    {
+        // The deletes the before-delete listeners make (the rules' cascades)
+        // and the row's own delete succeed or fail together.
+        TDataSetTransaction transaction(*m_db);
+        if (BeforeDelete)
+            BeforeDelete(*this);
+        if (m_view.empty())
+            throw EDatabaseError(QStringLiteral("%1: no hay ningún registro que borrar").arg(m_name));
+        row = m_view[size_t(m_cur)];
+        m_db->execParams(QStringLiteral("DELETE FROM ") + quoteIdent(m_tableName) + QStringLiteral(" WHERE rowid = ?1"),
+                         {row->rowId});
+        TDataSetTransaction::noteWrite(*this);
+        transaction.commit();
+    }
 
     const int position = m_cur;
     std::erase_if(m_rows, [row](const std::unique_ptr<Row> &r) { return r.get() == row; });

@@ -26,6 +26,7 @@
 // sets its key field to the key of the first row showing that value.
 
 #include "errors.h"
+#include "event.h"
 #include "money.h"
 
 #include <QByteArray>
@@ -152,8 +153,10 @@ public:
     static void setNumberFormatter(TNumberFormatter formatter);
     static const TNumberFormatter &numberFormatter();
 
-    std::function<void(TField &)> OnChange;
-    std::function<void(TField &)> OnValidate;
+    // Events with any number of listeners (event.h): subscribe and keep the
+    // handle.
+    Event<TField> OnChange;
+    Event<TField> OnValidate;
 
 private:
     friend class TDataSet;

@@ -162,6 +162,33 @@ private slots:
         QCOMPARE(added, amount ? QList<qint64>{amount} : QList<qint64>{});
     }
 
+    // The capital cannot be stored: nothing of the finish is, and the company
+    // data shows what the plan holds, not a name it no longer holds.
+    void failedFinishStoresNothing()
+    {
+        RulesPlan plan;
+        plan.connect();
+        const QString stored = plan.dtm.tblEmpresa.FieldByName(u"Nombre")->asString();
+        plan.dtm.adocMain.exec(QStringLiteral(
+            "CREATE TEMP TRIGGER refuse BEFORE INSERT ON \"Financiación\" BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        RecordingMessageBoxes boxes;
+        TfrmNewPlan wizard(plan.dtm, IStatusReport::none());
+        wizard.show();
+        goTo(wizard, QStringLiteral("Finish"));
+        TDataSet &company = plan.dtm.tblEmpresa;
+        company.Edit();
+        company.FieldByName(u"Nombre")->setString(QStringLiteral("Otra empresa"));
+        wizard.capitalEdit()->setText(QStringLiteral("3006"));
+
+        wizard.wizard().Next(); // Finalizar
+
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(boxes.shown.size(), 1); // the store's error
+        QCOMPARE(plan.value(QStringLiteral("SELECT \"Nombre\" FROM \"Empresa\"")).toString(), stored);
+        QCOMPARE(company.State(), TDataSetState::Browse);
+        QCOMPARE(company.FieldByName(u"Nombre")->asString(), stored);
+    }
+
     void cancelledWizardKeepsCompanyName()
     {
         RulesPlan plan;

@@ -64,6 +64,24 @@ public:
         return db.lastInsertRowId();
     }
 
+    // Makes a write of the plan fail half-way: from now on, the writes of
+    // the kind (DELETE, INSERT or UPDATE) on the tables are counted, and the
+    // nth fails with the message. The triggers go in through the data
+    // module's connection once the plan is open: a plan file that holds
+    // triggers is refused when it is opened. The count is rolled back with
+    // the writes it counted (writesCounted).
+    void failNthWrite(const QString &kind, const QStringList &tables, int nth, const QString &message)
+    {
+        dtm.adocMain.exec(QStringLiteral("CREATE TABLE Escrituras (n INTEGER); INSERT INTO Escrituras VALUES (0);"));
+        for (const QString &table : tables)
+            dtm.adocMain.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN "
+                                             "UPDATE Escrituras SET n = n + 1; "
+                                             "SELECT RAISE(ABORT, '%4') WHERE (SELECT n FROM Escrituras) >= %5; END;")
+                                  .arg(quoted(QStringLiteral("Falla") + kind + table), kind, quoted(table), message)
+                                  .arg(nth));
+    }
+    qint64 writesCounted() { return value(QStringLiteral("SELECT n FROM Escrituras")).toLongLong(); }
+
     QVariant value(const QString &sql, const QVariantList &params = {})
     {
         SqliteStatement stmt(db, sql);
@@ -101,6 +119,15 @@ public:
         return insert(QStringLiteral("Producto"), {{QStringLiteral("Nombre"), nombre},
                                                     {QStringLiteral("Orden"), orden},
                                                     {QStringLiteral("IdCapítulo"), idCapitulo}});
+    }
+
+    // The chapter of the first product, below the products chapter (6.3).
+    qint64 productChapter(const QString &title)
+    {
+        return insert(QStringLiteral("Capítulo"), {{QStringLiteral("Capítulo"), 6},
+                                                    {QStringLiteral("SubCapítulo"), 3},
+                                                    {QStringLiteral("SubSubCapítulo"), 1},
+                                                    {QStringLiteral("Título"), title}});
     }
 
     qint64 precio(qint64 idProducto, const QString &member = QString(), qint64 memberId = 0)

@@ -361,15 +361,16 @@ private slots:
             ds->FieldByName(u"Nombre")->setString(QStringLiteral("Pendiente"));
 
         auto refuse = [](auto &) { throw EAbort(); };
-        if (event == u"BeforeEdit") ds->BeforeEdit = refuse;
-        if (event == u"BeforeInsert") ds->BeforeInsert = refuse;
-        if (event == u"OnNewRecord") ds->OnNewRecord = [](TDataSet &d) {
+        Subscription refusal;
+        if (event == u"BeforeEdit") refusal = ds->BeforeEdit.subscribe(refuse);
+        if (event == u"BeforeInsert") refusal = ds->BeforeInsert.subscribe(refuse);
+        if (event == u"OnNewRecord") refusal = ds->OnNewRecord.subscribe([](TDataSet &d) {
             d.FieldByName(u"Nombre")->setString(QStringLiteral("Por defecto"));
             throw EAbort();
-        };
-        if (event == u"BeforeDelete") ds->BeforeDelete = refuse;
-        if (event == u"BeforePost") ds->BeforePost = refuse;
-        if (event == u"OnValidate") ds->FieldByName(u"Nombre")->OnValidate = refuse;
+        });
+        if (event == u"BeforeDelete") refusal = ds->BeforeDelete.subscribe(refuse);
+        if (event == u"BeforePost") refusal = ds->BeforePost.subscribe(refuse);
+        if (event == u"OnValidate") refusal = ds->FieldByName(u"Nombre")->OnValidate.subscribe(refuse);
 
         const int recNo = ds->RecNo(), count = ds->RecordCount();
         const QString text = ds->FieldByName(u"Nombre")->asString();
@@ -512,7 +513,7 @@ private slots:
         RecordingObserver observer;
         detail.addObserver(&observer);
         int scrolls = 0;
-        detail.AfterScroll = [&scrolls](TDataSet &) { ++scrolls; };
+        const Subscription counting = detail.AfterScroll.subscribe([&scrolls](TDataSet &) { ++scrolls; });
 
         // A walk of the master with its controls disabled leaves the detail
         // alone at every step...
@@ -692,10 +693,10 @@ private slots:
     {
         auto ds = segmentos();
         int posts = 0;
-        ds->AfterPost = [&posts](TDataSet &d) {
+        const Subscription refreshing = ds->AfterPost.subscribe([&posts](TDataSet &d) {
             ++posts;
             d.Refresh();
-        };
+        });
         ds->Append();
         ds->FieldByName(u"Nombre")->setString(QStringLiteral("Quinto"));
         ds->FieldByName(u"Orden")->setInteger(6);
@@ -709,22 +710,25 @@ private slots:
     {
         auto ds = segmentos();
         QStringList log;
-        ds->BeforeInsert = [&](TDataSet &d) {
+        std::vector<Subscription> logging;
+        logging.push_back(ds->BeforeInsert.subscribe([&](TDataSet &d) {
             d.Last(); // a rule may move in its before-insert handler
             log << QStringLiteral("BeforeInsert");
-        };
-        ds->OnNewRecord = [&](TDataSet &d) {
+        }));
+        logging.push_back(ds->OnNewRecord.subscribe([&](TDataSet &d) {
             d.FieldByName(u"Orden")->setInteger(6);
             log << QStringLiteral("OnNewRecord");
-        };
-        ds->AfterInsert = [&](TDataSet &) { log << QStringLiteral("AfterInsert"); };
-        ds->BeforePost = [&](TDataSet &) { log << QStringLiteral("BeforePost"); };
-        ds->AfterPost = [&](TDataSet &) { log << QStringLiteral("AfterPost"); };
-        ds->BeforeDelete = [&](TDataSet &) { log << QStringLiteral("BeforeDelete"); };
-        ds->AfterDelete = [&](TDataSet &) { log << QStringLiteral("AfterDelete"); };
-        ds->FieldByName(u"Nombre")->OnChange = [&](TField &f) { log << QStringLiteral("OnChange ") + f.asString(); };
+        }));
+        const auto logAs = [&log](const QString &name) { return [&log, name](TDataSet &) { log << name; }; };
+        logging.push_back(ds->AfterInsert.subscribe(logAs(QStringLiteral("AfterInsert"))));
+        logging.push_back(ds->BeforePost.subscribe(logAs(QStringLiteral("BeforePost"))));
+        logging.push_back(ds->AfterPost.subscribe(logAs(QStringLiteral("AfterPost"))));
+        logging.push_back(ds->BeforeDelete.subscribe(logAs(QStringLiteral("BeforeDelete"))));
+        logging.push_back(ds->AfterDelete.subscribe(logAs(QStringLiteral("AfterDelete"))));
+        logging.push_back(ds->FieldByName(u"Nombre")->OnChange.subscribe(
+            [&](TField &f) { log << QStringLiteral("OnChange ") + f.asString(); }));
         ds->First();
-        ds->AfterScroll = [&](TDataSet &) { log << QStringLiteral("AfterScroll"); };
+        logging.push_back(ds->AfterScroll.subscribe(logAs(QStringLiteral("AfterScroll"))));
         ds->Insert();
         QVERIFY(!ds->Modified()); // defaults alone do not make a row modified
         ds->FieldByName(u"Nombre")->setString(QStringLiteral("Nuevo"));
@@ -734,6 +738,69 @@ private slots:
                                    "OnChange Nuevo", "BeforePost", "AfterPost", "BeforeDelete", "AfterDelete",
                                    "AfterScroll"}));
         QCOMPARE(sqlValue(QStringLiteral("SELECT count(*) FROM \"Segmento\" WHERE \"Orden\" = 6")).toLongLong(), 0);
+    }
+
+    // An edit of several steps through data sets: what a rolled-back scope
+    // wrote is gone from the store and from the data sets, a static
+    // snapshot's rows included; a nested scope that commits hands what it
+    // wrote to the enclosing one.
+    void transactionShowsStoreAgain_data()
+    {
+        QTest::addColumn<QString>("scopes");
+        QTest::addColumn<QString>("segment");     // name of the first segment afterwards
+        QTest::addColumn<int>("departments");     // departments afterwards
+        // outer: both steps in one scope that fails; inner-*: the rename in a
+        // nested scope, the delete in the enclosing one.
+        QTest::newRow("outer fails") << "outer" << "Primero" << 3;
+        QTest::newRow("outer commits") << "outer-commit" << "Renombrado" << 2;
+        QTest::newRow("inner fails, outer commits") << "inner-fails" << "Primero" << 2;
+        QTest::newRow("inner commits, outer fails") << "inner-commits" << "Primero" << 3;
+    }
+
+    void transactionShowsStoreAgain()
+    {
+        QFETCH(QString, scopes);
+        QFETCH(QString, segment);
+        QFETCH(int, departments);
+        auto segs = segmentos();
+        TDataSet deps(QStringLiteral("tblDepartamento"), QStringLiteral("Departamento"), &m_db);
+        deps.setStaticSnapshot(true);
+        deps.Open();
+        const auto rename = [&] {
+            segs->First();
+            segs->Edit();
+            segs->FieldByName(u"Nombre")->setString(QStringLiteral("Renombrado"));
+            segs->Post();
+        };
+        try {
+            TDataSetTransaction outer(m_db);
+            if (scopes.startsWith(u"inner")) {
+                TDataSetTransaction inner(m_db);
+                rename();
+                if (scopes == u"inner-commits")
+                    inner.commit();
+            } else {
+                rename();
+            }
+            deps.First();
+            deps.Delete();
+            // A pending edit when the scope fails is dropped.
+            segs->Last();
+            segs->Edit();
+            segs->FieldByName(u"Nombre")->setString(QStringLiteral("Pendiente"));
+            if (scopes == u"outer" || scopes == u"inner-commits")
+                throw EAbort();
+            segs->Cancel();
+            outer.commit();
+        } catch (const EAbort &) {
+        }
+
+        QCOMPARE(sqlValue(QStringLiteral("SELECT Nombre FROM Segmento WHERE Orden = 1")).toString(), segment);
+        QCOMPARE(sqlCount(QStringLiteral("Departamento")), departments);
+        QCOMPARE(segs->State(), TDataSetState::Browse);
+        QCOMPARE(names(*segs), (QStringList{segment, "Segundo", "Tercero", "Cuarto"}));
+        QCOMPARE(deps.RecordCount(), departments);
+        QCOMPARE(sqlCount(QStringLiteral("Segmento")), 4);
     }
 
     void observersSilentWhileDisabled()

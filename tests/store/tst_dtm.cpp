@@ -91,11 +91,12 @@ private slots:
         // The opening order is the connection's order; every data set is
         // open at the end and the flag is cleared.
         QStringList opened;
+        std::vector<Subscription> listening;
         for (TDataSet *ds : dtm.dataSets())
-            ds->AfterScroll = [&opened](TDataSet &d) {
+            listening.push_back(ds->AfterScroll.subscribe([&opened](TDataSet &d) {
                 if (!opened.contains(d.name()))
                     opened << d.name();
-            };
+            }));
         dtm.SetPlanModified(true);
         QVERIFY(dtm.Connect(path));
         QVERIFY(dtm.Connected());

@@ -295,9 +295,7 @@ private slots:
     void deletingProductRemovesItsRows()
     {
         RulesPlan plan;
-        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
-                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
-                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
         const qint64 gone = plan.producto(QStringLiteral("Camisas"), 1, chapter);
         const qint64 kept = plan.producto(QStringLiteral("Pantalones"), 2);
         for (int i = 0; i < 2; ++i) {
@@ -355,6 +353,11 @@ private slots:
             << QStringLiteral("Producto") << QStringList{QStringLiteral("Precio"), QStringLiteral("Venta")};
         QTest::newRow("department, at its first position")
             << QStringLiteral("Departamento") << QStringList{QStringLiteral("Personal"), QStringLiteral("Posición")};
+        // The cascade is complete; the row's own delete fails.
+        QTest::newRow("product, at its own delete")
+            << QStringLiteral("Producto") << QStringList{QStringLiteral("Precio"), QStringLiteral("Producto")};
+        QTest::newRow("department, at its own delete")
+            << QStringLiteral("Departamento") << QStringList{QStringLiteral("Posición"), QStringLiteral("Departamento")};
     }
 
     void failedCascadeLeavesPlanAsItWas()
@@ -362,9 +365,7 @@ private slots:
         QFETCH(QString, deleted);
         QFETCH(QStringList, counted);
         RulesPlan plan;
-        const qint64 chapter = plan.insert(QStringLiteral("Capítulo"),
-                                           {{QStringLiteral("Capítulo"), 6}, {QStringLiteral("SubCapítulo"), 3},
-                                            {QStringLiteral("SubSubCapítulo"), 1}, {QStringLiteral("Título"), QStringLiteral("Camisas")}});
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
         const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
         for (int i = 0; i < 2; ++i) {
             const qint64 precio = plan.precio(producto);
@@ -388,14 +389,7 @@ private slots:
         for (const QString &table : tables)
             before << plan.count(table);
         plan.connect();
-        // The counting triggers are added once the plan is open: a plan file
-        // holding triggers is refused when it is opened.
-        plan.dtm.adocMain.exec(QStringLiteral("CREATE TABLE Borrados (n INTEGER); INSERT INTO Borrados VALUES (0);"));
-        for (const QString &table : counted)
-            plan.dtm.adocMain.exec(QStringLiteral("CREATE TRIGGER \"Cuenta%1\" BEFORE DELETE ON %2 BEGIN "
-                                                  "UPDATE Borrados SET n = n + 1; "
-                                                  "SELECT RAISE(ABORT, 'tercer borrado') WHERE (SELECT n FROM Borrados) >= 3; END;")
-                                       .arg(table, quoted(table)));
+        plan.failNthWrite(QStringLiteral("DELETE"), counted, 3, QStringLiteral("tercer borrado"));
         TDataSet &master = ::dataSet(plan, deleted == u"Producto" ? QStringLiteral("tblProducto")
                                                                    : QStringLiteral("tblDepartamento"));
         const QString key = QStringLiteral("Id") + deleted;
@@ -416,13 +410,129 @@ private slots:
         for (int i = 0; i < tables.size(); ++i)
             QCOMPARE(plan.count(tables[i]), before[i]);
         // The trigger's own counting went back with the two deletes before.
-        QCOMPARE(plan.value(QStringLiteral("SELECT n FROM Borrados")).toLongLong(), 0);
+        QCOMPARE(plan.writesCounted(), 0);
         // The data sets show what the plan holds again.
         QCOMPARE(master.FieldByName(key)->asInteger(), deleted == u"Producto" ? producto : department);
         QCOMPARE(plan.dtm.tblPrecio.RecordCount(), prices);
         QCOMPARE(plan.dtm.tblVenta.RecordCount(), sales);
         QCOMPARE(plan.dtm.tblPersonal.RecordCount(), staff);
         QCOMPARE(plan.dtm.tblPosicion.RecordCount(), positions);
+    }
+
+    // The entry's own write fails after the rule has kept its chapter in
+    // step: the chapter change goes back with it.
+    void failedPostLeavesOwnChapterAsItWas_data()
+    {
+        QTest::addColumn<bool>("renaming");
+        QTest::newRow("new product") << false;
+        QTest::newRow("renamed product") << true;
+    }
+
+    void failedPostLeavesOwnChapterAsItWas()
+    {
+        QFETCH(bool, renaming);
+        RulesPlan plan;
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
+        const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
+        const qint64 chapters = plan.count(QStringLiteral("Capítulo"));
+        plan.connect();
+        plan.failNthWrite(renaming ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"), {QStringLiteral("Producto")}, 1,
+                          QStringLiteral("producto rechazado"));
+        TDataSet &productos = plan.dtm.tblProducto;
+        TDataSet &capitulos = plan.dtm.tblCapitulo;
+        if (renaming) {
+            QVERIFY(productos.Locate(u"IdProducto", producto));
+            productos.Edit();
+        } else {
+            productos.Append();
+        }
+        productos.FieldByName(u"Nombre")->setString(QStringLiteral("Blusas"));
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, productos.Post());
+
+        QCOMPARE(plan.count(QStringLiteral("Capítulo")), chapters);
+        QCOMPARE(plan.column(QStringLiteral("Capítulo"), QStringLiteral("Título"), QStringLiteral("IdCapítulo"), chapter)
+                     .toString(),
+                 QStringLiteral("Camisas"));
+        QCOMPARE(plan.count(QStringLiteral("Capítulo"), QStringLiteral("\"Título\" = 'Blusas'")), 0);
+        QCOMPARE(plan.count(QStringLiteral("Producto")), 1);
+        // The chapters show the plan again; the entry keeps what was typed.
+        QCOMPARE(capitulos.RecordCount(), int(chapters));
+        QVERIFY(capitulos.Locate(u"IdCapítulo", chapter));
+        QCOMPARE(capitulos.FieldByName(u"Título")->asString(), QStringLiteral("Camisas"));
+        QVERIFY(productos.State() != TDataSetState::Browse);
+        QCOMPARE(productos.FieldByName(u"Nombre")->asString(), QStringLiteral("Blusas"));
+    }
+
+    // --- a rule and a screen on the same event ---
+
+    // The rule runs first, then the screen's listener, on the same post.
+    void ruleAndScreenListenToTheSamePost()
+    {
+        RulesPlan plan;
+        plan.connect();
+        TDataSet &financing = plan.dtm.tblFinanciacion;
+        QStringList seen;
+        const Subscription beforePost = financing.BeforePost.subscribe([&seen](TDataSet &f) {
+            seen << QStringLiteral("antes %1").arg(f.FieldByName(u"Cuota")->asMoney().raw());
+        });
+        const Subscription afterPost = financing.AfterPost.subscribe([&seen, &plan](TDataSet &) {
+            seen << QStringLiteral("después %1").arg(int(plan.dtm.PlanModified()));
+        });
+        plan.dtm.SetPlanModified(false);
+        const int stale = plan.staleCalls;
+
+        financing.Append();
+        financing.FieldByName(u"Concepto")->setString(QStringLiteral("Préstamo"));
+        financing.FieldByName(u"IdTipoFinanciación")->setInteger(1);
+        financing.FieldByName(u"Importe")->setMoney(Money::fromDouble(12000));
+        financing.FieldByName(u"Plazo")->setInteger(12);
+        financing.FieldByName(u"Interés")->setFloat(6);
+        const QVariant key = financing.Post();
+
+        // The instalment of the rule is there when the screen looks, and the
+        // rule had marked the plan before the screen's after-post listener.
+        QCOMPARE(seen, (QStringList{QStringLiteral("antes 10327972"), QStringLiteral("después 1")}));
+        QCOMPARE(plan.column(QStringLiteral("Financiación"), QStringLiteral("Cuota"), QStringLiteral("IdFinanciación"), key)
+                     .toLongLong(),
+                 10327972);
+        QCOMPARE(plan.staleCalls, stale + 1);
+    }
+
+    // A screen that refuses a delete after the rule's cascade ran: the
+    // cascade goes back with the refused delete.
+    void screenRefusalAfterCascadeKeepsEverything()
+    {
+        RulesPlan plan;
+        const qint64 chapter = plan.productChapter(QStringLiteral("Camisas"));
+        const qint64 producto = plan.producto(QStringLiteral("Camisas"), 1, chapter);
+        const qint64 precio = plan.precio(producto);
+        plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 2);
+        plan.venta(producto, 1);
+        const QStringList tables{QStringLiteral("Producto"), QStringLiteral("Precio"), QStringLiteral("EvoluciónPrecio"),
+                                 QStringLiteral("Venta"), QStringLiteral("Capítulo")};
+        QList<qint64> before;
+        for (const QString &table : tables)
+            before << plan.count(table);
+        plan.connect();
+        const int chapters = plan.dtm.tblCapitulo.RecordCount();
+        int pricesSeen = -1;
+        const Subscription refusing = plan.dtm.tblProducto.BeforeDelete.subscribe([&](TDataSet &) {
+            pricesSeen = int(plan.dtm.tblPrecio.RecordCount());
+            throw EAbort();
+        });
+        QVERIFY(plan.dtm.tblProducto.Locate(u"IdProducto", producto));
+
+        QVERIFY_THROWS_EXCEPTION(EAbort, plan.dtm.tblProducto.Delete());
+
+        QCOMPARE(pricesSeen, 0); // the cascade had run
+        for (int i = 0; i < tables.size(); ++i)
+            QCOMPARE(plan.count(tables[i]), before[i]);
+        QCOMPARE(plan.dtm.tblProducto.FieldByName(u"IdProducto")->asInteger(), producto);
+        QCOMPARE(plan.dtm.tblPrecio.RecordCount(), 1);
+        QCOMPARE(plan.dtm.tblVenta.RecordCount(), 1);
+        QCOMPARE(plan.dtm.tblCapitulo.RecordCount(), chapters);
+        QVERIFY(plan.dtm.tblCapitulo.Locate(u"IdCapítulo", chapter));
     }
 
     void deletingListMemberKeepsPricesAndSales_data()

@@ -80,6 +80,40 @@ private slots:
                  2);
     }
 
+    // The second of the two posts fails: the first, and the chapter it
+    // renumbered, go back with it.
+    void failedMoveChangesNothing()
+    {
+        RulesPlan plan;
+        plan.connect();
+        TDataSet &products = plan.dtm.tblProducto;
+        for (const char *name : {"Camisa", "Pantalón", "Falda"}) {
+            products.Append();
+            products.FieldByName(u"Nombre")->setString(QString::fromUtf8(name));
+            products.Post();
+        }
+        const QString chapterNumbers = QStringLiteral("SELECT c.SubSubCapítulo FROM Producto p JOIN Capítulo c "
+                                                      "ON c.IdCapítulo = p.IdCapítulo ORDER BY p.IdProducto");
+        QCOMPARE(plan.numbers(chapterNumbers), (QList<qint64>{1, 2, 3}));
+        plan.failNthWrite(QStringLiteral("UPDATE"), {QStringLiteral("Producto")}, 2, QStringLiteral("sin mover"));
+        products.First();
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, MoveDown(products));
+
+        QCOMPARE(plan.numbers(QStringLiteral("SELECT Orden FROM Producto ORDER BY IdProducto")), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(plan.numbers(chapterNumbers), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(plan.writesCounted(), 0);
+        QCOMPARE(products.State(), TDataSetState::Browse);
+        QCOMPARE(products.FieldByName(u"Nombre")->asString(), QStringLiteral("Camisa"));
+        products.Next();
+        QCOMPARE(products.FieldByName(u"Nombre")->asString(), QStringLiteral("Pantalón"));
+        QCOMPARE(products.FieldByName(u"Orden")->asInteger(), 2);
+        // The chapters show their numbers as stored.
+        TDataSet &chapters = plan.dtm.tblCapitulo;
+        QVERIFY(chapters.Locate(u"IdCapítulo", products.FieldByName(u"IdCapítulo")->value()));
+        QCOMPARE(chapters.FieldByName(u"SubSubCapítulo")->asInteger(), 2);
+    }
+
     void pendingEditIsPostedFirst()
     {
         RulesPlan plan;

@@ -115,6 +115,65 @@ private slots:
         QCOMPARE(plan.prices.PreviousDimension, QString());
     }
 
+    // A step of the change fails half-way: the plan keeps its dimension, its
+    // prices with their growth rows and its sales of every year, and so do
+    // the data sets.
+    void failedDimensionChangeKeepsEverything_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("nth");
+        QTest::newRow("at the second price delete") << "DELETE" << "Precio" << 2;
+        QTest::newRow("at the last sales delete") << "DELETE" << "Venta" << 3;
+        QTest::newRow("at the third new price") << "INSERT" << "Precio" << 3;
+    }
+
+    void failedDimensionChangeKeepsEverything()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(int, nth);
+        Plan plan;
+        const qint64 a = plan.producto(QStringLiteral("Camisa"), 1);
+        const qint64 b = plan.producto(QStringLiteral("Pantalón"), 2);
+        for (int i = 1; i <= 2; ++i)
+            plan.segmento(QStringLiteral("Seg %1").arg(i), i);
+        for (const qint64 producto : {a, b}) {
+            const qint64 precio = plan.precio(producto);
+            plan.growth(QStringLiteral("EvoluciónPrecio"), QStringLiteral("IdPrecio"), precio, 2);
+        }
+        plan.venta(a, 1);
+        plan.venta(b, 1);
+        plan.venta(a, 2);
+        const QStringList tables{QStringLiteral("Precio"), QStringLiteral("EvoluciónPrecio"), QStringLiteral("Venta")};
+        QList<qint64> before;
+        for (const QString &t : tables)
+            before << plan.count(t);
+        plan.connect();
+        plan.failNthWrite(kind, {table}, nth, QStringLiteral("paso fallido"));
+        TDataSet &prices = plan.dtm.tblPrecio;
+        TDataSet &sales = plan.dtm.tblVenta;
+        plan.prices.ApplySalesYear();
+        const int pricesShown = prices.RecordCount();
+        const int salesShown = sales.RecordCount();
+        RecordingMessageBoxes boxes;
+        boxes.answers << MsgResult::Yes;
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, plan.prices.ChangeDimension(QStringLiteral("S")));
+
+        QCOMPARE(plan.value(QStringLiteral("SELECT PreciosPor FROM Empresa")).toString(), QStringLiteral("G"));
+        for (int i = 0; i < tables.size(); ++i)
+            QCOMPARE(plan.count(tables[i]), before[i]);
+        QCOMPARE(plan.count(QStringLiteral("Precio"), QStringLiteral("IFNULL(IdSegmento, 0) <> 0")), 0);
+        QCOMPARE(plan.writesCounted(), 0);
+        QCOMPARE(plan.prices.Dimension(), QStringLiteral("G"));
+        QCOMPARE(prices.State(), TDataSetState::Browse);
+        QCOMPARE(prices.RecordCount(), pricesShown);
+        QCOMPARE(sales.RecordCount(), salesShown);
+        QVERIFY(sales.filtered()); // still the sales of the year in use
+        QCOMPARE(salesShown, 2);
+    }
+
     void combinations_data()
     {
         QTest::addColumn<QString>("dimension");
@@ -315,10 +374,10 @@ private slots:
         // The second new sales row cannot be written.
         TDataSet &sales = plan.dtm.tblVenta;
         int posts = 0;
-        sales.BeforePost = [&posts](TDataSet &) {
+        Subscription failing = sales.BeforePost.subscribe([&posts](TDataSet &) {
             if (++posts == 2)
                 throw EAbort();
-        };
+        });
 
         QVERIFY_THROWS_EXCEPTION(EAbort, plan.prices.SyncSalesWithPrices());
 
@@ -327,7 +386,7 @@ private slots:
         QCOMPARE(sales.State(), TDataSetState::Browse);
         QVERIFY(plan.prices.SalesNeedSync());
         QCOMPARE(plan.status.texts.last(), QStringLiteral("Listo"));
-        sales.BeforePost = nullptr;
+        failing.reset();
         plan.prices.SyncSalesWithPrices();
         QCOMPARE(plan.count(QStringLiteral("Venta")), 3);
     }

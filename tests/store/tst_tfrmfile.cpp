@@ -522,7 +522,8 @@ private slots:
         const QString plan = pack(QStringLiteral("año.orv"),
                                   templateDb({QStringLiteral("UPDATE Empresa SET Año = %1").arg(stored)}));
         // As the data-entry rules do: every post marks the plan modified.
-        m_dtm->tblEmpresa.AfterPost = [this](TDataSet &) { m_dtm->SetPlanModified(true); };
+        const Subscription marking =
+            m_dtm->tblEmpresa.AfterPost.subscribe([this](TDataSet &) { m_dtm->SetPlanModified(true); });
         QVERIFY(m_file->OpenPlanFile(plan));
         QCOMPARE(m_dtm->tblEmpresa.FieldByName(u"Año")->asInteger(), qint64(expected));
         QCOMPARE(sqlValue(m_file->WorkingDbPath(), QStringLiteral("SELECT Año FROM Empresa")).toInt(), expected);
