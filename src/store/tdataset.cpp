@@ -764,6 +764,20 @@ void TDataSet::GotoBookmark(const TBookmark &bookmark)
 
 // --- views ---
 
+void TDataSet::ReadRowAt(int index, const std::function<void()> &read) const
+{
+    // No catching up with a master here: a reader (a grid painting) sees the
+    // rows it was last told of, and nothing is notified while it reads.
+    if (!Active() || index < 0 || index >= int(m_view.size()))
+        return;
+    if (index == m_cur && (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)) {
+        read(); // the unposted values
+        return;
+    }
+    ReadRow row(m_readOverride, &m_view[size_t(index)]->values);
+    read();
+}
+
 void TDataSet::DisableControls() { ++m_disableCount; }
 
 void TDataSet::EnableControls()
