@@ -400,8 +400,12 @@ bool TDataSet::rowLess(const Row &a, const Row &b) const
 
 void TDataSet::sortRows()
 {
-    std::sort(m_rows.begin(), m_rows.end(),
-              [this](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) { return rowLess(*a, *b); });
+    const auto less = [this](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) {
+        return rowLess(*a, *b);
+    };
+    // Rows mostly come stored in their order already: one pass tells.
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+        std::sort(m_rows.begin(), m_rows.end(), less);
 }
 
 // Moves one row of m_rows (whose values changed) to its place in row order.
