@@ -1,6 +1,6 @@
 // bench_bigplans: how the program's costs grow with the size of the plan.
 //
-//   bench_bigplans [--runs N] [--years 5|1|both] [--keep DIR] [FACTOR...]
+//   bench_bigplans [--runs N] [--years 5|1|both] [--keep DIR [--plans-only]] [FACTOR...]
 //
 // Generates plan files (benchplans.h) of FACTOR × the large plan (50 products
 // × 10 segments; default factors 1 2 4 10 20), with sales entered for five
@@ -26,7 +26,8 @@
 // dump/floor and size/large are of the same run. The child modes
 // (--child-window, --child-generate, --child-floor PLAN) are how the driver
 // measures in fresh processes (--child-window PLAN --open-only stops after
-// the plan is open, for a closer look at opening).
+// the plan is open, for a closer look at opening). With --plans-only the
+// driver writes the plan files into the --keep folder and measures nothing.
 
 #include "benchplans.h"
 
@@ -413,6 +414,7 @@ int main(int argc, char *argv[])
     int runs = 3;
     QString years = QStringLiteral("both");
     QString keep;
+    bool plansOnly = false;
     std::vector<int> factors;
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == u"--runs" && i + 1 < args.size())
@@ -421,6 +423,8 @@ int main(int argc, char *argv[])
             years = args.at(++i);
         else if (args.at(i) == u"--keep" && i + 1 < args.size())
             keep = args.at(++i);
+        else if (args.at(i) == u"--plans-only")
+            plansOnly = true;
         else
             factors.push_back(std::max(1, args.at(i).toInt()));
     }
@@ -443,6 +447,8 @@ int main(int argc, char *argv[])
                 BenchPlans::buildDatabase(base + ".db", factor, fiveYears);
                 BenchPlans::writePlanFile(base + ".db", base + ".orv");
                 QFile::remove(base + ".db");
+                if (plansOnly)
+                    continue;
                 const Row row = measure(self, orvalia, base + ".orv", factor, runs);
                 if (large == 0)
                     large = row.dump;

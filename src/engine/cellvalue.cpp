@@ -5,7 +5,7 @@
 
 QString TCellValue::text() const
 {
-    return m_kind == Kind::Text ? m_text : QString();
+    return m_kind == Kind::Text ? m_text->text : QString();
 }
 
 qint64 TCellValue::integer() const
@@ -29,7 +29,7 @@ bool TCellValue::operator==(const TCellValue &other) const
         return false;
     switch (m_kind) {
     case Kind::Empty: return true;
-    case Kind::Text: return m_text == other.m_text;
+    case Kind::Text: return m_text->text == other.m_text->text;
     case Kind::Integer:
     case Kind::Money: return m_int == other.m_int;
     case Kind::Double: return m_double == other.m_double;

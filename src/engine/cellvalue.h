@@ -16,8 +16,10 @@
 #include "errors.h"
 #include "money.h"
 
+#include <QAtomicInt>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // An addition of cell values that is not defined (text or empty involved, or
 // an exact sum out of range).
@@ -28,17 +30,49 @@ public:
 
 class TCellValue {
 public:
-    enum class Kind { Empty, Text, Integer, Money, Double };
+    enum class Kind : quint8 { Empty, Text, Integer, Money, Double };
 
     TCellValue() = default;
-    TCellValue(const QString &text) : m_kind(Kind::Text), m_text(text) {}
-    TCellValue(const char *utf8) : m_kind(Kind::Text), m_text(QString::fromUtf8(utf8)) {}
+    TCellValue(const QString &text) : m_kind(Kind::Text), m_text(new TextData{{}, text}) { m_text->ref.ref(); }
+    TCellValue(const char *utf8) : TCellValue(QString::fromUtf8(utf8)) {}
     TCellValue(int value) : m_kind(Kind::Integer), m_int(value) {}
     TCellValue(qint64 value) : m_kind(Kind::Integer), m_int(value) {}
     TCellValue(long value) : m_kind(Kind::Integer), m_int(value) {} // qsizetype
     TCellValue(Money value) : m_kind(Kind::Money), m_int(value.raw()) {}
     TCellValue(double value) : m_kind(Kind::Double), m_double(value) {}
     TCellValue(bool) = delete;
+    TCellValue(const TCellValue &other) : m_kind(other.m_kind), m_int(other.m_int)
+    {
+        if (m_kind == Kind::Text)
+            m_text->ref.ref();
+    }
+    TCellValue(TCellValue &&other) noexcept : m_kind(other.m_kind), m_int(other.m_int)
+    {
+        other.m_kind = Kind::Empty;
+        other.m_int = 0;
+    }
+    TCellValue &operator=(const TCellValue &other)
+    {
+        TCellValue copy(other);
+        swap(copy);
+        return *this;
+    }
+    TCellValue &operator=(TCellValue &&other) noexcept
+    {
+        TCellValue moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~TCellValue()
+    {
+        if (m_kind == Kind::Text && !m_text->ref.deref())
+            delete m_text;
+    }
+    void swap(TCellValue &other) noexcept
+    {
+        std::swap(m_kind, other.m_kind);
+        std::swap(m_int, other.m_int);
+    }
 
     Kind kind() const { return m_kind; }
     bool isEmpty() const { return kind() == Kind::Empty; }
@@ -70,10 +104,19 @@ public:
     bool operator==(const TCellValue &other) const;
 
 private:
-    // Only the member of the current kind is set; the others stay at their
-    // initial values, so that the defaulted copy and move are plain.
+    // A text, shared by the copies of a value (tables copy their cells
+    // often); counted by hand, as it lives in the union below.
+    struct TextData {
+        QBasicAtomicInt ref;
+        QString text;
+    };
+
+    // Sixteen bytes, as tables hold many cells: the kind, and the member of
+    // that kind (the 8 bytes are copied whole, whichever member is set).
     Kind m_kind = Kind::Empty;
-    QString m_text;
-    qint64 m_int = 0; // an integer, or the ten-thousandths of money
-    double m_double = 0.0;
+    union {
+        qint64 m_int = 0; // an integer, or the ten-thousandths of money
+        double m_double;
+        TextData *m_text; // owned with the other copies, Text only
+    };
 };

@@ -107,7 +107,7 @@ void DataSetModel::reload()
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -117,14 +117,14 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_rowCount)
         return QVariant();
     const TField *field = m_fields[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return m_rows[index.row()].display.value(index.column());
+        return displayText(index.row(), index.column());
     case Qt::EditRole:
-        return m_rows[index.row()].edit.value(index.column());
+        return editText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return field->isNumeric() && field->fieldKind() != TFieldKind::Lookup
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -152,7 +152,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     TField *field = m_fields[index.column()];
     const QString text = value.toString();
-    if (m_dataSet.State() == TDataSetState::Browse && text == m_rows.value(index.row()).edit.value(index.column()))
+    if (m_dataSet.State() == TDataSetState::Browse && text == editText(index.row(), index.column()))
         return true; // nothing typed: the row is not put into editing
     if (!text.trimmed().isEmpty() && !inPickList(index.column(), text)) {
         ShowWarning(QStringLiteral("«%1» no es un valor admitido para \"%2\". Elija uno de la lista: %3.")
@@ -235,82 +235,54 @@ QString DataSetModel::displayOf(int column) const
     return field->displayText();
 }
 
-DataSetModel::RowTexts DataSetModel::currentTexts() const
+QString DataSetModel::editOf(int column) const
 {
-    RowTexts texts;
-    for (int c = 0; c < m_fields.size(); ++c) {
-        texts.display << displayOf(c);
-        const TField *field = m_fields[c];
-        texts.edit << (field->fieldKind() == TFieldKind::Lookup ? field->displayText() : field->editText());
-    }
-    return texts;
+    const TField *field = m_fields[column];
+    return field->fieldKind() == TFieldKind::Lookup ? field->displayText() : field->editText();
 }
 
-QList<DataSetModel::RowTexts> DataSetModel::walkRows()
+QString DataSetModel::displayText(int row, int column) const
 {
-    QList<RowTexts> rows;
-    m_walking = true;
-    const int here = m_dataSet.RecNo();
-    const TBookmark mark = m_dataSet.GetBookmark();
-    const bool eof = m_dataSet.Eof(), bof = m_dataSet.Bof();
-    m_dataSet.DisableControls();
+    QString text;
     try {
-        for (int r = 1; r <= m_dataSet.RecordCount(); ++r) {
-            m_dataSet.setRecNo(r);
-            rows << currentTexts();
-        }
-        if (m_dataSet.BookmarkValid(mark))
-            m_dataSet.GotoBookmark(mark);
-        else
-            m_dataSet.setRecNo(here);
-        if (eof && here == m_dataSet.RecordCount())
-            m_dataSet.Last();
-        else if (bof && here == 1)
-            m_dataSet.First();
+        m_dataSet.ReadRowAt(row, [&] { text = displayOf(column); });
     } catch (const std::exception &) {
     }
-    m_dataSet.EnableControls();
-    m_walking = false;
-    return rows;
+    return text;
+}
+
+QString DataSetModel::editText(int row, int column) const
+{
+    QString text;
+    try {
+        m_dataSet.ReadRowAt(row, [&] { text = editOf(column); });
+    } catch (const std::exception &) {
+    }
+    return text;
 }
 
 void DataSetModel::rebuild()
 {
-    if (m_walking)
-        return;
     beginResetModel();
-    m_rows.clear();
-    if (m_dataSet.Active() && !m_dataSet.IsEmpty()) {
-        if (m_dataSet.State() == TDataSetState::Browse) {
-            m_rows = walkRows();
-        } else {
-            // Editing: only the current row can be read.
-            for (int r = 0; r < m_dataSet.RecordCount(); ++r)
-                m_rows << RowTexts{QStringList(m_columns.size(), QString()), QStringList(m_columns.size(), QString())};
-            m_rows[currentRow()] = currentTexts();
-        }
-    }
+    m_rowCount = m_dataSet.Active() ? m_dataSet.RecordCount() : 0;
     endResetModel();
     emit currentRowChanged(currentRow());
 }
 
 void DataSetModel::sync()
 {
-    if (m_walking)
-        return;
     const TDataSetState state = m_dataSet.State();
     const int count = m_dataSet.Active() ? m_dataSet.RecordCount() : 0;
     const int cur = currentRow();
     if (state == TDataSetState::Edit || state == TDataSetState::Insert) {
-        if (count == m_rows.size() + 1 && cur >= 0) {
+        if (count == m_rowCount + 1 && cur >= 0) {
             beginInsertRows(QModelIndex(), cur, cur);
-            m_rows.insert(cur, currentTexts());
+            m_rowCount = count;
             endInsertRows();
             emit currentRowChanged(cur);
             return;
         }
-        if (count == m_rows.size() && cur >= 0) {
-            m_rows[cur] = currentTexts();
+        if (count == m_rowCount && cur >= 0) {
             emit dataChanged(index(cur, 0), index(cur, columnCount() - 1));
             return;
         }
@@ -328,18 +300,16 @@ void DataSetModel::dataSetChanged(TDataSet *dataSet)
 
 // The names a lookup column shows come from another data set, which may open
 // or change after this one (a plan's data sets open one after another): the
-// texts are read again without resetting the grid, so an open editor stays.
+// cells are announced as changed without resetting the grid, so an open
+// editor stays.
 void DataSetModel::lookupChanged()
 {
-    if (m_walking || m_readingLookup || !m_dataSet.Active() || m_dataSet.IsEmpty()
-        || m_dataSet.State() != TDataSetState::Browse)
+    if (m_readingLookup || m_rowCount == 0 || m_dataSet.State() != TDataSetState::Browse)
         return;
-    QList<RowTexts> rows = walkRows();
-    if (rows.size() != m_rows.size()) {
+    if (m_rowCount != (m_dataSet.Active() ? m_dataSet.RecordCount() : 0)) {
         rebuild();
         return;
     }
-    m_rows = std::move(rows);
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
@@ -348,17 +318,16 @@ void DataSetModel::recordChanged(TDataSet *dataSet, TField *)
     if (dataSet != &m_dataSet)
         return;
     const int cur = currentRow();
-    if (m_walking || cur < 0 || cur >= m_rows.size() || m_dataSet.RecordCount() != m_rows.size()) {
+    if (cur < 0 || cur >= m_rowCount || m_dataSet.RecordCount() != m_rowCount) {
         sync();
         return;
     }
-    m_rows[cur] = currentTexts();
     emit dataChanged(index(cur, 0), index(cur, columnCount() - 1));
 }
 
 void DataSetModel::scrolled(TDataSet *dataSet)
 {
-    if (!m_walking && dataSet == &m_dataSet)
+    if (dataSet == &m_dataSet)
         emit currentRowChanged(currentRow());
 }
 

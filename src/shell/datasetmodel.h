@@ -1,17 +1,18 @@
 #pragma once
 // DataSetModel: one data set shown in a grid.
 //
-// The model keeps the display and edit texts of every row of the data set
-// (the data set only exposes its current row). The texts are read again by
-// walking the rows, with the data set's controls disabled and its current row
-// put back, whenever the rows may have changed while the data set is browsed;
-// while a row is edited or inserted only that row is read again. The grid's
-// current row and the data set's current row are kept in step: the model
-// signals currentRowChanged when the data set moves, and setCurrentRow moves
-// the data set when the grid does.
+// The model keeps only the number of rows; a cell's display and edit texts
+// are read from the data set when the view asks for them, from the row at
+// that position without moving the data set (TDataSet::ReadRowAt), so that
+// opening a plan with many rows formats only the rows shown. The row count
+// is taken again whenever the rows may have changed; while a row is edited
+// or inserted only that row is announced again. The grid's current row and
+// the data set's current row are kept in step: the model signals
+// currentRowChanged when the data set moves, and setCurrentRow moves the data
+// set when the grid does.
 //
 // Lookup columns show names read from another data set; when that data set
-// opens or changes, the texts are read again.
+// opens or changes, every cell is announced as changed.
 //
 // Writing a cell starts editing the row (Edit) and sets the field from the
 // text (numbers as numberinput.h reads them). A value outside the column's
@@ -100,12 +101,12 @@ signals:
     void columnVisibilityChanged(int column, bool visible);
 
 private:
-    struct RowTexts {
-        QStringList display, edit;
-    };
-    RowTexts currentTexts() const;
+    // The texts of a cell of the row at position row, read without moving
+    // the data set; empty when the row is gone.
+    QString displayText(int row, int column) const;
+    QString editText(int row, int column) const;
     QString displayOf(int column) const;
-    QList<RowTexts> walkRows();
+    QString editOf(int column) const;
     bool inPickList(int column, const QString &text) const;
     void sync();
     void rebuild();
@@ -114,8 +115,7 @@ private:
     TDataSet &m_dataSet;
     QList<GridColumn> m_columns;
     QList<TField *> m_fields;
-    QList<RowTexts> m_rows;
+    int m_rowCount = 0;
     QList<TDataSet *> m_lookups;   // data sets the lookup columns read
-    bool m_walking = false;
     mutable bool m_readingLookup = false;
 };

@@ -94,8 +94,27 @@ void checkTableValues(SqliteDatabase &db, const QString &table)
     }
     if (columns.isEmpty())
         return;
-    // One pass over the table: for every column, how many values are no
-    // number, and how many integer columns hold a fraction.
+    // First one pass that stops at the first wrong value, if any: a sound
+    // plan costs no more than reading each value once.
+    QStringList wrong;
+    for (const Column &column : std::as_const(columns)) {
+        const QString c = quoted(column.name);
+        // Without affinity (unary +) values compare by storage class,
+        // NULL < numbers < text < blob: only a text or a blob is >= ''.
+        wrong << QStringLiteral("+%1 >= ''").arg(c);
+        if (column.kind == ColumnKind::Integer)
+            wrong << QStringLiteral("typeof(%1) = 'real'").arg(c);
+    }
+    {
+        SqliteStatement any(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + quoted(table)
+                                    + QStringLiteral(" WHERE ") + wrong.join(QStringLiteral(" OR "))
+                                    + QStringLiteral(")"));
+        any.bind({});
+        if (!any.step() || any.column(0).toLongLong() == 0)
+            return;
+    }
+    // Then, to name the first column at fault: for every column, how many
+    // values are no number, and how many integer columns hold a fraction.
     QStringList counts;
     for (const Column &column : std::as_const(columns)) {
         const QString c = quoted(column.name);
@@ -139,18 +158,21 @@ void checkSchema(SqliteDatabase &db)
     }
 }
 
-void checkStoredValues(SqliteDatabase &db)
+void checkStoredValues(SqliteDatabase &db, const std::function<void()> &betweenTables)
 {
     for (const SchemaEntry &entry : schemaEntries(db)) {
-        if (entry.type == QLatin1String("table") && !internalName(entry.name) && !virtualTable(entry))
+        if (entry.type == QLatin1String("table") && !internalName(entry.name) && !virtualTable(entry)) {
             checkTableValues(db, entry.name);
+            if (betweenTables)
+                betweenTables();
+        }
     }
 }
 
-void checkPlan(SqliteDatabase &db)
+void checkPlan(SqliteDatabase &db, const std::function<void()> &betweenTables)
 {
     checkSchema(db);
-    checkStoredValues(db);
+    checkStoredValues(db, betweenTables);
 }
 
 } // namespace PlanCheck

@@ -15,6 +15,8 @@
 
 #include "errors.h"
 
+#include <functional>
+
 class SqliteDatabase;
 
 class EInvalidPlan : public EDatabaseError {
@@ -25,10 +27,12 @@ public:
 namespace PlanCheck {
 
 // Both checks below. Throws EInvalidPlan, or EDatabaseError when the
-// database cannot be read at all.
-void checkPlan(SqliteDatabase &db);
+// database cannot be read at all. betweenTables, when given, is called after
+// the values of each table are checked (the window lets its paint and timer
+// messages run there, so that a large plan does not freeze it).
+void checkPlan(SqliteDatabase &db, const std::function<void()> &betweenTables = {});
 
 void checkSchema(SqliteDatabase &db);
-void checkStoredValues(SqliteDatabase &db);
+void checkStoredValues(SqliteDatabase &db, const std::function<void()> &betweenTables = {});
 
 } // namespace PlanCheck

@@ -299,7 +299,7 @@ const SqliteResult *SqliteDatabase::cachedResult(const QString &key) const
 
 void SqliteDatabase::storeResult(const QString &key, const SqliteResult &result)
 {
-    if (d->resultCacheEnabled)
+    if (d->resultCacheEnabled && result.values.size() <= kMaxCachedValues)
         d->results.insert(key, result);
 }
 

@@ -71,7 +71,11 @@ public:
     // kept under its statement text and parameters and handed out again to
     // the next identical query; any write on the connection empties it. The
     // financial tables turn it on for one generation, during which many
-    // tables ask the same questions of a plan that does not change.
+    // tables ask the same questions of a plan that does not change. A result
+    // of more than kMaxCachedValues values is not kept: such reads (every
+    // sales row of the plan) are made once per generation, and keeping them
+    // would only hold their memory to its end.
+    static constexpr qsizetype kMaxCachedValues = 1 << 16;
     void setResultCacheEnabled(bool enabled);
     bool resultCacheEnabled() const;
     const SqliteResult *cachedResult(const QString &key) const;

@@ -405,8 +405,12 @@ bool TDataSet::rowLess(const Row &a, const Row &b) const
 
 void TDataSet::sortRows()
 {
-    std::sort(m_rows.begin(), m_rows.end(),
-              [this](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) { return rowLess(*a, *b); });
+    const auto less = [this](const std::unique_ptr<Row> &a, const std::unique_ptr<Row> &b) {
+        return rowLess(*a, *b);
+    };
+    // Rows mostly come stored in their order already: one pass tells.
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+        std::sort(m_rows.begin(), m_rows.end(), less);
 }
 
 // Moves one row of m_rows (whose values changed) to its place in row order.
@@ -768,6 +772,20 @@ void TDataSet::GotoBookmark(const TBookmark &bookmark)
 }
 
 // --- views ---
+
+void TDataSet::ReadRowAt(int index, const std::function<void()> &read) const
+{
+    // No catching up with a master here: a reader (a grid painting) sees the
+    // rows it was last told of, and nothing is notified while it reads.
+    if (!Active() || index < 0 || index >= int(m_view.size()))
+        return;
+    if (index == m_cur && (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)) {
+        read(); // the unposted values
+        return;
+    }
+    ReadRow row(m_readOverride, &m_view[size_t(index)]->values);
+    read();
+}
 
 void TDataSet::DisableControls() { ++m_disableCount; }
 

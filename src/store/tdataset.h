@@ -155,6 +155,14 @@ public:
     // The resultField of the first row whose keyField equals key, without
     // moving; an invalid QVariant when there is none.
     QVariant Lookup(QStringView keyField, const QVariant &key, QStringView resultField) const;
+    // Calls read while the fields show the row at view position index
+    // (0-based) instead of the current row, without moving: nothing is
+    // notified and details do not follow. The current row shows what the
+    // fields show anyway (its unposted values while edited). A detail whose
+    // master moved while controls were disabled reads the rows it showed
+    // before, as it does not catch up here. Does nothing when inactive or
+    // index is out of range.
+    void ReadRowAt(int index, const std::function<void()> &read) const;
 
     TBookmark GetBookmark() const;     // null bookmark when empty
     void GotoBookmark(const TBookmark &bookmark); // throws EDatabaseError when not valid

@@ -503,7 +503,10 @@ bool Tdtm::Connect(const QString &dbPath)
     try {
         adocMain.open(dbPath);
         // Nothing of the file is read or written before it passes the checks.
-        PlanCheck::checkPlan(adocMain);
+        PlanCheck::checkPlan(adocMain, [] {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
 
         // The file version.
         tblVersion.Open();

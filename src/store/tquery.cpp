@@ -80,9 +80,11 @@ void TQuery::open()
 
 void TQuery::close()
 {
-    m_names.clear();
-    m_declTypes.clear();
-    m_values.clear();
+    // Released, not cleared: a result shared with the connection's cache
+    // would otherwise leave an empty copy of its full capacity behind.
+    m_names = {};
+    m_declTypes = {};
+    m_values = {};
     m_rowCount = 0;
     m_active = false;
     m_cur = 0;

@@ -12,6 +12,8 @@ private slots:
     void failedAdditionThrows();
     void text_data();
     void text();
+    void copiesAndMoves_data();
+    void copiesAndMoves();
 };
 
 void TestCellValue::addition_data()
@@ -93,6 +95,48 @@ void TestCellValue::text()
 
     QCOMPARE(value.isNumeric(), numeric);
     QCOMPARE(value.toString(), text);
+}
+
+// Copies, moves and assignments between values of every kind keep each
+// value whole, also when a text is shared by several copies and one of them
+// is given another value.
+void TestCellValue::copiesAndMoves_data()
+{
+    QTest::addColumn<TCellValue>("first");
+    QTest::addColumn<TCellValue>("second");
+
+    QTest::newRow("text over text") << TCellValue(QStringLiteral("Año 1")) << TCellValue(QStringLiteral("Total"));
+    QTest::newRow("number over text") << TCellValue(QStringLiteral("Año 1")) << TCellValue(money("-12.5"));
+    QTest::newRow("text over number") << TCellValue(7) << TCellValue(QStringLiteral("Ventas"));
+    QTest::newRow("empty over text") << TCellValue(QStringLiteral("Año 1")) << TCellValue();
+    QTest::newRow("double over integer") << TCellValue(-42) << TCellValue(0.1);
+}
+
+void TestCellValue::copiesAndMoves()
+{
+    QFETCH(TCellValue, first);
+    QFETCH(TCellValue, second);
+    const QString firstText = first.toString(), secondText = second.toString();
+    const TCellValue::Kind firstKind = first.kind(), secondKind = second.kind();
+
+    TCellValue copy(first);
+    TCellValue other = copy;
+    other = second; // the copy sharing first's text keeps it
+    QCOMPARE(copy.toString(), firstText);
+    QCOMPARE(other.toString(), secondText);
+    QCOMPARE(other.kind(), secondKind);
+    QVERIFY(copy == first);
+
+    TCellValue moved(std::move(copy));
+    QCOMPARE(moved.toString(), firstText);
+    QCOMPARE(moved.kind(), firstKind);
+    moved = std::move(other);
+    QCOMPARE(moved.toString(), secondText);
+    QCOMPARE(first.toString(), firstText); // the original is untouched throughout
+
+    TCellValue &self = moved;
+    moved = self;
+    QCOMPARE(moved.toString(), secondText);
 }
 
 QTEST_GUILESS_MAIN(TestCellValue)

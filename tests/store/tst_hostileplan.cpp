@@ -72,6 +72,12 @@ void TestHostilePlan::valuesRefused_data()
     QTest::newRow("fraction in units")
         << "INSERT INTO Venta (IdProducto, \"Año\", Mes1) VALUES (1, 1, 2.5)"
         << "Archivo no válido: valor no entero en Venta.Mes1";
+    QTest::newRow("empty text in units")
+        << "INSERT INTO Venta (IdProducto, \"Año\", Mes1) VALUES (1, 1, '')"
+        << "Archivo no válido: valor no numérico en Venta.Mes1";
+    QTest::newRow("bytes in units after a fraction elsewhere")
+        << "INSERT INTO Venta (IdProducto, \"Año\", Mes1, Mes2) VALUES (1, 1, x'00', 2.5)"
+        << "Archivo no válido: valor no numérico en Venta.Mes1";
     QTest::newRow("fraction of a ten-thousandth")
         << "INSERT INTO Producto (Nombre, Orden, Valor) VALUES ('Mesa', 1, 0.5)"
         << "Archivo no válido: valor no entero en Producto.Valor";
@@ -102,6 +108,7 @@ void TestHostilePlan::ordinaryPlanPasses()
     const qint64 producto = plan.producto(QStringLiteral("Mesa"), 1);
     plan.precio(producto, Money::fromUnits(10), Money::fromUnits(20));
     plan.exec(QStringLiteral("INSERT INTO Gasto (Nombre, Importe, IVA) VALUES ('Luz', '1200000', NULL)"));
+    plan.exec(QStringLiteral("INSERT INTO Gasto (Nombre, Importe, IVA) VALUES ('Abono', -350000, 10.5)"));
     plan.exec(QStringLiteral("CREATE UNIQUE INDEX ixNombre ON Zona (Nombre, Orden)"));
     PlanCheck::checkPlan(plan.db());
 }

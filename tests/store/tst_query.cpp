@@ -190,6 +190,41 @@ private slots:
         }
     }
 
+    // Within a generation the cache answers a repeated query as it first
+    // did (another connection's change is not seen), unless the result was
+    // too large to keep: that one is read anew each time.
+    void resultCacheKeepsOnlySmallResults_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("small") << 3 << true;
+        QTest::newRow("at the limit") << int(SqliteDatabase::kMaxCachedValues) << true;
+        QTest::newRow("over the limit") << int(SqliteDatabase::kMaxCachedValues) + 1 << false;
+    }
+    void resultCacheKeepsOnlySmallResults()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, kept);
+        m_db.exec(QStringLiteral("CREATE TABLE Muchos (Valor INTEGER)"));
+        m_db.execParams(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                       "INSERT INTO Muchos SELECT i FROM n"),
+                        {rows});
+        const SqliteResultCacheScope cache(m_db);
+        TQuery q(&m_db);
+        q.setSQL(QStringLiteral("SELECT Valor FROM Muchos ORDER BY Valor"));
+        q.open();
+        QCOMPARE(q.recordCount(), rows);
+        q.close();
+        {
+            SqliteDatabase other;
+            other.open(m_dir.filePath(QStringLiteral("q.db")));
+            other.exec(QStringLiteral("UPDATE Muchos SET Valor = -Valor WHERE Valor = 1"));
+        }
+        q.open();
+        QCOMPARE(q.recordCount(), rows);
+        QCOMPARE(q.asInteger(0), kept ? 1 : -1);
+    }
+
     void errors()
     {
         TQuery q(&m_db);
