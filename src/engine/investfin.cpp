@@ -1,9 +1,10 @@
 #include "investfin.h"
 
 #include "enginecommon.h"
+#include "tablecatalogue.h"
 
 #include "errors.h"
-#include "utils.h"
+#include "plancalendar.h"
 
 #include <cmath>
 
@@ -156,10 +157,7 @@ QString TSubInversiones::DepreciationText(double percentage)
 
 TInversiones::TInversiones(SqliteDatabase *db) : TResultTable(db)
 {
-    Id = 9;
-    Title = QStringLiteral("Inversiones en Inmovilizado");
-    SumBlocks = true;
-    IsChart = false;
+    CatalogueEntryAt(17).ApplyTo(*this);
 }
 
 void TInversiones::Generate()
@@ -332,13 +330,11 @@ TSubNeceFinan &TSubFuenFinan::Needs() const
 
 TFinanciacion::TFinanciacion(SqliteDatabase *db) : TResultTable(db)
 {
-    Id = 13;
-    Title = QStringLiteral("Necesidades y Fuentes de Financiación");
+    CatalogueEntryAt(21).ApplyTo(*this);
 }
 
 void TFinanciacion::Generate()
 {
-    Title = QStringLiteral("Necesidades y Fuentes de Financiación");
     ClearBlocks();
     AddBlock(std::make_unique<TSubNeceFinan>(Connection()));
     AddBlock(std::make_unique<TSubFuenFinan>(Connection()));

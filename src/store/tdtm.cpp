@@ -3,10 +3,12 @@
 #include "messages.h"
 #include "numberformat.h"
 #include "plancheck.h"
-#include "utils.h"
+#include "programinfo.h"
+#include "textfunctions.h"
 
 #include <QCoreApplication>
 
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -93,55 +95,41 @@ void installNumberFormatter()
     });
 }
 
+// The places of the data sets in the connection's order, in list order.
+#define TDTM_PLACE_OF_DATA_SET(member, table, place) place,
+constexpr int kDataSetPlaces[] = {TDTM_DATA_SETS(TDTM_PLACE_OF_DATA_SET)};
+#undef TDTM_PLACE_OF_DATA_SET
+constexpr int kDataSetCount = int(std::size(kDataSetPlaces));
+
+// Every place from 0 to the count less one is taken exactly once.
+constexpr bool placesAreAnOrder()
+{
+    for (int place = 0; place < kDataSetCount; ++place) {
+        int taken = 0;
+        for (int p : kDataSetPlaces)
+            taken += p == place ? 1 : 0;
+        if (taken != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(placesAreAnOrder(), "TDTM_DATA_SETS: each place in the connection's order once");
+
 } // namespace
 
 Tdtm::Tdtm()
 {
     installNumberFormatter();
 
-    struct Setup {
-        TDataSet &dataSet;
-        const char *name;
-        QString table;
-    };
-    // In the connection's order: the version first, then the order in which
-    // the connect sequence opens the others. The investment types are opened
-    // with the investments, whose type names they supply.
-    const Setup setups[] = {
-        {tblVersion, "tblVersion", QStringLiteral("Versión")},
-        {tblEmpresa, "tblEmpresa", QStringLiteral("Empresa")},
-        {tblCapitulo, "tblCapitulo", QStringLiteral("Capítulo")},
-        {tblTableType, "tblTableType", QStringLiteral("TableType")},
-        {tblChartType, "tblChartType", QStringLiteral("ChartType")},
-        {tblFont, "tblFont", QStringLiteral("Font")},
-        {tblProducto, "tblProducto", QStringLiteral("Producto")},
-        {tblSegmento, "tblSegmento", QStringLiteral("Segmento")},
-        {tblZona, "tblZona", QStringLiteral("Zona")},
-        {tblCanal, "tblCanal", QStringLiteral("Canal")},
-        {tblPrecio, "tblPrecio", QStringLiteral("Precio")},
-        {tblCoste, "tblCoste", QStringLiteral("Coste")},
-        {tblEvolucionPrecio, "tblEvolucionPrecio", QStringLiteral("EvoluciónPrecio")},
-        {tblVenta, "tblVenta", QStringLiteral("Venta")},
-        {tblEvolucionVenta, "tblEvolucionVenta", QStringLiteral("EvoluciónVenta")},
-        {tblGrupoGasto, "tblGrupoGasto", QStringLiteral("GrupoGasto")},
-        {tblGasto, "tblGasto", QStringLiteral("Gasto")},
-        {tblPeriodicidad, "tblPeriodicidad", QStringLiteral("Periodicidad")},
-        {tblEvolucionGasto, "tblEvolucionGasto", QStringLiteral("EvoluciónGasto")},
-        {tblFinanciacion, "tblFinanciacion", QStringLiteral("Financiación")},
-        {tblTipoFinanciacion, "tblTipoFinanciacion", QStringLiteral("TipoFinanciación")},
-        {tblInversion, "tblInversion", QStringLiteral("Inversión")},
-        {tblTipoInversion, "tblTipoInversion", QStringLiteral("TipoInversión")},
-        {tblDepartamento, "tblDepartamento", QStringLiteral("Departamento")},
-        {tblPosicion, "tblPosicion", QStringLiteral("Posición")},
-        {tblPersonal, "tblPersonal", QStringLiteral("Personal")},
-        {tblEvolPersonal, "tblEvolPersonal", QStringLiteral("EvoluciónPersonal")},
-    };
-    for (const Setup &s : setups) {
-        s.dataSet.setName(QString::fromLatin1(s.name));
-        s.dataSet.setTableName(s.table);
-        s.dataSet.setConnection(&adocMain);
-        m_dataSets.push_back(&s.dataSet);
-    }
+    // Each data set at its place in the connection's order.
+    m_dataSets.assign(kDataSetCount, nullptr);
+#define TDTM_SET_UP_DATA_SET(member, table, place)                                                 \
+    member.setName(QStringLiteral(#member));                                                       \
+    member.setTableName(QStringLiteral(table));                                                    \
+    member.setConnection(&adocMain);                                                               \
+    m_dataSets.at(place) = &member;
+    TDTM_DATA_SETS(TDTM_SET_UP_DATA_SET)
+#undef TDTM_SET_UP_DATA_SET
     defineLinks();
     defineFields();
 }

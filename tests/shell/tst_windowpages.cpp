@@ -8,11 +8,11 @@
 #include "contexthelp.h"
 #include "dataentrypages.h"
 #include "pendingpage.h"
+#include "programinfo.h"
 #include "tablerender.h"
 #include "tfrmtablas.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 
 #include <QApplication>
 #include <QLabel>
