@@ -194,6 +194,18 @@ void Tdtm::defineLinks()
 
 void Tdtm::defineFields()
 {
+    defineCompanyFields();
+    defineListFields();
+    defineSalesFields();
+    defineGrowthFields();
+    defineExpenseAndFinanceFields();
+    defineStaffFields();
+    defineDocumentFields();
+}
+
+// The version row and the company row.
+void Tdtm::defineCompanyFields()
+{
     addFields(tblVersion, {
         Def(QStringLiteral("Archivo"), Text, 10),
         Def(QStringLiteral("Programa"), Text, 10),
@@ -230,7 +242,11 @@ void Tdtm::defineFields()
         Def(QStringLiteral("LogotipoExt"), Text, 5),
         Def(QStringLiteral("VentasPor"), Text, 1),
     });
+}
 
+// The products, segments, zones and channels.
+void Tdtm::defineListFields()
+{
     // The four basic lists share their layout; Valor and VarAnual belong to
     // segments and products, IdCapítulo to segments, products and channels,
     // and only the segment list shows its positions.
@@ -262,7 +278,11 @@ void Tdtm::defineFields()
             orden.hidden();
         addFields(l.dataSet, {orden});
     }
+}
 
+// Prices, their costs and growth, and the sales.
+void Tdtm::defineSalesFields()
+{
     addFields(tblPrecio, {
         Def(QStringLiteral("IdPrecio"), AutoInc).hidden(),
         Def(QStringLiteral("IdProducto"), Integer).hidden(),
@@ -320,7 +340,11 @@ void Tdtm::defineFields()
             .lookup(QStringLiteral("IdSegmento"), tblSegmento, QStringLiteral("IdSegmento"), QStringLiteral("Nombre")),
         Def(QStringLiteral("Año"), Integer),
     });
+}
 
+// The growth rows of years 2 to 5.
+void Tdtm::defineGrowthFields()
+{
     // Growth rows of years 2..5 under their master row.
     struct Growth {
         TDataSet &dataSet;
@@ -338,7 +362,11 @@ void Tdtm::defineFields()
             Def(QStringLiteral("Año"), SmallInt).required(),
             Def(QStringLiteral("Porcentaje"), Double).percent().required(),
         });
+}
 
+// Expenses, their groups and periods, financing and investments.
+void Tdtm::defineExpenseAndFinanceFields()
+{
     for (TDataSet *names : {&tblGrupoGasto, &tblTipoFinanciacion, &tblDepartamento})
         addFields(*names, {
             Def(QStringLiteral("Id") + names->tableName(), AutoInc).hidden(),
@@ -402,7 +430,11 @@ void Tdtm::defineFields()
             .lookup(QStringLiteral("IdTipoInversión"), tblTipoInversion, QStringLiteral("IdTipoInversión"),
                     QStringLiteral("Nombre")),
     });
+}
 
+// Positions and staff.
+void Tdtm::defineStaffFields()
+{
     addFields(tblPosicion, {
         Def(QStringLiteral("IdPosición"), Integer).hidden(),
         Def(QStringLiteral("IdDepartamento"), Integer).hidden(),
@@ -418,7 +450,11 @@ void Tdtm::defineFields()
             .lookup(QStringLiteral("IdPosición"), tblPosicion, QStringLiteral("IdPosición"), QStringLiteral("Nombre")),
     });
     addMonthFields(tblPersonal, SmallInt);
+}
 
+// Chapters, table and chart styles and fonts.
+void Tdtm::defineDocumentFields()
+{
     addFields(tblCapitulo, {
         Def(QStringLiteral("IdCapítulo"), AutoInc).hidden(),
         Def(QStringLiteral("Capítulo"), SmallInt),

@@ -151,6 +151,13 @@ public:
 
 private:
     void defineFields();
+    void defineCompanyFields();
+    void defineListFields();
+    void defineSalesFields();
+    void defineGrowthFields();
+    void defineExpenseAndFinanceFields();
+    void defineStaffFields();
+    void defineDocumentFields();
     void defineLinks();
     void closeAll();
 
