@@ -62,6 +62,25 @@ constexpr int CashFlowPos = 14;
 constexpr int IncomePos = 15;
 constexpr int BalancePos = 16;
 
+// Compares the id, title (unless withTitle is false) and flags of table with
+// the current row of catalogue_data.
+void compareWithCatalogueRow(const TResultTable &table, bool withTitle = true)
+{
+    QFETCH(int, id);
+    QFETCH(QString, title);
+    QFETCH(QString, flags);
+    QFETCH(int, chartKind);
+    QFETCH(int, multiBar);
+    QCOMPARE(int(table.Id), id);
+    if (withTitle)
+        QCOMPARE(table.Title, title);
+    QCOMPARE(table.SumBlocks, flags.contains(QLatin1Char('S')));
+    QCOMPARE(table.IsTable, flags.contains(QLatin1Char('T')));
+    QCOMPARE(table.IsChart, flags.contains(QLatin1Char('C')));
+    QCOMPARE(int(table.ChartKind), chartKind);
+    QCOMPARE(int(table.ChartMultiBar), multiBar);
+}
+
 } // namespace
 
 class TestTablasMgr : public QObject {
@@ -177,10 +196,6 @@ void TestTablasMgr::catalogue()
 {
     QFETCH(int, pos);
     QFETCH(int, id);
-    QFETCH(QString, title);
-    QFETCH(QString, flags);
-    QFETCH(int, chartKind);
-    QFETCH(int, multiBar);
 
     TTablasMgr mgr;
     mgr.SetGenerated(true);
@@ -190,13 +205,9 @@ void TestTablasMgr::catalogue()
 
     const TResultTable *table = mgr.Table(pos);
     QVERIFY(table);
-    QCOMPARE(int(table->Id), id);
-    QCOMPARE(table->Title, title);
-    QCOMPARE(table->SumBlocks, flags.contains(QLatin1Char('S')));
-    QCOMPARE(table->IsTable, flags.contains(QLatin1Char('T')));
-    QCOMPARE(table->IsChart, flags.contains(QLatin1Char('C')));
-    QCOMPARE(int(table->ChartKind), chartKind);
-    QCOMPARE(int(table->ChartMultiBar), multiBar);
+    compareWithCatalogueRow(*table);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(table->BlockCount(), 0);
     QCOMPARE(table->Mgr, &mgr);
     QCOMPARE(mgr.FindTable(id), table);
@@ -206,11 +217,6 @@ void TestTablasMgr::catalogue()
 void TestTablasMgr::entryHoldsThroughGeneration()
 {
     QFETCH(int, pos);
-    QFETCH(int, id);
-    QFETCH(QString, title);
-    QFETCH(QString, flags);
-    QFETCH(int, chartKind);
-    QFETCH(int, multiBar);
 
     TTablasMgr mgr;
     mgr.BuildCatalogue(m_db);
@@ -218,13 +224,7 @@ void TestTablasMgr::entryHoldsThroughGeneration()
     QVERIFY(mgr.GenerationErrors().isEmpty());
     const TResultTable *table = mgr.Table(pos);
     QVERIFY(table);
-    QCOMPARE(int(table->Id), id);
-    QCOMPARE(table->Title, title);
-    QCOMPARE(table->SumBlocks, flags.contains(QLatin1Char('S')));
-    QCOMPARE(table->IsTable, flags.contains(QLatin1Char('T')));
-    QCOMPARE(table->IsChart, flags.contains(QLatin1Char('C')));
-    QCOMPARE(int(table->ChartKind), chartKind);
-    QCOMPARE(int(table->ChartMultiBar), multiBar);
+    compareWithCatalogueRow(*table);
 }
 
 // A table made by its factory outside any manager already carries the id,
@@ -234,26 +234,14 @@ void TestTablasMgr::entryHoldsThroughGeneration()
 void TestTablasMgr::tableMadeAloneCarriesItsEntry()
 {
     QFETCH(int, pos);
-    QFETCH(int, id);
-    QFETCH(QString, title);
-    QFETCH(QString, flags);
-    QFETCH(int, chartKind);
-    QFETCH(int, multiBar);
 
     const TCatalogueEntry entry = CatalogueEntryAt(pos);
     const TTableFactory factory = StandardTableFactories().at(pos);
     QVERIFY(factory);
     const std::unique_ptr<TResultTable> table = factory(&m_db, entry, TTableInputs());
     QVERIFY(table);
-    QCOMPARE(int(table->Id), id);
     QCOMPARE(table->Title, entry.Title);
-    if (pos >= 10)
-        QCOMPARE(table->Title, title);
-    QCOMPARE(table->SumBlocks, flags.contains(QLatin1Char('S')));
-    QCOMPARE(table->IsTable, flags.contains(QLatin1Char('T')));
-    QCOMPARE(table->IsChart, flags.contains(QLatin1Char('C')));
-    QCOMPARE(int(table->ChartKind), chartKind);
-    QCOMPARE(int(table->ChartMultiBar), multiBar);
+    compareWithCatalogueRow(*table, pos >= 10);
 }
 
 void TestTablasMgr::yearLabels_data()
