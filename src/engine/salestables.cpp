@@ -42,15 +42,6 @@ bool isDimension(const QString &name)
     return name == u"Canal" || name == u"Segmento" || name == u"Zona";
 }
 
-TCellType headerCell(const QString &text, quint8 align)
-{
-    TCellType cell;
-    cell.Value = text;
-    cell.Align = align;
-    cell.Color = clTotal;
-    return cell;
-}
-
 // The product ids with sales, in display order.
 QList<qint64> productsWithSales(TQuery &query)
 {
@@ -74,7 +65,7 @@ void writeHeadings(TResultTable &table, const QString &first, const QStringList 
         table.Totals[0].Value = QStringLiteral("Totales");
     auto put = [&table](int col, const QString &text, quint8 align) {
         if (col < table.Header.size())
-            table.Header[col] = headerCell(text, align);
+            table.Header[col] = HeaderCell(text, align);
     };
     put(0, first, alNumber);
     for (int i = 0; i < labels.size(); ++i)
