@@ -3,11 +3,12 @@
 #include "errors.h"
 #include "planarchive.h"
 #include "plancheck.h"
+#include "programinfo.h"
 #include "sqlitedb.h"
 #include "tablesdump.h"
+#include "textfunctions.h"
 #include "tquery.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 #include "workingfolder.h"
 
 #include <QDate>

@@ -16,9 +16,9 @@
 #include "archivepassword.h"
 #include "chartcommand.h"
 #include "dumpcommand.h"
-#include "reportcommand.h"
 #include "errors.h"
-#include "utils.h"
+#include "programinfo.h"
+#include "reportcommand.h"
 #include "terminationsignals.h"
 #include "workingfolder.h"
 

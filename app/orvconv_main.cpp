@@ -14,9 +14,9 @@
 #include "errors.h"
 #include "messages.h"
 #include "planconverter.h"
+#include "programinfo.h"
 #include "qtmessageboxes.h"
 #include "statusreport.h"
-#include "utils.h"
 #include "workingfolder.h"
 
 #include <QApplication>

@@ -5,7 +5,8 @@
 #include "balance.h"
 #include "ctaresult.h"
 #include "errors.h"
-#include "utils.h"
+#include "plancalendar.h"
+#include "tablecatalogue.h"
 
 #include <array>
 #include <cmath>
@@ -103,17 +104,13 @@ void TSubMasasPat::Generate()
 
 namespace {
 
-// The settings both structure charts share: stacked bars of one-row blocks.
-void setUpStructureChart(TResultTable &table, int id, const QString &title)
+// The settings both structure charts share: their catalogue entry (stacked
+// bars of one-row blocks), a header and a total row.
+void setUpStructureChart(TResultTable &table, int pos)
 {
-    table.Id = id;
-    table.Title = title;
-    table.SumBlocks = true;
+    CatalogueEntryAt(pos).ApplyTo(table);
     table.HeaderRowPos = posTop;
     table.TotalRowPos = posBottom;
-    table.IsTable = false;
-    table.ChartKind = 0;
-    table.ChartMultiBar = 2;
 }
 
 // Appends one series (a one-row block) to a structure chart.
@@ -128,7 +125,7 @@ void addSeries(TResultTable &table, SqliteDatabase *db, const QString &name, con
 
 TMasasPatAct::TMasasPatAct(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    setUpStructureChart(*this, 10, QStringLiteral("Activo"));
+    setUpStructureChart(*this, 18);
 }
 
 void TMasasPatAct::Generate()
@@ -159,7 +156,7 @@ void TMasasPatAct::Generate()
 
 TMasasPatPas::TMasasPatPas(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    setUpStructureChart(*this, 11, QStringLiteral("Pasivo"));
+    setUpStructureChart(*this, 19);
 }
 
 void TMasasPatPas::Generate()
@@ -212,13 +209,9 @@ void TSubEvolMB::Generate()
 
 TEvolMB::TEvolMB(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 12;
-    Title = QStringLiteral("Beneficio");
-    SumBlocks = true;
+    CatalogueEntryAt(20).ApplyTo(*this);
     HeaderRowPos = posTop;
     TotalRowPos = posBottom;
-    IsTable = false;
-    ChartKind = 1;
 }
 
 void TEvolMB::Generate()
@@ -303,19 +296,15 @@ void TSubValoracion::ReadRecord()
 TValoracion::TValoracion(SqliteDatabase *db, TCurrentSegmentValue currentSegment)
     : TResultTable(db), CurrentSegment(std::move(currentSegment))
 {
-    Id = 14;
-    Title = QStringLiteral("Valoración del Mercado");
-    SumBlocks = true;
+    CatalogueEntryAt(22).ApplyTo(*this);
     HeaderRowPos = posTop;
     TotalRowPos = posBottom;
 }
 
 void TValoracion::Generate()
 {
-    Title = QStringLiteral("Valoración del Mercado");
     HeaderRowPos = posTop;
     TotalRowPos = posBottom;
-    SumBlocks = true;
     clearBlocksAndRows(*this);
     AddBlock(std::make_unique<TSubValoracion>(Connection(), CurrentSegment));
     TResultTable::Generate();
@@ -504,18 +493,12 @@ void TSubRatios::ReadRecord()
 
 TRatios::TRatios(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 15;
-    Title = QStringLiteral("Análisis de Ratios");
-    IsChart = false;
-    SumBlocks = false;
+    CatalogueEntryAt(23).ApplyTo(*this);
     HeaderRowPos = posTop;
 }
 
 void TRatios::Generate()
 {
-    Title = QStringLiteral("Análisis de Ratios");
-    IsChart = false;
-    SumBlocks = false;
     TotalRowPos = posNone;
     clearBlocksAndRows(*this);
     AddBlock(std::make_unique<TSubRatios>(Connection()));

@@ -2,7 +2,8 @@
 
 #include "ctaresult.h"
 #include "errors.h"
-#include "utils.h"
+#include "loan.h"
+#include "tablecatalogue.h"
 
 using namespace ResultRules;
 
@@ -321,10 +322,7 @@ void TSubBAcreCorto::Finish()
 
 TBalance::TBalance(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 8;
-    Title = QStringLiteral("Balance de Situación");
-    IsChart = false;
-    SumBlocks = false;
+    CatalogueEntryAt(16).ApplyTo(*this);
 }
 
 void TBalance::Generate()

@@ -1,10 +1,12 @@
 #include "cashflow.h"
 
 #include "enginecommon.h"
+#include "tablecatalogue.h"
 
+#include "loan.h"
+#include "plancalendar.h"
 #include "salestables.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 
 #include <cmath>
 
@@ -662,11 +664,8 @@ void TSubCFPagos::Finish()
 
 TCashFlow::TCashFlow(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 5;
-    Title = QStringLiteral("Previsiones de Tesorería - Primer Año");
-    SumBlocks = false;
+    CatalogueEntryAt(13).ApplyTo(*this);
     TotalRowPos = posNone;
-    ChartKind = 1;
 }
 
 void TCashFlow::Generate()

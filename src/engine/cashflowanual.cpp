@@ -1,8 +1,9 @@
 #include "cashflowanual.h"
 
 #include "enginecommon.h"
+#include "tablecatalogue.h"
 
-#include "utils.h"
+#include "plancalendar.h"
 
 #include <QMap>
 
@@ -312,11 +313,8 @@ void TSubCFAcumuladoAnual::Generate()
 
 TCashFlowAnual::TCashFlowAnual(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 6;
-    Title = QStringLiteral("Previsiones de Tesorería anuales");
-    SumBlocks = false;
+    CatalogueEntryAt(14).ApplyTo(*this);
     TotalRowPos = posNone;
-    ChartKind = 1;
 }
 
 void TCashFlowAnual::Generate()

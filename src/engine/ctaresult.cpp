@@ -1,8 +1,9 @@
 #include "ctaresult.h"
 
 #include "errors.h"
+#include "plancalendar.h"
+#include "tablecatalogue.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 
 namespace {
 
@@ -214,9 +215,7 @@ void TSubCtaResult::Generate()
 
 TCtaResult::TCtaResult(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 7;
-    Title = QStringLiteral("Cuenta de Resultados");
-    IsChart = false;
+    CatalogueEntryAt(15).ApplyTo(*this);
 }
 
 void TCtaResult::Generate()

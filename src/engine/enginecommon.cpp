@@ -23,6 +23,15 @@ void SetYearWidths(TMyTable &block, int captionWidth)
     block.ColWidths[YearCount + 1] = 0;
 }
 
+TCellType HeaderCell(const QString &text, quint8 align)
+{
+    TCellType cell;
+    cell.Value = text;
+    cell.Align = align;
+    cell.Color = clTotal;
+    return cell;
+}
+
 void CaptionTotalRow(TMyTable &block, const QString &caption)
 {
     block.ColTotals[0].Value = caption;

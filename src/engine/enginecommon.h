@@ -1,14 +1,14 @@
 #pragma once
 // Small helpers the engine's tables share: the number of plan years, the
-// calendar start of the plan, the width of year blocks, the caption of a
-// block's total row and a guard closing a query.
+// calendar start of the plan, the width of year blocks, header cells, the
+// caption of a block's total row and a guard closing a query.
 
+#include "tmytable.h"
 #include "tquery.h"
 
 #include <QString>
 
 class SqliteDatabase;
-class TMyTable;
 
 // The plan years every yearly table shows, 1..YearCount.
 inline constexpr int YearCount = 5;
@@ -29,6 +29,10 @@ struct TPlanStart {
 // A block of the five plan years: caption column captionWidth wide, the year
 // columns YearWidth; the total column is kept but given no width.
 void SetYearWidths(TMyTable &block, int captionWidth);
+
+// A cell of a table's header row: the text with the given alignment on the
+// totals' colour.
+TCellType HeaderCell(const QString &text, quint8 align);
 
 // The caption of a block's total row, left-aligned.
 void CaptionTotalRow(TMyTable &block, const QString &caption);

@@ -1,9 +1,10 @@
 #include "investfin.h"
 
 #include "enginecommon.h"
+#include "tablecatalogue.h"
 
 #include "errors.h"
-#include "utils.h"
+#include "plancalendar.h"
 
 #include <cmath>
 
@@ -69,15 +70,6 @@ Money moneyOf(const TCellType &cell)
 void addAmount(TCellType &cell, Money amount)
 {
     setAmount(cell, moneyOf(cell) + amount);
-}
-
-TCellType headerCell(const QString &text, quint8 align)
-{
-    TCellType cell;
-    cell.Value = text;
-    cell.Align = align;
-    cell.Color = clTotal;
-    return cell;
 }
 
 // The financing blocks: five year columns, a caption column on the left, a
@@ -156,10 +148,7 @@ QString TSubInversiones::DepreciationText(double percentage)
 
 TInversiones::TInversiones(SqliteDatabase *db) : TResultTable(db)
 {
-    Id = 9;
-    Title = QStringLiteral("Inversiones en Inmovilizado");
-    SumBlocks = true;
-    IsChart = false;
+    CatalogueEntryAt(17).ApplyTo(*this);
 }
 
 void TInversiones::Generate()
@@ -172,10 +161,10 @@ void TInversiones::Generate()
     TotalRowPos = posBottom;
     if (Header.size() < 4 || Totals.size() < 4)
         return;
-    Header[0] = headerCell(QStringLiteral("Concepto"), alText);
-    Header[1] = headerCell(QStringLiteral("Importe"), alHeading);
-    Header[2] = headerCell(QStringLiteral("Amortización"), alHeading);
-    Header[3] = headerCell(QStringLiteral("Año adquisición"), alHeading);
+    Header[0] = HeaderCell(QStringLiteral("Concepto"), alText);
+    Header[1] = HeaderCell(QStringLiteral("Importe"), alHeading);
+    Header[2] = HeaderCell(QStringLiteral("Amortización"), alHeading);
+    Header[3] = HeaderCell(QStringLiteral("Año adquisición"), alHeading);
 
     Totals[0].Value = QStringLiteral("Total");
     for (int c = 2; c <= 3; ++c) {
@@ -332,13 +321,11 @@ TSubNeceFinan &TSubFuenFinan::Needs() const
 
 TFinanciacion::TFinanciacion(SqliteDatabase *db) : TResultTable(db)
 {
-    Id = 13;
-    Title = QStringLiteral("Necesidades y Fuentes de Financiación");
+    CatalogueEntryAt(21).ApplyTo(*this);
 }
 
 void TFinanciacion::Generate()
 {
-    Title = QStringLiteral("Necesidades y Fuentes de Financiación");
     ClearBlocks();
     AddBlock(std::make_unique<TSubNeceFinan>(Connection()));
     AddBlock(std::make_unique<TSubFuenFinan>(Connection()));
@@ -349,10 +336,10 @@ void TFinanciacion::Generate()
     if (Header.size() < YearCount + 2)
         return;
     const TPlanStart start = TPlanStart::Read(Connection());
-    Header[0] = headerCell(QStringLiteral("Año"), alNumber);
+    Header[0] = HeaderCell(QStringLiteral("Año"), alNumber);
     for (int y = 1; y <= YearCount; ++y)
-        Header[y] = headerCell(YearLabel(y, start.Month, start.Year), alHeading);
-    Header[YearCount + 1] = headerCell(QStringLiteral("Total"), alNumber);
+        Header[y] = HeaderCell(YearLabel(y, start.Month, start.Year), alHeading);
+    Header[YearCount + 1] = HeaderCell(QStringLiteral("Total"), alNumber);
 }
 
 TSubNeceFinan *TFinanciacion::Needs() const

@@ -1,8 +1,9 @@
 #include "salestables.h"
 
+#include "enginecommon.h"
+#include "plancalendar.h"
+#include "tablecatalogue.h"
 #include "tcomprasventas.h"
-#include "ttablasmgr.h"
-#include "utils.h"
 
 #include <QVariant>
 
@@ -41,42 +42,6 @@ bool isDimension(const QString &name)
     return name == u"Canal" || name == u"Segmento" || name == u"Zona";
 }
 
-// The calendar start of the plan, read when a table is generated so that the
-// headings follow the plan's current Empresa row.
-struct PlanStart {
-    int month = 1;
-    int year = 0;
-};
-
-PlanStart readPlanStart(SqliteDatabase *db)
-{
-    TQuery q(db);
-    q.setSQL(QStringLiteral("SELECT Mes, Año FROM Empresa ORDER BY IdEmpresa"));
-    q.open();
-    PlanStart start;
-    if (!q.eof()) {
-        start.month = int(q.asInteger(u"Mes"));
-        start.year = int(q.asInteger(u"Año"));
-    }
-    return start;
-}
-
-const TTablasMgr &managerOf(const TResultTable *table)
-{
-    if (!table || !table->Mgr)
-        throw EOrvalia(QStringLiteral("La tabla de ventas no pertenece a ningún catálogo"));
-    return *table->Mgr;
-}
-
-TCellType headerCell(const QString &text, quint8 align)
-{
-    TCellType cell;
-    cell.Value = text;
-    cell.Align = align;
-    cell.Color = clTotal;
-    return cell;
-}
-
 // The product ids with sales, in display order.
 QList<qint64> productsWithSales(TQuery &query)
 {
@@ -100,7 +65,7 @@ void writeHeadings(TResultTable &table, const QString &first, const QStringList 
         table.Totals[0].Value = QStringLiteral("Totales");
     auto put = [&table](int col, const QString &text, quint8 align) {
         if (col < table.Header.size())
-            table.Header[col] = headerCell(text, align);
+            table.Header[col] = HeaderCell(text, align);
     };
     put(0, first, alNumber);
     for (int i = 0; i < labels.size(); ++i)
@@ -109,11 +74,11 @@ void writeHeadings(TResultTable &table, const QString &first, const QStringList 
         put(int(labels.size()) + 1, last, alNumber);
 }
 
-QStringList monthLabels(const PlanStart &start)
+QStringList monthLabels(const TPlanStart &start)
 {
     QStringList labels;
     for (int i = 1; i <= 12; ++i)
-        labels << MonthLabelOf(i, start.month);
+        labels << MonthLabelOf(i, start.Month);
     return labels;
 }
 
@@ -171,7 +136,7 @@ const TProducto *TSubVentasBase::ReadCaption()
         caption.Value = Query.asString(column);
 
     const qint64 member = HasBreakdown() ? Query.asInteger(u"IdMiembro") : 0;
-    return managerOf(Owner).Engine().FindRecord(Query.asInteger(u"IdProducto"), member);
+    return TDerivedTable::InputsOf(this).engine().FindRecord(Query.asInteger(u"IdProducto"), member);
 }
 
 void TSubVentasBase::Finish()
@@ -273,8 +238,8 @@ void TSubTotalVentas::Generate()
     // 1.
     RowTitles[0].Value = QStringLiteral("Ventas");
     // 2. The year-1 money table was generated before this one.
-    const TResultTable *source = managerOf(Owner).Table(1);
-    if (source && source->Totals.size() > 1) {
+    const TResultTable *source = &TDerivedTable::InputsOf(this).yearOneSales();
+    if (source->Totals.size() > 1) {
         for (int i = 0; i < 12 && i + 1 < source->Totals.size(); ++i) {
             Cells[i][0].Value = source->Totals[i + 1].Value;
             Cells[i][0].setFormat(source->Totals[i + 1].Format);
@@ -286,10 +251,10 @@ void TSubTotalVentas::Generate()
 
 // TInfVentas
 
-TInfVentas::TInfVentas(SqliteDatabase *db, bool inUnits, int planYear)
-    : TResultTable(db), InUnits(inUnits), PlanYear(planYear)
+TInfVentas::TInfVentas(SqliteDatabase *db, const TTableInputs &inputs, bool inUnits, int planYear)
+    : TDerivedTable(db, inputs), InUnits(inUnits), PlanYear(planYear)
 {
-    SumBlocks = true;
+    CatalogueEntryAt(MonthlySalesPosition(inUnits, planYear)).ApplyTo(*this);
 }
 
 void TInfVentas::Generate()
@@ -308,15 +273,16 @@ void TInfVentas::Generate()
     if (Blocks.empty())
         return;
     // 4, 5. The same month labels for every plan year.
-    writeHeadings(*this, QStringLiteral("Mes"), monthLabels(readPlanStart(Connection())),
+    writeHeadings(*this, QStringLiteral("Mes"), monthLabels(TPlanStart::Read(Connection())),
                   QStringLiteral("Total"));
 }
 
 // TVentasAnual
 
-TVentasAnual::TVentasAnual(SqliteDatabase *db, bool inUnits) : TResultTable(db), InUnits(inUnits)
+TVentasAnual::TVentasAnual(SqliteDatabase *db, const TTableInputs &inputs, bool inUnits)
+    : TDerivedTable(db, inputs), InUnits(inUnits)
 {
-    SumBlocks = true;
+    CatalogueEntryAt(inUnits ? 10 : 11).ApplyTo(*this);
 }
 
 void TVentasAnual::Generate()
@@ -335,24 +301,20 @@ void TVentasAnual::Generate()
     if (Blocks.empty())
         return;
     // 4, 5.
-    const PlanStart start = readPlanStart(Connection());
+    const TPlanStart start = TPlanStart::Read(Connection());
     QStringList labels;
     for (int y = 1; y <= TProducto::YearCount; ++y)
-        labels << YearLabel(y, start.month, start.year);
+        labels << YearLabel(y, start.Month, start.Year);
     writeHeadings(*this, QStringLiteral("Año"), labels, QString());
 }
 
 // TTotalVentas
 
-TTotalVentas::TTotalVentas(SqliteDatabase *db) : TResultTable(db)
+TTotalVentas::TTotalVentas(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable(db, inputs)
 {
-    Id = 4;
-    Title = QStringLiteral("Ventas totales");
-    SumBlocks = true;
+    CatalogueEntryAt(12).ApplyTo(*this);
     TotalRowPos = posBottom;
     HeaderRowPos = posTop;
-    IsTable = false;
-    ChartKind = 1;
 }
 
 void TTotalVentas::Generate()
@@ -362,15 +324,14 @@ void TTotalVentas::Generate()
     Totals.clear();
     // A plan without sales leaves the year-1 table without blocks; this one
     // then stays empty as well instead of charting a row of blanks.
-    const TResultTable *source = managerOf(this).Table(1);
-    if (!source || source->BlockCount() == 0)
+    if (Inputs.yearOneSales().BlockCount() == 0)
         return;
     AddBlock(std::make_unique<TSubTotalVentas>(Connection()));
     TResultTable::Generate();
     if (Blocks.empty())
         return;
     Totals[0].Value = QStringLiteral("Ventas mes");
-    const QStringList labels = monthLabels(readPlanStart(Connection()));
+    const QStringList labels = monthLabels(TPlanStart::Read(Connection()));
     for (int i = 0; i < labels.size() && i + 1 < Header.size(); ++i)
         Header[i + 1].Value = labels[i];
 }

@@ -22,12 +22,12 @@
 // shown with "###,##0". A member whose sales have no engine record (it has no
 // price row) shows zeros.
 //
-// The blocks reach the engine and the earlier tables through their table's
-// Mgr; generating a table that no manager holds throws EOrvalia. Query errors
-// propagate as EDatabaseError.
+// The tables read the engine and the year-1 money table through their typed
+// inputs (tableinputs.h); generating a table made without them throws
+// EOrvalia. Query errors propagate as EDatabaseError.
 
+#include "tableinputs.h"
 #include "tmytable.h"
-#include "tresulttable.h"
 
 #include <QString>
 
@@ -110,9 +110,9 @@ public:
 };
 
 // Monthly sales of one plan year, in units or money.
-class TInfVentas : public TResultTable {
+class TInfVentas : public TDerivedTable {
 public:
-    TInfVentas(SqliteDatabase *db, bool inUnits, int planYear);
+    TInfVentas(SqliteDatabase *db, const TTableInputs &inputs, bool inUnits, int planYear);
 
     // One block per product with sales; the header "Mes", the month labels of
     // the plan's first twelve months and "Total"; the total row "Totales"
@@ -125,9 +125,9 @@ public:
 };
 
 // Yearly sales of the five plan years, in units or money.
-class TVentasAnual : public TResultTable {
+class TVentasAnual : public TDerivedTable {
 public:
-    TVentasAnual(SqliteDatabase *db, bool inUnits);
+    TVentasAnual(SqliteDatabase *db, const TTableInputs &inputs, bool inUnits);
 
     // As TInfVentas, with the header "Año" and the five year labels.
     void Generate() override;
@@ -136,9 +136,9 @@ public:
 };
 
 // Total monthly sales of plan year 1 in money, a chart only.
-class TTotalVentas : public TResultTable {
+class TTotalVentas : public TDerivedTable {
 public:
-    explicit TTotalVentas(SqliteDatabase *db);
+    TTotalVentas(SqliteDatabase *db, const TTableInputs &inputs);
 
     // One TSubTotalVentas block when the year-1 money table has products,
     // with the total row "Ventas mes" and the month labels as header; no block

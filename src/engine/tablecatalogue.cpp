@@ -6,10 +6,10 @@
 #include "cashflowanual.h"
 #include "ctaresult.h"
 #include "investfin.h"
+#include "plancalendar.h"
 #include "salestables.h"
 #include "tableinputs.h"
 #include "tresulttable.h"
-#include "utils.h"
 
 namespace {
 
@@ -55,6 +55,7 @@ QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear)
     for (int year = 1; year <= 5; ++year) {
         list << monthlySales(year, true, startMonth, startYear);
         list << monthlySales(year, false, startMonth, startYear);
+        Q_ASSERT(list.size() == MonthlySalesPosition(false, year) + 1);
     }
     // 10, 11: yearly sales.
     TCatalogueEntry e = entry(2, QStringLiteral("Previsiones de Ventas Anuales (en unidades)"));
@@ -104,9 +105,7 @@ QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear)
     e.IsTable = false;
     e.ChartKind = 1;
     list << e;
-    // 21 to 23: financing, market valuation, ratios. Their Generate sets the
-    // same title and flags again; they are set here as well so that the
-    // status line and the lists show them before the first generation.
+    // 21 to 23: financing, market valuation, ratios.
     list << entry(13, QStringLiteral("Necesidades y Fuentes de Financiación"));
     e = entry(14, QStringLiteral("Valoración del Mercado"));
     e.SumBlocks = true;
@@ -121,28 +120,35 @@ QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear)
     return list;
 }
 
+TCatalogueEntry CatalogueEntryAt(int pos, int startMonth, int startYear)
+{
+    Q_ASSERT(pos >= 0 && pos < CatalogueSize);
+    return CatalogueEntries(startMonth, startYear).at(pos);
+}
+
 QList<TTableFactory> StandardTableFactories()
 {
     // One factory per position, in catalogue order. A table family replaces
     // the empty factories of its positions with one creating its class, for
     // example:
-    //   [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &) {
-    //       return std::make_unique<TInfVentas>(db, e.InUnits, e.PlanYear); }
+    //   [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &in) {
+    //       return std::make_unique<TInfVentas>(db, in, e.InUnits, e.PlanYear); }
     // The manager writes the entry's Id, Title and flags into every table it
-    // creates, so a factory need not repeat them.
+    // creates, so a factory need not repeat them; a table class applies its
+    // own entry when constructed.
     QList<TTableFactory> factories(CatalogueSize);
 
     // Sales tables: positions 0 to 12.
     for (int pos = 0; pos < 10; ++pos)
-        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &) -> std::unique_ptr<TResultTable> {
-            return std::make_unique<TInfVentas>(db, e.InUnits, e.PlanYear);
+        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+            return std::make_unique<TInfVentas>(db, in, e.InUnits, e.PlanYear);
         };
     for (int pos = 10; pos < 12; ++pos)
-        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &) -> std::unique_ptr<TResultTable> {
-            return std::make_unique<TVentasAnual>(db, e.InUnits);
+        factories[pos] = [](SqliteDatabase *db, const TCatalogueEntry &e, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+            return std::make_unique<TVentasAnual>(db, in, e.InUnits);
         };
-    factories[12] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &) -> std::unique_ptr<TResultTable> {
-        return std::make_unique<TTotalVentas>(db);
+    factories[12] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TTotalVentas>(db, in);
     };
 
     // Monthly cash flow: position 13.

@@ -1,6 +1,10 @@
 #pragma once
 // The catalogue of the 24 financial tables: for each position its identifier,
-// title and settings, and the factory that creates its table.
+// title and settings, and the factory that creates its table. The entries
+// are the one place that names a table and sets its flags: a table's
+// constructor applies its own entry (CatalogueEntryAt), and the manager
+// applies each entry again with the plan's start, whose year the monthly
+// sales titles carry.
 //
 // The position in the catalogue is the generation order, which later tables
 // rely on (the cash flows read the sales engine, the income statement reads
@@ -50,6 +54,12 @@ constexpr int CatalogueSize = 24;
 // label of their plan year, from the plan's first month and year
 // (Empresa.Mes, Empresa.Año).
 QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear);
+// The entry of catalogue position pos (0 to CatalogueSize − 1), for a plan
+// starting in startMonth of startYear. Q_ASSERTs that pos is in range.
+TCatalogueEntry CatalogueEntryAt(int pos, int startMonth = 1, int startYear = 0);
+// The position of the monthly sales table of plan year planYear (1 to 5),
+// in units or in money: 0 to 9.
+constexpr int MonthlySalesPosition(bool inUnits, int planYear) { return 2 * (planYear - 1) + (inUnits ? 0 : 1); }
 
 // The factory of each position for the tables the program has; a position
 // without a table class of its own gives a plain TResultTable with no blocks.

@@ -4,6 +4,7 @@
 #include "cashflowanual.h"
 #include "ctaresult.h"
 #include "errors.h"
+#include "salestables.h"
 
 const TComprasVentas &TTableInputs::engine() const
 {
@@ -33,6 +34,13 @@ const TBalance &TTableInputs::balance() const
     return *Balance;
 }
 
+const TResultTable &TTableInputs::yearOneSales() const
+{
+    if (!YearOneSales)
+        throw EOrvalia(QStringLiteral("El catálogo no tiene las ventas mensuales del primer año"));
+    return *YearOneSales;
+}
+
 void TTableInputs::Note(const TResultTable &table)
 {
     if (auto *cashFlow = dynamic_cast<const TCashFlowAnual *>(&table))
@@ -41,6 +49,8 @@ void TTableInputs::Note(const TResultTable &table)
         IncomeStatement = income;
     else if (auto *balance = dynamic_cast<const TBalance *>(&table))
         Balance = balance;
+    else if (auto *sales = dynamic_cast<const TInfVentas *>(&table); sales && !sales->InUnits && sales->PlanYear == 1)
+        YearOneSales = sales;
 }
 
 const TTableInputs &TDerivedTable::InputsOf(const TMyTable *block)

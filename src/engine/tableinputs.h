@@ -20,6 +20,8 @@ struct TTableInputs {
     const TCashFlowAnual *AnnualCashFlow = nullptr;
     const TCtaResult *IncomeStatement = nullptr;
     const TBalance *Balance = nullptr;
+    // The monthly sales of plan year 1 in money (catalogue position 1).
+    const TResultTable *YearOneSales = nullptr;
 
     // The input; EOrvalia naming what is missing when the catalogue the
     // table was created for has none.
@@ -27,13 +29,15 @@ struct TTableInputs {
     const TCashFlowAnual &annualCashFlow() const;
     const TCtaResult &incomeStatement() const;
     const TBalance &balance() const;
+    const TResultTable &yearOneSales() const;
 
     // Notes table when it is one of the tables later ones read.
     void Note(const TResultTable &table);
 };
 
-// A table that reads the engine or other tables of the catalogue: the cash
-// flows, the income statement, the balance sheet and the analysis tables.
+// A table that reads the engine or other tables of the catalogue: the sales
+// tables, the cash flows, the income statement, the balance sheet and the
+// analysis tables.
 class TDerivedTable : public TResultTable {
 public:
     TDerivedTable(SqliteDatabase *db, const TTableInputs &inputs) : TResultTable(db), Inputs(inputs) {}

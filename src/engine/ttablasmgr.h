@@ -57,7 +57,7 @@ public:
     void SetEngineStep(std::function<void()> step);
 
     // The purchases-and-sales engine, owned for the manager's life. The tables
-    // read its records through their Mgr after the engine step of GenerateAll.
+    // read its records through their typed inputs after the engine step of GenerateAll.
     TComprasVentas &Engine() { return m_engine; }
     const TComprasVentas &Engine() const { return m_engine; }
 

@@ -5,7 +5,6 @@
 #include "messages.h"
 #include "numberformat.h"
 #include "tdtm.h"
-#include "utils.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

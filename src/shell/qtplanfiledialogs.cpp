@@ -1,6 +1,6 @@
 #include "qtplanfiledialogs.h"
 
-#include "utils.h"
+#include "programinfo.h"
 #include "workingfolder.h"
 
 #include <QDir>

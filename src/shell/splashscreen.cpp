@@ -1,7 +1,7 @@
 #include "splashscreen.h"
 
 #include "icons.h"
-#include "utils.h"
+#include "programinfo.h"
 
 #include <QLinearGradient>
 #include <QPainter>

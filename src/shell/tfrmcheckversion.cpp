@@ -1,8 +1,8 @@
 #include "tfrmcheckversion.h"
 
 #include "icons.h"
+#include "programinfo.h"
 #include "tconfig.h"
-#include "utils.h"
 #include "versioncheck.h"
 
 #include <QCoreApplication>

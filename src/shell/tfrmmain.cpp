@@ -10,9 +10,12 @@
 #include "helpviewer.h"
 #include "icons.h"
 #include "navigationpanel.h"
-#include "qtplanfiledialogs.h"
 #include "pricesales.h"
+#include "programinfo.h"
+#include "qtplanfiledialogs.h"
 #include "resultpages.h"
+#include "shellopen.h"
+#include "tablegroups.h"
 #include "tconfig.h"
 #include "tconfigformbinder.h"
 #include "tdtm.h"
@@ -22,7 +25,6 @@
 #include "tfrmnavegador.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -53,15 +55,10 @@ const QString TfrmMain::kShowStartupSetting = QStringLiteral("ShowStartupForm");
 
 namespace {
 
-// Entries of the navigation groups and of the menus that repeat them.
+// Entries of the "Datos" navigation group and of the menu that repeats them;
+// the table and chart groups are those of their pages (tablegroups.h).
 const char *const kDatosEntries[] = {"Datos básicos", "Productos", "Ventas",   "Gastos",
                                      "Personal",      "Inversiones", "Financiación"};
-const char *const kTablasEntries[] = {"Informes de ventas",     "Previsiones de tesorería",
-                                      "Cuenta de resultados",   "Balance situación",
-                                      "Inversiones",            "Financiación",
-                                      "Valoración mercado",     "Análisis de Ratios"};
-const char *const kGraficosEntries[] = {"Cashflow", "Balance situación", "Ventas",
-                                        "Beneficio", "Financiación",     "Valoración mercado"};
 
 // Reads the caps lock and num lock lights of the keyboard (Linux LED class
 // devices); false when the system does not tell.
@@ -259,17 +256,16 @@ void TfrmMain::createActions()
         connect(a, &QAction::triggered, this, [this, i] { SelectPage(ContextHelp::Datos, i); });
         m_actDatos.append(a);
     }
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= TableGroups().size(); ++i) {
         QAction *a = makeAction(QStringLiteral("actTablas%1").arg(i),
-                                QString::fromUtf8(kTablasEntries[i - 1]));
+                                TableGroups().at(i - 1).CommandCaption());
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { SelectPage(ContextHelp::Tablas, i); });
         m_actTablas.append(a);
     }
-    for (int i = 1; i <= 6; ++i) {
-        const QString caption = i == 3 ? QStringLiteral("Gráficos de ventas")
-                                       : QString::fromUtf8(kGraficosEntries[i - 1]);
-        QAction *a = makeAction(QStringLiteral("actGraficos%1").arg(i), caption);
+    for (int i = 1; i <= ChartGroups().size(); ++i) {
+        QAction *a = makeAction(QStringLiteral("actGraficos%1").arg(i),
+                                ChartGroups().at(i - 1).CommandCaption());
         a->setCheckable(true);
         connect(a, &QAction::triggered, this,
                 [this, i] { SelectPage(ContextHelp::Graficos, i); });
@@ -621,10 +617,10 @@ void TfrmMain::createNavigation()
     QList<QPair<QString, int>> datos, tablas, graficos;
     for (int i = 0; i < 7; ++i)
         datos.append({QString::fromUtf8(kDatosEntries[i]), i});
-    for (int i = 1; i <= 8; ++i)
-        tablas.append({QString::fromUtf8(kTablasEntries[i - 1]), i});
-    for (int i = 1; i <= 6; ++i)
-        graficos.append({QString::fromUtf8(kGraficosEntries[i - 1]), i});
+    for (int i = 1; i <= TableGroups().size(); ++i)
+        tablas.append({TableGroups().at(i - 1).Caption, i});
+    for (int i = 1; i <= ChartGroups().size(); ++i)
+        graficos.append({ChartGroups().at(i - 1).Caption, i});
     m_nav->addGroup(QStringLiteral("Datos"), datos, OrvIcon(QStringLiteral("x-office-address-book")));
     m_nav->addGroup(QStringLiteral("Tablas"), tablas, OrvIcon(QStringLiteral("x-office-spreadsheet")));
     m_nav->addGroup(QStringLiteral("Gráficos"), graficos,

@@ -3,10 +3,10 @@
 #include "dtmrules.h"
 
 #include "errors.h"
+#include "loan.h"
 #include "messages.h"
 #include "sqlitedb.h"
 #include "tdtm.h"
-#include "utils.h"
 
 #include <QSet>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "numberformat.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -305,4 +306,45 @@ QString FormatNumberMask(qint64 value, const QString &mask, const QLocale &local
 {
     return mask.isEmpty() ? plainText(decimalOf(value), locale)
                           : format(decimalOf(value), mask, locale);
+}
+
+QString FormatMoney(Money amount, const QLocale &locale)
+{
+    // The currency's decimals are those the locale shows for zero.
+    const QString zero = locale.toCurrencyString(0.0);
+    int decimals = 0;
+    const qsizetype point = zero.indexOf(locale.decimalPoint());
+    if (point >= 0)
+        for (qsizetype i = point + locale.decimalPoint().size();
+             i < zero.size() && zero.at(i) == u'0'; ++i)
+            ++decimals;
+    const QString mask = decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, u'0')
+                                      : QStringLiteral("#,##0");
+    const QString digits = FormatNumberMask(amount < Money() ? -amount : amount, mask, locale);
+    const bool negative = amount < Money() && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+
+    // The digits take the place of the "1" in the locale's own pattern,
+    // which carries the symbol, its place and the negative form.
+    const QString pattern = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 0);
+    if (locale.zeroDigit() != QStringLiteral("0") || pattern.count(u'1') != 1)
+        return locale.toCurrencyString(amount.toDouble());
+    QString text = pattern;
+    return text.replace(QStringLiteral("1"), digits);
+}
+
+QString LocalizeNumberFormat(const QString &format, const QLocale &locale)
+{
+    const QString group = locale.groupSeparator();
+    const QString point = locale.decimalPoint();
+    QString out;
+    out.reserve(format.size());
+    for (QChar c : format) {
+        if (c == u',')
+            out += group;
+        else if (c == u'.')
+            out += point;
+        else
+            out += c;
+    }
+    return out;
 }

@@ -41,3 +41,14 @@ inline QString FormatNumberMask(int value, const QString &mask, const QLocale &l
 {
     return FormatNumberMask(qint64(value), mask, locale);
 }
+
+// The amount in the locale's currency conventions (symbol and its place,
+// negative form, the currency's decimals, grouping by three), e.g.
+// "1.234,50 €" in Spanish. The amount is rounded half away from zero to the
+// currency's decimals from its exact digits.
+QString FormatMoney(Money amount, const QLocale &locale = QLocale());
+
+// The display mask with every ',' replaced by the locale's group separator
+// and every '.' by its decimal separator (both at once); other characters
+// are kept. "#,##0.00" gives "#.##0,00" in Spanish.
+QString LocalizeNumberFormat(const QString &format, const QLocale &locale = QLocale());

@@ -3,10 +3,12 @@
 #include "messages.h"
 #include "numberformat.h"
 #include "plancheck.h"
-#include "utils.h"
+#include "programinfo.h"
+#include "textfunctions.h"
 
 #include <QCoreApplication>
 
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -93,55 +95,41 @@ void installNumberFormatter()
     });
 }
 
+// The places of the data sets in the connection's order, in list order.
+#define TDTM_PLACE_OF_DATA_SET(member, table, place) place,
+constexpr int kDataSetPlaces[] = {TDTM_DATA_SETS(TDTM_PLACE_OF_DATA_SET)};
+#undef TDTM_PLACE_OF_DATA_SET
+constexpr int kDataSetCount = int(std::size(kDataSetPlaces));
+
+// Every place from 0 to the count less one is taken exactly once.
+constexpr bool placesAreAnOrder()
+{
+    for (int place = 0; place < kDataSetCount; ++place) {
+        int taken = 0;
+        for (int p : kDataSetPlaces)
+            taken += p == place ? 1 : 0;
+        if (taken != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(placesAreAnOrder(), "TDTM_DATA_SETS: each place in the connection's order once");
+
 } // namespace
 
 Tdtm::Tdtm()
 {
     installNumberFormatter();
 
-    struct Setup {
-        TDataSet &dataSet;
-        const char *name;
-        QString table;
-    };
-    // In the connection's order: the version first, then the order in which
-    // the connect sequence opens the others. The investment types are opened
-    // with the investments, whose type names they supply.
-    const Setup setups[] = {
-        {tblVersion, "tblVersion", QStringLiteral("Versión")},
-        {tblEmpresa, "tblEmpresa", QStringLiteral("Empresa")},
-        {tblCapitulo, "tblCapitulo", QStringLiteral("Capítulo")},
-        {tblTableType, "tblTableType", QStringLiteral("TableType")},
-        {tblChartType, "tblChartType", QStringLiteral("ChartType")},
-        {tblFont, "tblFont", QStringLiteral("Font")},
-        {tblProducto, "tblProducto", QStringLiteral("Producto")},
-        {tblSegmento, "tblSegmento", QStringLiteral("Segmento")},
-        {tblZona, "tblZona", QStringLiteral("Zona")},
-        {tblCanal, "tblCanal", QStringLiteral("Canal")},
-        {tblPrecio, "tblPrecio", QStringLiteral("Precio")},
-        {tblCoste, "tblCoste", QStringLiteral("Coste")},
-        {tblEvolucionPrecio, "tblEvolucionPrecio", QStringLiteral("EvoluciónPrecio")},
-        {tblVenta, "tblVenta", QStringLiteral("Venta")},
-        {tblEvolucionVenta, "tblEvolucionVenta", QStringLiteral("EvoluciónVenta")},
-        {tblGrupoGasto, "tblGrupoGasto", QStringLiteral("GrupoGasto")},
-        {tblGasto, "tblGasto", QStringLiteral("Gasto")},
-        {tblPeriodicidad, "tblPeriodicidad", QStringLiteral("Periodicidad")},
-        {tblEvolucionGasto, "tblEvolucionGasto", QStringLiteral("EvoluciónGasto")},
-        {tblFinanciacion, "tblFinanciacion", QStringLiteral("Financiación")},
-        {tblTipoFinanciacion, "tblTipoFinanciacion", QStringLiteral("TipoFinanciación")},
-        {tblInversion, "tblInversion", QStringLiteral("Inversión")},
-        {tblTipoInversion, "tblTipoInversion", QStringLiteral("TipoInversión")},
-        {tblDepartamento, "tblDepartamento", QStringLiteral("Departamento")},
-        {tblPosicion, "tblPosicion", QStringLiteral("Posición")},
-        {tblPersonal, "tblPersonal", QStringLiteral("Personal")},
-        {tblEvolPersonal, "tblEvolPersonal", QStringLiteral("EvoluciónPersonal")},
-    };
-    for (const Setup &s : setups) {
-        s.dataSet.setName(QString::fromLatin1(s.name));
-        s.dataSet.setTableName(s.table);
-        s.dataSet.setConnection(&adocMain);
-        m_dataSets.push_back(&s.dataSet);
-    }
+    // Each data set at its place in the connection's order.
+    m_dataSets.assign(kDataSetCount, nullptr);
+#define TDTM_SET_UP_DATA_SET(member, table, place)                                                 \
+    member.setName(QStringLiteral(#member));                                                       \
+    member.setTableName(QStringLiteral(table));                                                    \
+    member.setConnection(&adocMain);                                                               \
+    m_dataSets.at(place) = &member;
+    TDTM_DATA_SETS(TDTM_SET_UP_DATA_SET)
+#undef TDTM_SET_UP_DATA_SET
     defineLinks();
     defineFields();
 }
@@ -206,6 +194,18 @@ void Tdtm::defineLinks()
 
 void Tdtm::defineFields()
 {
+    defineCompanyFields();
+    defineListFields();
+    defineSalesFields();
+    defineGrowthFields();
+    defineExpenseAndFinanceFields();
+    defineStaffFields();
+    defineDocumentFields();
+}
+
+// The version row and the company row.
+void Tdtm::defineCompanyFields()
+{
     addFields(tblVersion, {
         Def(QStringLiteral("Archivo"), Text, 10),
         Def(QStringLiteral("Programa"), Text, 10),
@@ -242,7 +242,11 @@ void Tdtm::defineFields()
         Def(QStringLiteral("LogotipoExt"), Text, 5),
         Def(QStringLiteral("VentasPor"), Text, 1),
     });
+}
 
+// The products, segments, zones and channels.
+void Tdtm::defineListFields()
+{
     // The four basic lists share their layout; Valor and VarAnual belong to
     // segments and products, IdCapítulo to segments, products and channels,
     // and only the segment list shows its positions.
@@ -274,7 +278,11 @@ void Tdtm::defineFields()
             orden.hidden();
         addFields(l.dataSet, {orden});
     }
+}
 
+// Prices, their costs and growth, and the sales.
+void Tdtm::defineSalesFields()
+{
     addFields(tblPrecio, {
         Def(QStringLiteral("IdPrecio"), AutoInc).hidden(),
         Def(QStringLiteral("IdProducto"), Integer).hidden(),
@@ -332,7 +340,11 @@ void Tdtm::defineFields()
             .lookup(QStringLiteral("IdSegmento"), tblSegmento, QStringLiteral("IdSegmento"), QStringLiteral("Nombre")),
         Def(QStringLiteral("Año"), Integer),
     });
+}
 
+// The growth rows of years 2 to 5.
+void Tdtm::defineGrowthFields()
+{
     // Growth rows of years 2..5 under their master row.
     struct Growth {
         TDataSet &dataSet;
@@ -350,7 +362,11 @@ void Tdtm::defineFields()
             Def(QStringLiteral("Año"), SmallInt).required(),
             Def(QStringLiteral("Porcentaje"), Double).percent().required(),
         });
+}
 
+// Expenses, their groups and periods, financing and investments.
+void Tdtm::defineExpenseAndFinanceFields()
+{
     for (TDataSet *names : {&tblGrupoGasto, &tblTipoFinanciacion, &tblDepartamento})
         addFields(*names, {
             Def(QStringLiteral("Id") + names->tableName(), AutoInc).hidden(),
@@ -414,7 +430,11 @@ void Tdtm::defineFields()
             .lookup(QStringLiteral("IdTipoInversión"), tblTipoInversion, QStringLiteral("IdTipoInversión"),
                     QStringLiteral("Nombre")),
     });
+}
 
+// Positions and staff.
+void Tdtm::defineStaffFields()
+{
     addFields(tblPosicion, {
         Def(QStringLiteral("IdPosición"), Integer).hidden(),
         Def(QStringLiteral("IdDepartamento"), Integer).hidden(),
@@ -430,7 +450,11 @@ void Tdtm::defineFields()
             .lookup(QStringLiteral("IdPosición"), tblPosicion, QStringLiteral("IdPosición"), QStringLiteral("Nombre")),
     });
     addMonthFields(tblPersonal, SmallInt);
+}
 
+// Chapters, table and chart styles and fonts.
+void Tdtm::defineDocumentFields()
+{
     addFields(tblCapitulo, {
         Def(QStringLiteral("IdCapítulo"), AutoInc).hidden(),
         Def(QStringLiteral("Capítulo"), SmallInt),

@@ -25,6 +25,41 @@
 #include <functional>
 #include <vector>
 
+// The plan's data sets, listed once: X(member, plan table, place in the
+// connection's order). The list is in declaration order, so that every
+// master and every data set a lookup reads is created before, and destroyed
+// after, its users; Connect opens them by their place (dataSets()). The
+// investment types are opened with the investments, whose type names they
+// supply.
+#define TDTM_DATA_SETS(X)                                                                          \
+    X(tblVersion, "Versión", 0)                                                                    \
+    X(tblEmpresa, "Empresa", 1)                                                                    \
+    X(tblCapitulo, "Capítulo", 2)                                                                  \
+    X(tblTableType, "TableType", 3)                                                                \
+    X(tblChartType, "ChartType", 4)                                                                \
+    X(tblFont, "Font", 5)                                                                          \
+    X(tblProducto, "Producto", 6)                                                                  \
+    X(tblSegmento, "Segmento", 7)                                                                  \
+    X(tblZona, "Zona", 8)                                                                          \
+    X(tblCanal, "Canal", 9)                                                                        \
+    X(tblGrupoGasto, "GrupoGasto", 15)                                                             \
+    X(tblPeriodicidad, "Periodicidad", 17)                                                         \
+    X(tblTipoFinanciacion, "TipoFinanciación", 20)                                                 \
+    X(tblTipoInversion, "TipoInversión", 22)                                                       \
+    X(tblDepartamento, "Departamento", 23)                                                         \
+    X(tblPosicion, "Posición", 24)                                                                 \
+    X(tblPrecio, "Precio", 10)                                                                     \
+    X(tblCoste, "Coste", 11)                                                                       \
+    X(tblEvolucionPrecio, "EvoluciónPrecio", 12)                                                   \
+    X(tblVenta, "Venta", 13)                                                                       \
+    X(tblEvolucionVenta, "EvoluciónVenta", 14)                                                     \
+    X(tblGasto, "Gasto", 16)                                                                       \
+    X(tblEvolucionGasto, "EvoluciónGasto", 18)                                                     \
+    X(tblFinanciacion, "Financiación", 19)                                                         \
+    X(tblInversion, "Inversión", 21)                                                               \
+    X(tblPersonal, "Personal", 25)                                                                 \
+    X(tblEvolPersonal, "EvoluciónPersonal", 26)
+
 class Tdtm { // data module: the open plan's connection and data sets
 public:
     // Configures every data set; opens nothing. The plan-modified flag is 0.
@@ -37,35 +72,11 @@ public:
     // The connection to the working plan database.
     SqliteDatabase adocMain; // the SQLite connection to the open plan database
 
-    // One data set per table. Declared so that every master and every data
-    // set a lookup reads is created before, and destroyed after, its users.
-    TDataSet tblVersion;
-    TDataSet tblEmpresa;
-    TDataSet tblCapitulo;
-    TDataSet tblTableType;
-    TDataSet tblChartType;
-    TDataSet tblFont;
-    TDataSet tblProducto;
-    TDataSet tblSegmento;
-    TDataSet tblZona;
-    TDataSet tblCanal;
-    TDataSet tblGrupoGasto;
-    TDataSet tblPeriodicidad;
-    TDataSet tblTipoFinanciacion;
-    TDataSet tblTipoInversion;
-    TDataSet tblDepartamento;
-    TDataSet tblPosicion;
-    TDataSet tblPrecio;
-    TDataSet tblCoste;
-    TDataSet tblEvolucionPrecio;
-    TDataSet tblVenta;
-    TDataSet tblEvolucionVenta;
-    TDataSet tblGasto;
-    TDataSet tblEvolucionGasto;
-    TDataSet tblFinanciacion;
-    TDataSet tblInversion;
-    TDataSet tblPersonal;
-    TDataSet tblEvolPersonal;
+    // One data set per plan table, tblVersion … tblEvolPersonal (the list
+    // TDTM_DATA_SETS above).
+#define TDTM_DECLARE_DATA_SET(member, table, place) TDataSet member;
+    TDTM_DATA_SETS(TDTM_DECLARE_DATA_SET)
+#undef TDTM_DECLARE_DATA_SET
 
     // Every data set of the connection in the connection's order: tblVersion,
     // then the others in the order Connect opens them. The file manager keeps
@@ -140,6 +151,13 @@ public:
 
 private:
     void defineFields();
+    void defineCompanyFields();
+    void defineListFields();
+    void defineSalesFields();
+    void defineGrowthFields();
+    void defineExpenseAndFinanceFields();
+    void defineStaffFields();
+    void defineDocumentFields();
     void defineLinks();
     void closeAll();
 

@@ -5,12 +5,12 @@
 #include "errors.h"
 #include "messages.h"
 #include "planarchive.h"
-#include "planlock.h"
 #include "plancheck.h"
+#include "planlock.h"
 #include "statusreport.h"
 #include "tconfig.h"
 #include "tdtm.h"
-#include "utils.h"
+#include "textfunctions.h"
 #include "workingfolder.h"
 
 #include <QCoreApplication>

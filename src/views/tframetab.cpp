@@ -1,5 +1,7 @@
 #include "tframetab.h"
 
+#include "tablegroups.h"
+
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -21,6 +23,22 @@ void TFrameTab::SelectGroup(int n)
     if (n == -1)
         n = m_currentGroup != 0 ? m_currentGroup : 1;
     ShowGroup(n);
+}
+
+const TTableGroup *TFrameTab::ShowGroupOf(const QList<TTableGroup> &groups, int n)
+{
+    if (n < 1 || n > groups.size())
+        return nullptr;
+    const TTableGroup &group = groups.at(n - 1);
+    if (n != m_currentGroup) {
+        m_currentGroup = n;
+        ClearTabs();
+        for (const auto &[caption, table] : group.Tabs)
+            AddTab(caption, table);
+        m_currentTable = group.FirstTable;
+        Refresh();
+    }
+    return &group;
 }
 
 void TFrameTab::ClearTabs()

@@ -7,10 +7,12 @@
 // the catalogue position of its table; selecting a tab makes it the
 // CurrentTable and refreshes the page. A group without tabs hides the strip.
 
+#include <QList>
 #include <QWidget>
 
 class QTabBar;
 class QVBoxLayout;
+struct TTableGroup;
 
 class TFrameTab : public QWidget {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     virtual void Refresh() = 0;
 
 protected:
+    // Shows group n (1…) of groups: its tabs, and its first table when the
+    // group was not the one shown; the group, or nullptr when n is outside
+    // the list (nothing changes then).
+    const TTableGroup *ShowGroupOf(const QList<TTableGroup> &groups, int n);
     // Removes every tab (without refreshing).
     void ClearTabs();
     // Appends a tab carrying the catalogue position table.

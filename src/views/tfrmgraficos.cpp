@@ -23,36 +23,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-const QList<TfrmGraficos::TGroup> &TfrmGraficos::Groups()
-{
-    static const QList<TGroup> groups = [] {
-        TGroup sales{QStringLiteral("Ventas"), {}, 0, 46};
-        for (int n = 1; n <= 5; ++n) {
-            const QString year = QStringLiteral(" Año ") + QString::number(n);
-            sales.Tabs.append({QStringLiteral("Unidades") + year, 2 * (n - 1)});
-            sales.Tabs.append({QStringLiteral("Importes") + year, 2 * (n - 1) + 1});
-        }
-        sales.Tabs.append({QStringLiteral("Unidades anual"), 10});
-        sales.Tabs.append({QStringLiteral("Importes anual"), 11});
-        sales.Tabs.append({QStringLiteral("Totales"), 12});
-        return QList<TGroup>{
-            {QStringLiteral("Cashflow"),
-             {{QStringLiteral("Primer año"), 13}, {QStringLiteral("Anual"), 14}},
-             13,
-             9},
-            {QStringLiteral("Balance situación"),
-             {{QStringLiteral("Activo"), 18}, {QStringLiteral("Pasivo"), 19}},
-             18,
-             45},
-            sales,
-            {QStringLiteral("Beneficio"), {}, 20, 47},
-            {QStringLiteral("Financiación"), {}, 21, 48},
-            {QStringLiteral("Valoración mercado"), {}, 22, 49},
-        };
-    }();
-    return groups;
-}
-
 TfrmGraficos::TfrmGraficos(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     : TFrameTab(parent), m_dtm(dtm), m_mgr(mgr), m_view(new TChartView(this))
 {
@@ -160,19 +130,9 @@ TResultTable *TfrmGraficos::CurrentResultTable() const
 
 void TfrmGraficos::ShowGroup(int group)
 {
-    if (group < 1 || group > Groups().size())
-        return;
-    const TGroup &g = Groups().at(group - 1);
-    if (group != m_currentGroup) {
-        m_currentGroup = group;
-        ClearTabs();
-        for (const auto &[caption, table] : g.Tabs)
-            AddTab(caption, table);
-        m_currentTable = g.FirstTable;
-        Refresh();
-    }
-    if (ShowQuickHelp)
-        ShowQuickHelp(g.HelpLine);
+    const TTableGroup *shown = ShowGroupOf(Groups(), group);
+    if (shown && ShowQuickHelp)
+        ShowQuickHelp(shown->HelpLine);
 }
 
 void TfrmGraficos::Refresh()

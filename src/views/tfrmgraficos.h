@@ -15,6 +15,7 @@
 // Changes of the style row mark the plan modified; they never make the
 // tables stale.
 
+#include "tablegroups.h"
 #include "tframetab.h"
 
 #include <QList>
@@ -37,16 +38,10 @@ enum class TBarArrangement;
 class TfrmGraficos : public TFrameTab {
     Q_OBJECT
 public:
-    // One navigation group: its tabs (caption and catalogue position), the
-    // chart shown first and the quick-help line of the main window.
-    struct TGroup {
-        QString Caption;
-        QList<std::pair<QString, int>> Tabs;
-        int FirstTable = 0;
-        int HelpLine = 0;
-    };
-    // The six groups; group n (1..6) is Groups()[n - 1].
-    static const QList<TGroup> &Groups();
+    // The six navigation groups of the page (tablegroups.h); group n is
+    // Groups()[n - 1].
+    using TGroup = TTableGroup;
+    static const QList<TGroup> &Groups() { return ChartGroups(); }
 
     TfrmGraficos(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent = nullptr);
     ~TfrmGraficos() override;

@@ -5,13 +5,13 @@
 #include "resulttablemodel.h"
 #include "resulttableview.h"
 #include "richtextstyles.h"
+#include "shellopen.h"
 #include "statusreport.h"
 #include "tablerender.h"
 #include "tableworkbook.h"
 #include "tdtm.h"
 #include "tfrmconfigtable.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 #include "workbookfiledialog.h"
 
 #include <QAction>
@@ -29,34 +29,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-
-const QList<TfrmTablas::TGroup> &TfrmTablas::Groups()
-{
-    static const QList<TGroup> groups = [] {
-        TGroup sales{QStringLiteral("Informes de ventas"), {}, 0, 8};
-        for (int n = 1; n <= 5; ++n) {
-            const QString year = QStringLiteral(" Año ") + QString::number(n);
-            sales.Tabs.append({QStringLiteral("Unidades") + year, 2 * (n - 1)});
-            sales.Tabs.append({QStringLiteral("Importes") + year, 2 * (n - 1) + 1});
-        }
-        sales.Tabs.append({QStringLiteral("Unidades anual"), 10});
-        sales.Tabs.append({QStringLiteral("Importes anual"), 11});
-        return QList<TGroup>{
-            sales,
-            {QStringLiteral("Previsiones de tesorería"),
-             {{QStringLiteral("Primer año"), 13}, {QStringLiteral("Anual"), 14}},
-             13,
-             42},
-            {QStringLiteral("Cuenta de resultados"), {}, 15, 43},
-            {QStringLiteral("Balance situación"), {}, 16, 44},
-            {QStringLiteral("Inversiones"), {}, 17, 39},
-            {QStringLiteral("Financiación"), {}, 21, 40},
-            {QStringLiteral("Valoración mercado"), {}, 22, 41},
-            {QStringLiteral("Análisis de Ratios"), {}, 23, 50},
-        };
-    }();
-    return groups;
-}
 
 TfrmTablas::TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent)
     : TFrameTab(parent), m_dtm(dtm), m_mgr(mgr), m_ownSheet(std::make_unique<TTextStyleSheet>()),
@@ -147,19 +119,9 @@ TTableStyle TfrmTablas::CurrentStyle() const
 
 void TfrmTablas::ShowGroup(int group)
 {
-    if (group < 1 || group > Groups().size())
-        return;
-    const TGroup &g = Groups().at(group - 1);
-    if (group != m_currentGroup) {
-        m_currentGroup = group;
-        ClearTabs();
-        for (const auto &[caption, table] : g.Tabs)
-            AddTab(caption, table);
-        m_currentTable = g.FirstTable;
-        Refresh();
-    }
-    if (ShowQuickHelp)
-        ShowQuickHelp(g.HelpLine);
+    const TTableGroup *shown = ShowGroupOf(Groups(), group);
+    if (shown && ShowQuickHelp)
+        ShowQuickHelp(shown->HelpLine);
 }
 
 void TfrmTablas::Refresh()

@@ -19,6 +19,7 @@
 // plan modified (styles do not make the tables stale) and show the table
 // again.
 
+#include "tablegroups.h"
 #include "tablestyle.h"
 #include "tframetab.h"
 
@@ -46,16 +47,10 @@ class Tdtm;
 class TfrmTablas : public TFrameTab {
     Q_OBJECT
 public:
-    // One navigation group: its tabs (caption and catalogue position), the
-    // table shown first and the quick-help line of the main window.
-    struct TGroup {
-        QString Caption;
-        QList<std::pair<QString, int>> Tabs;
-        int FirstTable = 0;
-        int HelpLine = 0;
-    };
-    // The eight groups; group n (1..8) is Groups()[n - 1].
-    static const QList<TGroup> &Groups();
+    // The eight navigation groups of the page (tablegroups.h); group n is
+    // Groups()[n - 1].
+    using TGroup = TTableGroup;
+    static const QList<TGroup> &Groups() { return TableGroups(); }
 
     TfrmTablas(Tdtm &dtm, TTablasMgr &mgr, QWidget *parent = nullptr);
     ~TfrmTablas() override;

@@ -1,6 +1,6 @@
 #include "workbookfiledialog.h"
 
-#include "utils.h"
+#include "programinfo.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "tfrmreport.h"
 
 #include "reportexport.h"
+#include "shellopen.h"
 #include "statusreport.h"
-#include "utils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,12 +7,12 @@
 #include "dumpcommand.h"
 #include "errors.h"
 #include "planarchive.h"
+#include "programinfo.h"
 #include "sqlitedb.h"
 #include "tablecatalogue.h"
 #include "testsupport.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 #include "workingfolder.h"
 
 #include <QBuffer>

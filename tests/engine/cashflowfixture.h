@@ -28,39 +28,24 @@ public:
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             empresa.insert(it.key(), it.value());
         plan.empresa(1, 2024, preciosPor, ventasPor, empresa);
-        const char *types[] = {"Financiación terceros", "Aportación de capital", "Subvenciones"};
-        for (int id = 1; id <= 3; ++id)
-            plan.insert(QStringLiteral("TipoFinanciación"),
-                        {{QStringLiteral("IdTipoFinanciación"), id},
-                         {QStringLiteral("Nombre"), QString::fromUtf8(types[id - 1])}});
+        plan.financingTypes();
     }
 
     qint64 grupo(qint64 id, const QString &nombre)
     {
-        return plan.insert(QStringLiteral("GrupoGasto"),
-                           {{QStringLiteral("IdGrupoGasto"), id}, {QStringLiteral("Nombre"), nombre}});
+        return plan.grupoGasto(id, nombre);
     }
 
     qint64 periodicidad(int dias, int meses, int anos)
     {
-        return plan.insert(QStringLiteral("Periodicidad"),
-                           {{QStringLiteral("Nombre"), QStringLiteral("p")},
-                            {QStringLiteral("Dias"), dias},
-                            {QStringLiteral("Meses"), meses},
-                            {QStringLiteral("Años"), anos}});
+        return plan.periodicidad(dias, meses, anos);
     }
 
     // An expense of the group with a periodicity of its own.
     qint64 gasto(qint64 grupo, int dias, int meses, int anos, Money importe, double iva = 0,
                  int plazoPago = 0)
     {
-        return plan.insert(QStringLiteral("Gasto"),
-                           {{QStringLiteral("IdGrupoGasto"), grupo},
-                            {QStringLiteral("IdPeriodicidad"), periodicidad(dias, meses, anos)},
-                            {QStringLiteral("Nombre"), QStringLiteral("gasto")},
-                            {QStringLiteral("Importe"), FixturePlan::money(importe)},
-                            {QStringLiteral("IVA"), iva},
-                            {QStringLiteral("PlazoPago"), plazoPago}});
+        return plan.gasto(grupo, periodicidad(dias, meses, anos), importe, iva, plazoPago);
     }
 
     void evolucionGasto(qint64 idGasto, int año, double porcentaje)
@@ -73,26 +58,12 @@ public:
     qint64 financiacion(int tipo, const QString &concepto, Money importe, int mes, int plazo = 0,
                         double interes = 0, Money cuota = Money())
     {
-        return plan.insert(QStringLiteral("Financiación"),
-                           {{QStringLiteral("IdTipoFinanciación"), tipo},
-                            {QStringLiteral("Concepto"), concepto},
-                            {QStringLiteral("Importe"), FixturePlan::money(importe)},
-                            {QStringLiteral("Mes"), mes},
-                            {QStringLiteral("Plazo"), plazo},
-                            {QStringLiteral("Interés"), interes},
-                            {QStringLiteral("Cuota"), FixturePlan::money(cuota)}});
+        return plan.financiacion(tipo, concepto, importe, mes, plazo, interes, cuota);
     }
 
     qint64 inversion(Money importe, double iva, int mes, int formaPago, double amortizacion = 0)
     {
-        return plan.insert(QStringLiteral("Inversión"),
-                           {{QStringLiteral("IdTipoInversión"), 1},
-                            {QStringLiteral("Concepto"), QStringLiteral("inversión")},
-                            {QStringLiteral("Importe"), FixturePlan::money(importe)},
-                            {QStringLiteral("IVA"), iva},
-                            {QStringLiteral("Mes"), mes},
-                            {QStringLiteral("FormaPago"), formaPago},
-                            {QStringLiteral("Amortización"), amortizacion}});
+        return plan.inversion(1, QStringLiteral("inversión"), importe, iva, mes, formaPago, amortizacion);
     }
 
     qint64 departamento(const QString &nombre)

@@ -26,22 +26,13 @@ public:
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             empresa.insert(it.key(), it.value());
         plan.empresa(1, 2024, QStringLiteral("G"), QStringLiteral("5"), empresa);
-        const char *financing[] = {"Financiación terceros", "Aportación de capital", "Subvenciones"};
-        for (int id = 1; id <= 3; ++id)
-            plan.insert(QStringLiteral("TipoFinanciación"),
-                        {{QStringLiteral("IdTipoFinanciación"), id},
-                         {QStringLiteral("Nombre"), QString::fromUtf8(financing[id - 1])}});
-        const char *investments[] = {"Inmovilizado material", "Inmovilizado inmaterial"};
-        for (int id = 1; id <= 2; ++id)
-            plan.insert(QStringLiteral("TipoInversión"),
-                        {{QStringLiteral("IdTipoInversión"), id},
-                         {QStringLiteral("Nombre"), QString::fromUtf8(investments[id - 1])}});
+        plan.financingTypes();
+        plan.investmentTypes();
     }
 
     qint64 grupo(qint64 id, const QString &nombre)
     {
-        return plan.insert(QStringLiteral("GrupoGasto"),
-                           {{QStringLiteral("IdGrupoGasto"), id}, {QStringLiteral("Nombre"), nombre}});
+        return plan.grupoGasto(id, nombre);
     }
 
     // An expense of the group; periodicity (0, 0, 0) is once, in month 1;
@@ -49,18 +40,7 @@ public:
     qint64 gasto(qint64 grupo, Money importe, int dias = 0, int meses = 0, int anos = 0, double iva = 0,
                  int plazoPago = 0)
     {
-        const qint64 periodicidad = plan.insert(QStringLiteral("Periodicidad"),
-                                                {{QStringLiteral("Nombre"), QStringLiteral("p")},
-                                                 {QStringLiteral("Dias"), dias},
-                                                 {QStringLiteral("Meses"), meses},
-                                                 {QStringLiteral("Años"), anos}});
-        return plan.insert(QStringLiteral("Gasto"),
-                           {{QStringLiteral("IdGrupoGasto"), grupo},
-                            {QStringLiteral("IdPeriodicidad"), periodicidad},
-                            {QStringLiteral("Nombre"), QStringLiteral("gasto")},
-                            {QStringLiteral("Importe"), FixturePlan::money(importe)},
-                            {QStringLiteral("IVA"), iva},
-                            {QStringLiteral("PlazoPago"), plazoPago}});
+        return plan.gasto(grupo, plan.periodicidad(dias, meses, anos), importe, iva, plazoPago);
     }
 
     // Financing of a type (1 loan, 2 contribution, 3 subsidy, above 3 a
@@ -72,27 +52,13 @@ public:
             plan.exec(QStringLiteral("INSERT OR IGNORE INTO TipoFinanciación (IdTipoFinanciación, Nombre) "
                                      "VALUES (?1, ?2)"),
                       {tipo, QStringLiteral("Otra %1").arg(tipo)});
-        return plan.insert(QStringLiteral("Financiación"),
-                           {{QStringLiteral("IdTipoFinanciación"), tipo},
-                            {QStringLiteral("Concepto"), concepto},
-                            {QStringLiteral("Importe"), FixturePlan::money(importe)},
-                            {QStringLiteral("Mes"), mes},
-                            {QStringLiteral("Plazo"), plazo},
-                            {QStringLiteral("Interés"), interes},
-                            {QStringLiteral("Cuota"), FixturePlan::money(cuota)}});
+        return plan.financiacion(tipo, concepto, importe, mes, plazo, interes, cuota);
     }
 
     qint64 inversion(const QString &concepto, Money importe, int mes, int formaPago, int tipo = 1,
                      double iva = 0, double amortizacion = 0)
     {
-        return plan.insert(QStringLiteral("Inversión"),
-                           {{QStringLiteral("IdTipoInversión"), tipo},
-                            {QStringLiteral("Concepto"), concepto},
-                            {QStringLiteral("Importe"), FixturePlan::money(importe)},
-                            {QStringLiteral("IVA"), iva},
-                            {QStringLiteral("Mes"), mes},
-                            {QStringLiteral("FormaPago"), formaPago},
-                            {QStringLiteral("Amortización"), amortizacion}});
+        return plan.inversion(tipo, concepto, importe, iva, mes, formaPago, amortizacion);
     }
 
     // A product without VAT bought at compra and sold at venta, the same

@@ -29,17 +29,6 @@ struct Financing {
     int mes;
 };
 
-// Types 1 to 3 as every plan has them, and extra types as given.
-void addFinancingTypes(FixturePlan &plan, const QStringList &extra = {})
-{
-    QStringList names{QStringLiteral("Financiación terceros"), QStringLiteral("Aportación de capital"),
-                      QStringLiteral("Subvenciones")};
-    names << extra;
-    for (int i = 0; i < names.size(); ++i)
-        plan.insert(QStringLiteral("TipoFinanciación"),
-                    {{QStringLiteral("IdTipoFinanciación"), i + 1}, {QStringLiteral("Nombre"), names[i]}});
-}
-
 void addInvestments(FixturePlan &plan, const QList<Investment> &investments)
 {
     for (const Investment &i : investments)
@@ -376,7 +365,7 @@ void TestInvestFin::financing()
 
     FixturePlan plan;
     plan.empresa(1, 2024);
-    addFinancingTypes(plan, extraTypes);
+    plan.financingTypes(extraTypes);
     addInvestments(plan, investments);
     addFinancing(plan, financing);
 
@@ -389,12 +378,13 @@ void TestInvestFin::financingCells()
 {
     FixturePlan plan;
     plan.empresa(4, 2024);
-    addFinancingTypes(plan);
+    plan.financingTypes();
     addInvestments(plan, {{"Local", "100000", 1, 10, Material}});
     addFinancing(plan, {{1, "60000", 1}});
 
+    // The title and flags are the catalogue's, set when the table is made;
+    // generating keeps them.
     TFinanciacion table(&plan.db());
-    table.Title = QStringLiteral("otro");
     table.Generate();
 
     QCOMPARE(table.Id, quint8(13));

@@ -665,7 +665,7 @@ void TestSalesTables::tableOutsideCatalogue()
     // own cannot reach one and says so instead of showing zeros.
     FixturePlan plan;
     twoProductsByMember(plan, QStringLiteral("Z"));
-    TInfVentas table(&plan.db(), true, 1);
+    TInfVentas table(&plan.db(), TTableInputs(), true, 1);
     QVERIFY_THROWS_EXCEPTION(EOrvalia, table.Generate());
 }
 

@@ -7,6 +7,7 @@
 #include "ctaresult.h"
 #include "fixtureplan.h"
 #include "sqlitedb.h"
+#include "tableinputs.h"
 #include "ttablasmgr.h"
 
 #include <numeric>
@@ -61,6 +62,25 @@ constexpr int CashFlowPos = 14;
 constexpr int IncomePos = 15;
 constexpr int BalancePos = 16;
 
+// Compares the id, title (unless withTitle is false) and flags of table with
+// the current row of catalogue_data.
+void compareWithCatalogueRow(const TResultTable &table, bool withTitle = true)
+{
+    QFETCH(int, id);
+    QFETCH(QString, title);
+    QFETCH(QString, flags);
+    QFETCH(int, chartKind);
+    QFETCH(int, multiBar);
+    QCOMPARE(int(table.Id), id);
+    if (withTitle)
+        QCOMPARE(table.Title, title);
+    QCOMPARE(table.SumBlocks, flags.contains(QLatin1Char('S')));
+    QCOMPARE(table.IsTable, flags.contains(QLatin1Char('T')));
+    QCOMPARE(table.IsChart, flags.contains(QLatin1Char('C')));
+    QCOMPARE(int(table.ChartKind), chartKind);
+    QCOMPARE(int(table.ChartMultiBar), multiBar);
+}
+
 } // namespace
 
 class TestTablasMgr : public QObject {
@@ -71,6 +91,10 @@ private slots:
 
     void catalogue_data();
     void catalogue();
+    void entryHoldsThroughGeneration_data() { catalogue_data(); }
+    void entryHoldsThroughGeneration();
+    void tableMadeAloneCarriesItsEntry_data() { catalogue_data(); }
+    void tableMadeAloneCarriesItsEntry();
     void yearLabels_data();
     void yearLabels();
     void factoriesAndClearing();
@@ -172,10 +196,6 @@ void TestTablasMgr::catalogue()
 {
     QFETCH(int, pos);
     QFETCH(int, id);
-    QFETCH(QString, title);
-    QFETCH(QString, flags);
-    QFETCH(int, chartKind);
-    QFETCH(int, multiBar);
 
     TTablasMgr mgr;
     mgr.SetGenerated(true);
@@ -185,16 +205,43 @@ void TestTablasMgr::catalogue()
 
     const TResultTable *table = mgr.Table(pos);
     QVERIFY(table);
-    QCOMPARE(int(table->Id), id);
-    QCOMPARE(table->Title, title);
-    QCOMPARE(table->SumBlocks, flags.contains(QLatin1Char('S')));
-    QCOMPARE(table->IsTable, flags.contains(QLatin1Char('T')));
-    QCOMPARE(table->IsChart, flags.contains(QLatin1Char('C')));
-    QCOMPARE(int(table->ChartKind), chartKind);
-    QCOMPARE(int(table->ChartMultiBar), multiBar);
+    compareWithCatalogueRow(*table);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(table->BlockCount(), 0);
     QCOMPARE(table->Mgr, &mgr);
     QCOMPARE(mgr.FindTable(id), table);
+}
+
+// Generating a table keeps the title and flags of its catalogue entry.
+void TestTablasMgr::entryHoldsThroughGeneration()
+{
+    QFETCH(int, pos);
+
+    TTablasMgr mgr;
+    mgr.BuildCatalogue(m_db);
+    mgr.GenerateAll();
+    QVERIFY(mgr.GenerationErrors().isEmpty());
+    const TResultTable *table = mgr.Table(pos);
+    QVERIFY(table);
+    compareWithCatalogueRow(*table);
+}
+
+// A table made by its factory outside any manager already carries the id,
+// title and flags of its position: the catalogue is the one place that sets
+// them. The monthly sales titles carry the year of the plan's start, which
+// only the manager knows; made alone they show the catalogue's default start.
+void TestTablasMgr::tableMadeAloneCarriesItsEntry()
+{
+    QFETCH(int, pos);
+
+    const TCatalogueEntry entry = CatalogueEntryAt(pos);
+    const TTableFactory factory = StandardTableFactories().at(pos);
+    QVERIFY(factory);
+    const std::unique_ptr<TResultTable> table = factory(&m_db, entry, TTableInputs());
+    QVERIFY(table);
+    QCOMPARE(table->Title, entry.Title);
+    compareWithCatalogueRow(*table, pos >= 10);
 }
 
 void TestTablasMgr::yearLabels_data()

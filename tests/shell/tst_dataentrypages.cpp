@@ -4,8 +4,9 @@
 #include "../store/dtmrulesplan.h"
 #include "archivepassword.h"
 #include "dataentrypages.h"
+#include "numberformat.h"
 #include "planarchive.h"
-#include "utils.h"
+#include "programinfo.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,9 +1,11 @@
 #include "contexthelp.h"
 #include <QAbstractButton>
 #include "dtmrules.h"
+#include "helpviewer.h"
 #include "messages.h"
 #include "navigationpanel.h"
 #include "pendingpage.h"
+#include "programinfo.h"
 #include "programwindow.h"
 #include "tconfig.h"
 #include "tdtm.h"
@@ -11,8 +13,6 @@
 #include "tfrmfile.h"
 #include "tfrmmain.h"
 #include "ttablasmgr.h"
-#include "helpviewer.h"
-#include "utils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 
 #include "contexthelp.h"
 #include "dataentrypages.h"
-#include "utils.h"
+#include "programinfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #include "qtplanfiledialogs.h"
-#include "utils.h"
+#include "programinfo.h"
 #include "workingfolder.h"
 
 #include <QApplication>

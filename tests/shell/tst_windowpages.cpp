@@ -8,12 +8,12 @@
 #include "contexthelp.h"
 #include "dataentrypages.h"
 #include "pendingpage.h"
+#include "programinfo.h"
 #include "resulttableview.h"
 #include "tablerender.h"
 #include "tfrmtablas.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
-#include "utils.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,10 +5,10 @@
 
 #include "fixtureplan.h"
 #include "messages.h"
+#include "programinfo.h"
 #include "sqlitedb.h"
 #include "tdtm.h"
 #include "testsupport.h"
-#include "utils.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -15,6 +15,10 @@ private slots:
     void integers_data();
     void integers();
     void notFinite();
+    void localizeNumberFormat_data();
+    void localizeNumberFormat();
+    void formatMoney_data();
+    void formatMoney();
 };
 
 namespace {
@@ -147,6 +151,58 @@ void TestNumberFormat::notFinite()
 {
     QCOMPARE(FormatNumberMask(std::numeric_limits<double>::quiet_NaN(), "0.00", Spanish), "NAN");
     QCOMPARE(FormatNumberMask(-std::numeric_limits<double>::infinity(), "0", Spanish), "-INF");
+}
+
+void TestNumberFormat::localizeNumberFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Spanish") << "#,##0.00" << Spanish << "#.##0,00";
+    QTest::newRow("Spanish percent") << "##0.00%" << Spanish << "##0,00%";
+    QTest::newRow("Spanish millions") << "###,###,##0" << Spanish << "###.###.##0";
+    QTest::newRow("C") << "#,##0.00" << QLocale::c() << "#,##0.00";
+    QTest::newRow("no separators") << "0 %" << Spanish << "0 %";
+}
+
+void TestNumberFormat::localizeNumberFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(LocalizeNumberFormat(format, locale), expected);
+}
+
+void TestNumberFormat::formatMoney_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale japan(QLocale::Japanese, QLocale::Japan);
+    // Spanish puts a no-break space before the symbol.
+    const QString euro = QStringLiteral("\u00A0€");
+    QTest::newRow("Spanish") << "1234.5" << Spanish << "1.234,50" + euro;
+    QTest::newRow("Spanish negative") << "-1234.5" << Spanish << "-1.234,50" + euro;
+    QTest::newRow("Spanish millions") << "1234567.125" << Spanish << "1.234.567,13" + euro;
+    QTest::newRow("Spanish small") << "0.004" << Spanish << "0,00" + euro;
+    QTest::newRow("negative rounds to zero") << "-0.004" << Spanish << "0,00" + euro;
+    QTest::newRow("half cent") << "0.005" << Spanish << "0,01" + euro;
+    QTest::newRow("largest amount exact") << "922337203685477.5807" << Spanish
+                                          << "922.337.203.685.477,58" + euro;
+    QTest::newRow("US") << "1234.5" << us << "$1,234.50";
+    QTest::newRow("US negative") << "-1234.5" << us << "($1,234.50)";
+    QTest::newRow("yen, no decimals") << "1234.5" << japan << "￥1,235";
+}
+
+void TestNumberFormat::formatMoney()
+{
+    QFETCH(QString, amount);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatMoney(*Money::parse(amount), locale), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumberFormat)

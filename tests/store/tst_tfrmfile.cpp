@@ -7,13 +7,13 @@
 #include "messages.h"
 #include "planarchive.h"
 #include "planlock.h"
+#include "programinfo.h"
 #include "sqlitedb.h"
 #include "statusreport.h"
 #include "tconfig.h"
 #include "tdtm.h"
 #include "testsupport.h"
 #include "tfrmfile.h"
-#include "utils.h"
 #include "workingfolder.h"
 
 #include <QDateTime>

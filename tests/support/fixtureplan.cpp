@@ -147,3 +147,69 @@ qint64 FixturePlan::evolucionVenta(qint64 idVenta, int año, double porcentaje)
                                                      {QStringLiteral("Año"), año},
                                                      {QStringLiteral("Porcentaje"), porcentaje}});
 }
+
+void FixturePlan::financingTypes(const QStringList &extra)
+{
+    const QStringList names = QStringList{QStringLiteral("Financiación terceros"), QStringLiteral("Aportación de capital"),
+                                          QStringLiteral("Subvenciones")}
+                              + extra;
+    for (int i = 0; i < names.size(); ++i)
+        insert(QStringLiteral("TipoFinanciación"),
+               {{QStringLiteral("IdTipoFinanciación"), i + 1}, {QStringLiteral("Nombre"), names[i]}});
+}
+
+void FixturePlan::investmentTypes()
+{
+    const QString names[] = {QStringLiteral("Inmovilizado material"), QStringLiteral("Inmovilizado inmaterial")};
+    for (int i = 0; i < 2; ++i)
+        insert(QStringLiteral("TipoInversión"),
+               {{QStringLiteral("IdTipoInversión"), i + 1}, {QStringLiteral("Nombre"), names[i]}});
+}
+
+qint64 FixturePlan::grupoGasto(qint64 idGrupoGasto, const QString &nombre)
+{
+    return insert(QStringLiteral("GrupoGasto"),
+                  {{QStringLiteral("IdGrupoGasto"), idGrupoGasto}, {QStringLiteral("Nombre"), nombre}});
+}
+
+qint64 FixturePlan::periodicidad(int dias, int meses, int años)
+{
+    return insert(QStringLiteral("Periodicidad"), {{QStringLiteral("Nombre"), QStringLiteral("p")},
+                                                   {QStringLiteral("Dias"), dias},
+                                                   {QStringLiteral("Meses"), meses},
+                                                   {QStringLiteral("Años"), años}});
+}
+
+qint64 FixturePlan::gasto(qint64 idGrupoGasto, qint64 idPeriodicidad, Money importe, double iva, int plazoPago)
+{
+    return insert(QStringLiteral("Gasto"), {{QStringLiteral("IdGrupoGasto"), idGrupoGasto},
+                                            {QStringLiteral("IdPeriodicidad"), idPeriodicidad},
+                                            {QStringLiteral("Nombre"), QStringLiteral("gasto")},
+                                            {QStringLiteral("Importe"), money(importe)},
+                                            {QStringLiteral("IVA"), iva},
+                                            {QStringLiteral("PlazoPago"), plazoPago}});
+}
+
+qint64 FixturePlan::financiacion(int tipo, const QString &concepto, Money importe, int mes, int plazo,
+                                 double interes, Money cuota)
+{
+    return insert(QStringLiteral("Financiación"), {{QStringLiteral("IdTipoFinanciación"), tipo},
+                                                   {QStringLiteral("Concepto"), concepto},
+                                                   {QStringLiteral("Importe"), money(importe)},
+                                                   {QStringLiteral("Mes"), mes},
+                                                   {QStringLiteral("Plazo"), plazo},
+                                                   {QStringLiteral("Interés"), interes},
+                                                   {QStringLiteral("Cuota"), money(cuota)}});
+}
+
+qint64 FixturePlan::inversion(int tipo, const QString &concepto, Money importe, double iva, int mes,
+                              int formaPago, double amortizacion)
+{
+    return insert(QStringLiteral("Inversión"), {{QStringLiteral("IdTipoInversión"), tipo},
+                                                {QStringLiteral("Concepto"), concepto},
+                                                {QStringLiteral("Importe"), money(importe)},
+                                                {QStringLiteral("IVA"), iva},
+                                                {QStringLiteral("Mes"), mes},
+                                                {QStringLiteral("FormaPago"), formaPago},
+                                                {QStringLiteral("Amortización"), amortizacion}});
+}

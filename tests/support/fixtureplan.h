@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
@@ -69,6 +70,21 @@ public:
     qint64 venta(qint64 idProducto, int año, const QList<int> &months,
                  const Member &member = {});
     qint64 evolucionVenta(qint64 idVenta, int año, double porcentaje);
+
+    // The financing types every plan has, 1 "Financiación terceros", 2
+    // "Aportación de capital" and 3 "Subvenciones", then extra as types 4….
+    void financingTypes(const QStringList &extra = {});
+    // Investment types 1 "Inmovilizado material" and 2 "Inmovilizado
+    // inmaterial".
+    void investmentTypes();
+    qint64 grupoGasto(qint64 idGrupoGasto, const QString &nombre);
+    qint64 periodicidad(int dias, int meses, int años);
+    // An expense named "gasto" of the group, paid plazoPago days later.
+    qint64 gasto(qint64 idGrupoGasto, qint64 idPeriodicidad, Money importe, double iva = 0, int plazoPago = 0);
+    qint64 financiacion(int tipo, const QString &concepto, Money importe, int mes, int plazo = 0,
+                        double interes = 0, Money cuota = Money());
+    qint64 inversion(int tipo, const QString &concepto, Money importe, double iva, int mes, int formaPago,
+                     double amortizacion = 0);
 
 private:
     qint64 listRow(const QString &table, const QString &nombre, int orden);

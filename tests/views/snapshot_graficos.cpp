@@ -4,9 +4,9 @@
 // snapshot_graficos OUTDIR (run with QT_QPA_PLATFORM=offscreen).
 
 #include "chart/tchart.h"
+#include "programinfo.h"
 #include "tfrmconfigchart.h"
 #include "tfrmgraficos.h"
-#include "utils.h"
 #include "viewtesting.h"
 
 #include <QAction>

@@ -3,9 +3,9 @@
 // the main window. Usage: snapshot_tablas OUTDIR (run with
 // QT_QPA_PLATFORM=offscreen).
 
+#include "programinfo.h"
 #include "tfrmconfigtable.h"
 #include "tfrmtablas.h"
-#include "utils.h"
 #include "viewtesting.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The table page on the sample plan: navigation groups and tabs, style rows
 // created on first display, style operations, copy, print and export.
 
+#include "programinfo.h"
 #include "resulttablemodel.h"
 #include "resulttableview.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
 #include "tableworkbook.h"
 #include "tfrmtablas.h"
-#include "utils.h"
-#include "workbookfiledialog.h"
 #include "viewtesting.h"
+#include "workbookfiledialog.h"
 
 #include "messages.h"
 #include "numberformat.h"
