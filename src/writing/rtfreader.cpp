@@ -153,6 +153,10 @@ private:
 
     void text(QByteArrayView bytes)
     {
+        if (m_state.destination == Destination::Picture && m_skipFallback == 0) {
+            pictureHex(bytes);
+            return;
+        }
         for (char b : bytes) {
             if (m_skipFallback > 0) {
                 --m_skipFallback;
@@ -574,6 +578,32 @@ private:
             m_picture.scaleX = v;
         else if (w == "picscaley")
             m_picture.scaleY = v;
+    }
+
+    // The hexadecimal digits of a picture; other characters are skipped.
+    void pictureHex(QByteArrayView digits)
+    {
+        QByteArray &bytes = m_picture.bytes;
+        int high = m_picture.nibble;
+        for (char c : digits) {
+            int value;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                value = c - 'A' + 10;
+            else
+                continue;
+            if (high < 0) {
+                high = value;
+            } else {
+                if (bytes.size() < MaxPictureBytes)
+                    bytes.append(char(high << 4 | value));
+                high = -1;
+            }
+        }
+        m_picture.nibble = high;
     }
 
     void pictureNibble(int nibble)

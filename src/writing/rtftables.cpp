@@ -1,7 +1,9 @@
 #include "rtftables.h"
 
 #include "embeddedpicture.h"
+#include "rtfparallel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -107,13 +109,64 @@ void RtfOutput::writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, 
     else
         cursor.mergeBlockFormat(paragraph.format);
     for (const Run &run : paragraph.runs) {
-        if (!run.picture) {
+        if (run.picture)
+            insertPicture(cursor, run);
+        else
             cursor.insertText(run.text, run.format);
-        } else if (run.bytes.isEmpty()
-                   || !EmbeddedPicture::InsertBitmap(cursor, run.bytes, QString(), run.size)) {
-            cursor.insertText(placeholder(), run.format);
+    }
+}
+
+void RtfOutput::insertPicture(QTextCursor &cursor, const Run &run)
+{
+    const int position = cursor.position();
+    const QString resource = run.bytes.isEmpty()
+        ? QString()
+        : EmbeddedPicture::InsertBitmapUndecoded(cursor, run.bytes, QString(), run.size);
+    if (resource.isEmpty()) {
+        cursor.insertText(placeholder(), run.format);
+        return;
+    }
+    auto it = m_decodedIndex.constFind(resource);
+    if (it == m_decodedIndex.cend()) {
+        it = m_decodedIndex.insert(resource, int(m_decoded.size()));
+        m_decoded.push_back(Decoded{resource, run.bytes, QImage()});
+    }
+    m_pictures.append(PlacedPicture{position, *it, run.size.isEmpty(), run.format});
+}
+
+// Pictures are inserted with their header read only; their images are
+// decoded here, all at once and in parallel, and become the document's
+// resources. Later insertions all went after a picture, so the positions
+// kept still hold it.
+void RtfOutput::decodePictures()
+{
+    RtfParallel::ForEach(int(m_decoded.size()), [this](int i) {
+        Decoded &d = m_decoded[size_t(i)];
+        d.image = QImage::fromData(d.bytes);
+        d.bytes.clear();
+    });
+    QTextDocument *document = m_cursor.document();
+    for (const Decoded &d : m_decoded) {
+        if (!d.image.isNull())
+            document->addResource(QTextDocument::ImageResource, QUrl(d.resource), d.image);
+    }
+    const bool laidOut = document->findChild<QAbstractTextDocumentLayout *>(
+                             QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    // Backwards, so that a placeholder does not move the pictures before it.
+    for (qsizetype i = m_pictures.size() - 1; i >= 0; --i) {
+        const PlacedPicture &p = m_pictures.at(i);
+        if (m_decoded[size_t(p.decoded)].image.isNull()) {
+            QTextCursor picture(document);
+            picture.setPosition(p.position);
+            picture.setPosition(p.position + 1, QTextCursor::KeepAnchor);
+            picture.insertText(placeholder(), p.format);
+        } else if (laidOut && p.naturalSize) {
+            document->markContentsDirty(p.position, 1);   // laid out before its image was there
         }
     }
+    m_pictures.clear();
+    m_decoded.clear();
+    m_decodedIndex.clear();
 }
 
 bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
@@ -193,6 +246,7 @@ void RtfOutput::finish()
     if (!m_rowCells.isEmpty() || !m_cellParagraphs.isEmpty())
         endRow();
     flushTable();
+    decodePictures();
 }
 
 namespace {

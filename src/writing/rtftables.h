@@ -10,10 +10,14 @@
 #include "rtftokenizer.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+
+#include <vector>
 
 class QTextCursor;
 
@@ -30,7 +34,8 @@ public:
 
     void addText(const QString &text, const QTextCharFormat &format);
     // A picture from its PNG or JPEG bytes at size (empty: natural size);
-    // empty or unreadable bytes give a placeholder text.
+    // empty or unreadable bytes give a placeholder text. Only the bytes'
+    // header is read here; finish() decodes the pictures, in parallel.
     void addPicture(const QByteArray &bytes, QSizeF size, const QTextCharFormat &format);
     // \par ends the paragraph (explicit); the end of the document ends it
     // only when it holds something.
@@ -38,7 +43,8 @@ public:
     void pageBreak();
     // Table control words; true when the word was one.
     bool tableWord(const RtfToken &token, const QList<QColor> &colors);
-    // Writes a table still gathered.
+    // Writes a table still gathered and decodes the pictures inserted; a
+    // picture that does not decode becomes the placeholder text.
     void finish();
 
 private:
@@ -69,7 +75,23 @@ private:
         int gap = 0;
     };
 
+    // A picture inserted undecoded: where it is and what stands there if
+    // its bytes do not decode.
+    struct PlacedPicture {
+        int position;
+        int decoded;   // index into m_decoded
+        bool naturalSize;
+        QTextCharFormat format;
+    };
+    struct Decoded {
+        QString resource;
+        QByteArray bytes;
+        QImage image;
+    };
+
     void writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool newBlock);
+    void insertPicture(QTextCursor &cursor, const Run &run);
+    void decodePictures();
     void endCell();
     void endRow();
     void flushTable();
@@ -88,4 +110,7 @@ private:
     QList<Cell> m_rowCells;
     QList<Row> m_rows;
     int m_cellCount = 0;
+    QList<PlacedPicture> m_pictures;
+    std::vector<Decoded> m_decoded;
+    QHash<QString, int> m_decodedIndex;   // resource name -> index into m_decoded
 };
