@@ -1,6 +1,8 @@
 // Times the stored document format and the RTF writer and reader on a
 // chapter of about 50 pages with 20 tables and 10 pictures (half of them
-// chart snapshots). Prints sizes and the median of several runs of each.
+// chart snapshots), then on the same chapter with only its charts, only its
+// bitmaps and no pictures. Prints sizes and the median of several runs of
+// each.
 // With an argument, also writes the chapter's RTF to that file.
 
 #include "documentcodec.h"
@@ -64,13 +66,22 @@ void measure(const QTextDocument &chapter, const char *argument)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    for (int pictures : {10, 0}) {
+    struct Variant {
+        int pictures;
+        int kinds;
+        const char *label;
+    };
+    const Variant variants[] = {{10, Samples::BothKinds, "5 bitmaps and 5 charts"},
+                                {10, Samples::Charts, "5 charts"},
+                                {10, Samples::Bitmaps, "5 bitmaps"},
+                                {0, Samples::BothKinds, "no pictures"}};
+    for (const Variant &variant : variants) {
         QTextDocument chapter;
-        Samples::longChapter(&chapter, 50, 20, pictures);
+        Samples::longChapter(&chapter, 50, 20, variant.pictures, variant.kinds);
         chapter.setPageSize(QSizeF(794, 1123));
-        std::printf("chapter: %d characters, %d blocks, %d pages (A4 layout), 20 tables, %d pictures\n",
-                    chapter.characterCount(), chapter.blockCount(), chapter.pageCount(), pictures);
-        measure(chapter, pictures && argc > 1 ? argv[1] : nullptr);
+        std::printf("chapter: %d characters, %d blocks, %d pages (A4 layout), 20 tables, %s\n",
+                    chapter.characterCount(), chapter.blockCount(), chapter.pageCount(), variant.label);
+        measure(chapter, variant.kinds == Samples::BothKinds && variant.pictures && argc > 1 ? argv[1] : nullptr);
     }
     return 0;
 }

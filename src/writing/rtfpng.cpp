@@ -48,9 +48,23 @@ quint16 reversed(unsigned code, int length)
     return quint16(out);
 }
 
+constexpr std::array<quint16, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<quint8, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<quint16, 30> DistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                                  33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<quint8, 30> DistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3,  3,  4,  4,  5,  5,  6,
+                                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The fixed codes, and which length and distance code each length and
+// distance takes.
 struct FixedCodes {
     std::array<Code, 288> literal;
     std::array<Code, 30> distance;
+    std::array<quint8, 259> lengthCode{};     // by length
+    std::array<quint8, 32769> distanceCode{}; // by distance
     FixedCodes()
     {
         for (unsigned v = 0; v < 288; ++v) {
@@ -66,18 +80,19 @@ struct FixedCodes {
         }
         for (unsigned d = 0; d < 30; ++d)
             distance[d] = {reversed(d, 5), 5};
+        for (size_t l = 3, code = 0; l <= 258; ++l) {
+            while (code + 1 < LengthBase.size() && LengthBase[code + 1] <= l)
+                ++code;
+            lengthCode[l] = quint8(code);
+        }
+        for (size_t d = 1, code = 0; d <= 32768; ++d) {
+            while (code + 1 < DistanceBase.size() && DistanceBase[code + 1] <= d)
+                ++code;
+            distanceCode[d] = quint8(code);
+        }
     }
 };
 
-constexpr std::array<quint16, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<quint8, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<quint16, 30> DistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                  33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<quint8, 30> DistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3,  3,  4,  4,  5,  5,  6,
-                                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr int MaxMatch = 258;
 constexpr int Window = 32768;
 constexpr quint32 AdlerModulus = 65521;
@@ -192,11 +207,14 @@ private:
 
     void flush()
     {
+        char bytes[8];
+        int n = 0;
         while (m_bitCount >= 8) {
-            m_out.append(char(m_bits & 0xFF));
+            bytes[n++] = char(m_bits & 0xFF);
             m_bits >>= 8;
             m_bitCount -= 8;
         }
+        m_out.append(bytes, n);
     }
 
     void symbol(int value)
@@ -222,17 +240,13 @@ private:
 
     void match(int length, int distance)
     {
-        int l = 0;
-        while (l + 1 < int(LengthBase.size()) && LengthBase[size_t(l + 1)] <= length)
-            ++l;
+        const FixedCodes &table = codes();
+        const int l = table.lengthCode[size_t(length)];
         symbol(257 + l);
         if (LengthExtra[size_t(l)])
             bits(quint32(length - LengthBase[size_t(l)]), LengthExtra[size_t(l)]);
-        int d = 0;
-        while (d + 1 < int(DistanceBase.size()) && DistanceBase[size_t(d + 1)] <= distance)
-            ++d;
-        const Code &c = codes().distance[size_t(d)];
-        bits(c.bits, c.length);
+        const int d = table.distanceCode[size_t(distance)];
+        bits(table.distance[size_t(d)].bits, 5);
         if (DistanceExtra[size_t(d)])
             bits(quint32(distance - DistanceBase[size_t(d)]), DistanceExtra[size_t(d)]);
     }
