@@ -17,16 +17,17 @@ namespace {
 // object characters) and control characters are not taken from RTF.
 QString cleaned(const QString &text)
 {
+    const auto reserved = [](char16_t u) {
+        return u == 0xFFFC || (u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return reserved(c.unicode()); }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == 0xFFFC)
-            continue;
-        if ((u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            out += u' ';
-        else
-            out += c;
+        if (u != 0xFFFC)
+            out += reserved(u) ? QChar(u' ') : c;
     }
     return out;
 }
@@ -172,41 +173,41 @@ void RtfOutput::decodePictures()
 bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
 {
     const QByteArrayView w = token.word;
-    if (w == "intbl") {
+    if (RtfWordIs(w, "intbl")) {
         m_inTable = true;
-    } else if (w == "trowd") {
+    } else if (RtfWordIs(w, "trowd")) {
         m_defs.clear();
         m_nextDef = CellDef();
         m_rowHeader = false;
         m_rowGap = 0;
-    } else if (w == "trgaph") {
+    } else if (RtfWordIs(w, "trgaph")) {
         m_rowGap = qBound(0, token.value, 2000);
-    } else if (w == "trhdr") {
+    } else if (RtfWordIs(w, "trhdr")) {
         m_rowHeader = true;
-    } else if (w == "cellx") {
+    } else if (RtfWordIs(w, "cellx")) {
         m_nextDef.right = qBound(0, token.value, 1000000);
         if (m_defs.size() < MaxColumns)
             m_defs.append(m_nextDef);
         m_nextDef = CellDef();
-    } else if (w == "clcbpat") {
+    } else if (RtfWordIs(w, "clcbpat")) {
         m_nextDef.background = colors.value(token.value);
-    } else if (w == "clvmgf") {
+    } else if (RtfWordIs(w, "clvmgf")) {
         m_nextDef.verticalFirst = true;
-    } else if (w == "clvmrg") {
+    } else if (RtfWordIs(w, "clvmrg")) {
         m_nextDef.verticalMerged = true;
-    } else if (w == "clmrg") {
+    } else if (RtfWordIs(w, "clmrg")) {
         m_nextDef.horizontalMerged = true;
-    } else if (w == "clmgf") {
-    } else if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrl" || w == "clbrdrr") {
+    } else if (RtfWordIs(w, "clmgf")) {
+    } else if (RtfWordIs(w, "clbrdrt") || RtfWordIs(w, "clbrdrb") || RtfWordIs(w, "clbrdrl") || RtfWordIs(w, "clbrdrr")) {
         m_nextDef.border = true;
-    } else if (w == "cell" || w == "nestcell") {
-        if (w == "cell")
+    } else if (RtfWordIs(w, "cell") || RtfWordIs(w, "nestcell")) {
+        if (RtfWordIs(w, "cell"))
             endCell();
         else
             endParagraph(true);
-    } else if (w == "row") {
+    } else if (RtfWordIs(w, "row")) {
         endRow();
-    } else if (w == "nestrow") {
+    } else if (RtfWordIs(w, "nestrow")) {
         endParagraph(true);
     } else {
         return false;

@@ -116,7 +116,7 @@ RtfToken RtfTokenizer::controlWord()
     if (m_pos < size && m_data.at(m_pos) == ' ')
         ++m_pos;   // the delimiting space belongs to the word
     token.kind = RtfToken::ControlWord;
-    if (token.word == "bin" && token.hasValue && token.value > 0) {
+    if (RtfWordIs(token.word, "bin") && token.hasValue && token.value > 0) {
         const qsizetype n = qMin<qsizetype>(token.value, size - m_pos);
         token.kind = RtfToken::Binary;
         token.text = QByteArrayView(m_data.constData() + m_pos, n);
