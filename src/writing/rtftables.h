@@ -17,6 +17,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <future>
 #include <vector>
 
 class QTextCursor;
@@ -35,7 +36,8 @@ public:
     void addText(const QString &text, const QTextCharFormat &format);
     // A picture from its PNG or JPEG bytes at size (empty: natural size);
     // empty or unreadable bytes give a placeholder text. Only the bytes'
-    // header is read here; finish() decodes the pictures, in parallel.
+    // header is read here; the image is decoded on another thread while
+    // reading goes on, and becomes the document's resource in finish().
     void addPicture(const QByteArray &bytes, QSizeF size, const QTextCharFormat &format);
     // \par ends the paragraph (explicit); the end of the document ends it
     // only when it holds something.
@@ -83,14 +85,16 @@ private:
         bool naturalSize;
         QTextCharFormat format;
     };
+    // A picture's bytes being decoded on another thread while reading goes on.
     struct Decoded {
         QString resource;
-        QByteArray bytes;
+        std::future<QImage> decoding;
         QImage image;
     };
 
     void writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool newBlock);
     void insertPicture(QTextCursor &cursor, const Run &run);
+    void collectDecoded(size_t count);
     void decodePictures();
     void endCell();
     void endRow();
@@ -112,5 +116,6 @@ private:
     int m_cellCount = 0;
     QList<PlacedPicture> m_pictures;
     std::vector<Decoded> m_decoded;
+    size_t m_collected = 0;               // m_decoded[0 … m_collected) are done
     QHash<QString, int> m_decodedIndex;   // resource name -> index into m_decoded
 };
