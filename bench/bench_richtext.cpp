@@ -2,7 +2,7 @@
 // chapter of about 50 pages with 20 tables and 10 pictures (half of them
 // chart snapshots), then on the same chapter with only its charts, only its
 // bitmaps and no pictures. Prints sizes and the median of several runs of
-// each.
+// each, as elapsed time and as processor time of all threads.
 // With an argument, also writes the chapter's RTF to that file.
 
 #include "documentcodec.h"
@@ -17,43 +17,62 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-double medianMs(const std::function<void()> &work, int runs = 7)
+// Medians of several runs of work: the time it took, and the processor time
+// all the program's threads spent on it (on a busy machine the first grows
+// with the load, the second much less).
+struct Times {
+    double wall = 0, processor = 0;
+};
+
+double processorMs()
 {
-    std::vector<double> times;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+Times medianMs(const std::function<void()> &work, int runs = 7)
+{
+    std::vector<double> wall, processor;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double start = processorMs();
         work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        processor.push_back(processorMs() - start);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(processor.begin(), processor.end());
+    return {wall[wall.size() / 2], processor[processor.size() / 2]};
 }
 
 void measure(const QTextDocument &chapter, const char *argument)
 {
     QByteArray stored;
-    const double encode = medianMs([&] { stored = DocumentCodec::Encode(chapter); });
-    const double decode = medianMs([&] {
+    const Times encode = medianMs([&] { stored = DocumentCodec::Encode(chapter); });
+    const Times decode = medianMs([&] {
         QTextDocument copy;
         DocumentCodec::Decode(stored, &copy);
     });
     QByteArray rtf;
-    const double write = medianMs([&] { rtf = WriteRtf(chapter); });
-    const double read = medianMs([&] {
+    const Times write = medianMs([&] { rtf = WriteRtf(chapter); });
+    const Times read = medianMs([&] {
         QTextDocument copy;
         QTextCursor cursor(&copy);
         ReadRtf(rtf, cursor);
     });
-    std::printf("stored format: %lld bytes; encode %.1f ms, decode %.1f ms\n",
-                static_cast<long long>(stored.size()), encode, decode);
-    std::printf("RTF: %lld bytes; write %.1f ms, read %.1f ms\n", static_cast<long long>(rtf.size()),
-                write, read);
+    std::printf("stored format: %lld bytes; encode %.1f ms (processor %.1f), decode %.1f ms (processor %.1f)\n",
+                static_cast<long long>(stored.size()), encode.wall, encode.processor, decode.wall,
+                decode.processor);
+    std::printf("RTF: %lld bytes; write %.1f ms (processor %.1f), read %.1f ms (processor %.1f)\n",
+                static_cast<long long>(rtf.size()), write.wall, write.processor, read.wall, read.processor);
     if (argument) {
         QFile out(QString::fromLocal8Bit(argument));
         if (out.open(QIODevice::WriteOnly))
