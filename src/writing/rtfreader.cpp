@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTextTable>
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -394,7 +395,12 @@ private:
         QTextCharFormat &f = m_state.format;
         const bool on = !token.hasValue || token.value != 0;
         if (RtfWordIs(w, "plain")) {
-            f = m_baseFormat;
+            if (m_plainFont != m_defaultFont) {
+                m_plainFormat = m_baseFormat;
+                setFamily(m_plainFormat, m_defaultFont);
+                m_plainFont = m_defaultFont;
+            }
+            f = m_plainFormat;
             m_state.hidden = false;
             applyFont(m_defaultFont);
         } else if (RtfWordIs(w, "b")) {
@@ -414,7 +420,7 @@ private:
         } else if (RtfWordIs(w, "nosupersub")) {
             f.setVerticalAlignment(QTextCharFormat::AlignNormal);
         } else if (RtfWordIs(w, "fs")) {
-            if (token.hasValue && token.value > 0 && token.value <= 3276)
+            if (token.hasValue && token.value > 0 && token.value <= 3276 && f.fontPointSize() != token.value / 2.0)
                 f.setFontPointSize(token.value / 2.0);
         } else if (RtfWordIs(w, "f")) {
             applyFont(token.value);
@@ -455,9 +461,16 @@ private:
     {
         m_state.font = index;
         m_state.codePage = m_fontCodePages.value(index);
-        const QString name = m_fonts.value(index);
-        if (!name.isEmpty())
-            m_state.format.setFontFamilies({name});
+        setFamily(m_state.format, index);
+    }
+
+    // Gives format the family of font index; a format that has it already
+    // is left as it is (and keeps sharing its data with the group around).
+    void setFamily(QTextCharFormat &format, int index) const
+    {
+        const auto family = m_fontFamilies.constFind(index);
+        if (family != m_fontFamilies.cend() && format.property(QTextFormat::FontFamilies) != *family)
+            format.setProperty(QTextFormat::FontFamilies, *family);
     }
 
     bool paragraphWord(const RtfToken &token)
@@ -548,8 +561,10 @@ private:
         m_fontName.clear();
         if (name.endsWith(u';'))
             name.chop(1);
-        if (m_fontEntry >= 0 && !name.isEmpty() && m_fonts.size() < MaxTableEntries)
-            m_fonts.insert(m_fontEntry, name);
+        if (m_fontEntry >= 0 && !name.isEmpty() && m_fontFamilies.size() < MaxTableEntries) {
+            m_fontFamilies.insert(m_fontEntry, QVariant(QStringList{name}));
+            m_plainFont = NoFont;
+        }
         m_fontEntry = -1;
     }
 
@@ -679,7 +694,10 @@ private:
     bool m_ignorablePending = false;
     int m_skipFallback = 0;
     QTextCharFormat m_baseFormat;
-    QHash<int, QString> m_fonts;
+    QHash<int, QVariant> m_fontFamilies;   // by font number: the family list of a format
+    static constexpr int NoFont = INT_MIN;
+    int m_plainFont = NoFont;              // the default font m_plainFormat was made with
+    QTextCharFormat m_plainFormat;         // what \plain gives
     QHash<int, int> m_fontCodePages;
     int m_codePage = 1252;
     std::map<int, QStringDecoder> m_decoders;
