@@ -12,10 +12,11 @@ moc=/usr/lib/qt6/libexec/moc
 flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -DQT_NO_DEBUG_OUTPUT -I$out -I$src/writing -I$src/views -I$src/store
        $(pkg-config --cflags Qt6Gui Qt6Svg)"
-libs="$(pkg-config --libs Qt6Gui Qt6Svg)"
+libs="$(pkg-config --libs Qt6Gui Qt6Svg zlib)"
 common="$src/views/embeddedpicture.cpp $src/views/richtextstyles.cpp $src/writing/codecbytes.cpp
         $src/writing/documentcodec.cpp $src/writing/rtfcodepage.cpp $src/writing/rtfreader.cpp
-        $src/writing/rtftables.cpp $src/writing/rtftokenizer.cpp $src/writing/rtfwriter.cpp"
+        $src/writing/rtftables.cpp $src/writing/rtftokenizer.cpp $src/writing/rtfwriter.cpp
+        $src/writing/rtfpng.cpp"
 for target in ${TARGETS:-rtfreader documentcodec}; do
     # shellcheck disable=SC2086
     clang++ $flags "$here/fuzz_$target.cpp" $common $libs -o "$out/fuzz_$target" &

@@ -111,6 +111,28 @@ bool InsertBitmap(QTextCursor &cursor, const QByteArray &bytes, const QString &n
     return true;
 }
 
+QString InsertBitmapUndecoded(QTextCursor &cursor, const QByteArray &bytes, const QString &name, QSizeF size)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || reader.size().isEmpty())
+        return QString();
+    const QString url = resourceName(bytes);
+    QTextImageFormat format;
+    format.setName(url);
+    format.setProperty(ImageBytesProperty, bytes);
+    if (size.width() > 0 && size.height() > 0) {
+        format.setWidth(size.width());
+        format.setHeight(size.height());
+    }
+    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    RichText::SetItemName(format, name);
+    cursor.insertImage(format);
+    return url;
+}
+
 QList<Item> Items(const QTextDocument *document)
 {
     QList<Item> items;

@@ -45,6 +45,13 @@ void InsertVector(QTextCursor &cursor, const QByteArray &svg, const QString &nam
 // False when the bytes are no picture Qt can read.
 bool InsertBitmap(QTextCursor &cursor, const QByteArray &bytes, const QString &name,
                   QSizeF size = QSizeF());
+// Inserts a bitmap picture as InsertBitmap does but without decoding it, for
+// readers of many or large pictures: only the bytes' header is checked. The
+// caller adds the image resource under the returned name once it has decoded
+// the bytes (QTextDocument::addResource). Empty, and nothing inserted, when
+// the header is no picture Qt can read.
+QString InsertBitmapUndecoded(QTextCursor &cursor, const QByteArray &bytes, const QString &name,
+                              QSizeF size = QSizeF());
 
 // One picture of a document, in document order.
 struct Item {

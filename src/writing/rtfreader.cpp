@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTextTable>
 
+#include <climits>
 #include <map>
 
 namespace {
@@ -153,13 +154,30 @@ private:
 
     void text(QByteArrayView bytes)
     {
-        for (char b : bytes) {
-            if (m_skipFallback > 0) {
-                --m_skipFallback;
-                continue;
-            }
-            decodeByte(static_cast<unsigned char>(b));
+        if (m_state.destination == Destination::Picture && m_skipFallback == 0) {
+            pictureHex(bytes);
+            return;
         }
+        qsizetype i = 0;
+        for (; i < bytes.size() && m_skipFallback > 0; ++i)
+            --m_skipFallback;
+        if (m_state.destination == Destination::Text) {
+            if (m_state.hidden)
+                return;
+            // ASCII goes to the text as it is, in runs.
+            while (i < bytes.size()) {
+                qsizetype end = i;
+                while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
+                    ++end;
+                m_text.append(QLatin1StringView(bytes.sliced(i, end - i)));
+                if (end < bytes.size())
+                    decodeByte(static_cast<unsigned char>(bytes[end++]));
+                i = end;
+            }
+            return;
+        }
+        for (; i < bytes.size(); ++i)
+            decodeByte(static_cast<unsigned char>(bytes[i]));
     }
 
     void hexByte(int value)
@@ -312,7 +330,7 @@ private:
         m_ignorablePending = false;
         if (m_state.destination == Destination::Skip)
             return;
-        if (m_skipFallback > 0 && w != "u" && w != "par") {
+        if (m_skipFallback > 0 && !RtfWordIs(w, "u") && !RtfWordIs(w, "par")) {
             --m_skipFallback;
             return;
         }
@@ -327,9 +345,9 @@ private:
             return;
         }
         if (m_state.destination == Destination::FontTable) {
-            if (w == "f")
+            if (RtfWordIs(w, "f"))
                 m_fontEntry = token.value;
-            else if (w == "fcharset" && m_fontEntry >= 0 && m_fontCodePages.size() < MaxTableEntries)
+            else if (RtfWordIs(w, "fcharset") && m_fontEntry >= 0 && m_fontCodePages.size() < MaxTableEntries)
                 m_fontCodePages.insert(m_fontEntry, codePageOfCharset(token.value));
             return;
         }
@@ -341,29 +359,29 @@ private:
     // Control words that open a destination group; true when handled.
     bool destination(QByteArrayView w, bool ignorable)
     {
-        if (w == "fonttbl") {
+        if (RtfWordIs(w, "fonttbl")) {
             m_state.destination = Destination::FontTable;
-        } else if (w == "colortbl") {
+        } else if (RtfWordIs(w, "colortbl")) {
             m_state.destination = Destination::ColorTable;
-        } else if (w == "pict") {
+        } else if (RtfWordIs(w, "pict")) {
             m_state.destination = Destination::Picture;
             m_picture = Picture();
-        } else if (w == "fldinst") {
+        } else if (RtfWordIs(w, "fldinst")) {
             m_state.destination = Destination::FieldInstruction;
             m_fieldInstruction.clear();
-        } else if (w == "fldrslt" || w == "field" || w == "shppict" || w == "result" || w == "object"
-                   || w == "listtext" || w == "pntext" || w == "ud") {
+        } else if (RtfWordIs(w, "fldrslt") || RtfWordIs(w, "field") || RtfWordIs(w, "shppict") || RtfWordIs(w, "result") || RtfWordIs(w, "object")
+                   || RtfWordIs(w, "listtext") || RtfWordIs(w, "pntext") || RtfWordIs(w, "ud")) {
             // Destinations whose text is part of the document.
             return false;
-        } else if (ignorable || w == "info" || w == "stylesheet" || w == "header" || w == "footer"
-                   || w == "headerl" || w == "headerr" || w == "headerf" || w == "footerl"
-                   || w == "footerr" || w == "footerf" || w == "footnote" || w == "annotation"
-                   || w == "listtable" || w == "listoverridetable" || w == "revtbl" || w == "rsidtbl"
-                   || w == "nonshppict" || w == "pn" || w == "upr" || w == "xe" || w == "tc"
-                   || w == "filetbl" || w == "themedata" || w == "colorschememapping"
-                   || w == "latentstyles" || w == "datastore" || w == "objdata" || w == "bkmkstart"
-                   || w == "bkmkend" || w == "author" || w == "operator" || w == "title"
-                   || w == "comment" || w == "doccomm" || w == "keywords" || w == "subject") {
+        } else if (ignorable || RtfWordIs(w, "info") || RtfWordIs(w, "stylesheet") || RtfWordIs(w, "header") || RtfWordIs(w, "footer")
+                   || RtfWordIs(w, "headerl") || RtfWordIs(w, "headerr") || RtfWordIs(w, "headerf") || RtfWordIs(w, "footerl")
+                   || RtfWordIs(w, "footerr") || RtfWordIs(w, "footerf") || RtfWordIs(w, "footnote") || RtfWordIs(w, "annotation")
+                   || RtfWordIs(w, "listtable") || RtfWordIs(w, "listoverridetable") || RtfWordIs(w, "revtbl") || RtfWordIs(w, "rsidtbl")
+                   || RtfWordIs(w, "nonshppict") || RtfWordIs(w, "pn") || RtfWordIs(w, "upr") || RtfWordIs(w, "xe") || RtfWordIs(w, "tc")
+                   || RtfWordIs(w, "filetbl") || RtfWordIs(w, "themedata") || RtfWordIs(w, "colorschememapping")
+                   || RtfWordIs(w, "latentstyles") || RtfWordIs(w, "datastore") || RtfWordIs(w, "objdata") || RtfWordIs(w, "bkmkstart")
+                   || RtfWordIs(w, "bkmkend") || RtfWordIs(w, "author") || RtfWordIs(w, "operator") || RtfWordIs(w, "title")
+                   || RtfWordIs(w, "comment") || RtfWordIs(w, "doccomm") || RtfWordIs(w, "keywords") || RtfWordIs(w, "subject")) {
             m_state.destination = Destination::Skip;
         } else {
             return false;
@@ -376,57 +394,62 @@ private:
         const QByteArrayView w = token.word;
         QTextCharFormat &f = m_state.format;
         const bool on = !token.hasValue || token.value != 0;
-        if (w == "plain") {
-            f = m_baseFormat;
+        if (RtfWordIs(w, "plain")) {
+            if (m_plainFont != m_defaultFont) {
+                m_plainFormat = m_baseFormat;
+                setFamily(m_plainFormat, m_defaultFont);
+                m_plainFont = m_defaultFont;
+            }
+            f = m_plainFormat;
             m_state.hidden = false;
             applyFont(m_defaultFont);
-        } else if (w == "b") {
+        } else if (RtfWordIs(w, "b")) {
             f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        } else if (w == "i") {
+        } else if (RtfWordIs(w, "i")) {
             f.setFontItalic(on);
-        } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulth" || w == "ulw" || w == "uldash") {
+        } else if (RtfWordIs(w, "ul") || RtfWordIs(w, "uld") || RtfWordIs(w, "uldb") || RtfWordIs(w, "ulth") || RtfWordIs(w, "ulw") || RtfWordIs(w, "uldash")) {
             f.setFontUnderline(on);
-        } else if (w == "ulnone") {
+        } else if (RtfWordIs(w, "ulnone")) {
             f.setFontUnderline(false);
-        } else if (w == "strike" || w == "striked") {
+        } else if (RtfWordIs(w, "strike") || RtfWordIs(w, "striked")) {
             f.setFontStrikeOut(on);
-        } else if (w == "super") {
+        } else if (RtfWordIs(w, "super")) {
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        } else if (w == "sub") {
+        } else if (RtfWordIs(w, "sub")) {
             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        } else if (w == "nosupersub") {
+        } else if (RtfWordIs(w, "nosupersub")) {
             f.setVerticalAlignment(QTextCharFormat::AlignNormal);
-        } else if (w == "fs") {
-            if (token.hasValue && token.value > 0 && token.value <= 3276)
+        } else if (RtfWordIs(w, "fs")) {
+            if (token.hasValue && token.value > 0 && token.value <= 3276 && f.fontPointSize() != token.value / 2.0)
                 f.setFontPointSize(token.value / 2.0);
-        } else if (w == "f") {
+        } else if (RtfWordIs(w, "f")) {
             applyFont(token.value);
-        } else if (w == "cf") {
+        } else if (RtfWordIs(w, "cf")) {
             const QColor c = m_colors.value(token.value);
             if (c.isValid())
                 f.setForeground(c);
             else
                 f.clearForeground();
-        } else if (w == "cb" || w == "chcbpat" || w == "highlight") {
+        } else if (RtfWordIs(w, "cb") || RtfWordIs(w, "chcbpat") || RtfWordIs(w, "highlight")) {
             const QColor c = m_colors.value(token.value);
             if (c.isValid())
                 f.setBackground(c);
             else
                 f.clearBackground();
-        } else if (w == "v") {
+        } else if (RtfWordIs(w, "v")) {
             m_state.hidden = on;
-        } else if (w == "uc") {
+        } else if (RtfWordIs(w, "uc")) {
             m_state.unicodeSkip = qBound(0, token.value, 10);
-        } else if (w == "u") {
+        } else if (RtfWordIs(w, "u")) {
             int code = token.value;
             if (code < 0)
                 code += 65536;
             special(QString(QChar(char16_t(code & 0xFFFF))));
             m_skipFallback = m_state.unicodeSkip;
-        } else if (w == "ansicpg") {
+        } else if (RtfWordIs(w, "ansicpg")) {
             if (token.value > 0)
                 m_codePage = token.value;
-        } else if (w == "deff") {
+        } else if (RtfWordIs(w, "deff")) {
             m_defaultFont = token.value;
         } else {
             return false;
@@ -438,9 +461,16 @@ private:
     {
         m_state.font = index;
         m_state.codePage = m_fontCodePages.value(index);
-        const QString name = m_fonts.value(index);
-        if (!name.isEmpty())
-            m_state.format.setFontFamilies({name});
+        setFamily(m_state.format, index);
+    }
+
+    // Gives format the family of font index; a format that has it already
+    // is left as it is (and keeps sharing its data with the group around).
+    void setFamily(QTextCharFormat &format, int index) const
+    {
+        const auto family = m_fontFamilies.constFind(index);
+        if (family != m_fontFamilies.cend() && format.property(QTextFormat::FontFamilies) != *family)
+            format.setProperty(QTextFormat::FontFamilies, *family);
     }
 
     bool paragraphWord(const RtfToken &token)
@@ -448,35 +478,35 @@ private:
         const QByteArrayView w = token.word;
         QTextBlockFormat &p = m_paragraph.format();
         const double pixels = token.value / 15.0;
-        if (w == "pard") {
+        if (RtfWordIs(w, "pard")) {
             m_paragraph.resetFormat();
-        } else if (w == "par") {
+        } else if (RtfWordIs(w, "par")) {
             m_skipFallback = 0;
             paragraphEnd();
-        } else if (w == "ql") {
+        } else if (RtfWordIs(w, "ql")) {
             p.setAlignment(Qt::AlignLeft);
-        } else if (w == "qc") {
+        } else if (RtfWordIs(w, "qc")) {
             p.setAlignment(Qt::AlignHCenter);
-        } else if (w == "qr") {
+        } else if (RtfWordIs(w, "qr")) {
             p.setAlignment(Qt::AlignRight);
-        } else if (w == "qj") {
+        } else if (RtfWordIs(w, "qj")) {
             p.setAlignment(Qt::AlignJustify);
-        } else if (w == "li") {
+        } else if (RtfWordIs(w, "li")) {
             p.setLeftMargin(qBound(0.0, pixels, 2000.0));
-        } else if (w == "ri") {
+        } else if (RtfWordIs(w, "ri")) {
             p.setRightMargin(qBound(0.0, pixels, 2000.0));
-        } else if (w == "fi") {
+        } else if (RtfWordIs(w, "fi")) {
             p.setTextIndent(qBound(-2000.0, pixels, 2000.0));
-        } else if (w == "sb") {
+        } else if (RtfWordIs(w, "sb")) {
             p.setTopMargin(qBound(0.0, pixels, 2000.0));
-        } else if (w == "sa") {
+        } else if (RtfWordIs(w, "sa")) {
             p.setBottomMargin(qBound(0.0, pixels, 2000.0));
-        } else if (w == "pagebb") {
+        } else if (RtfWordIs(w, "pagebb")) {
             p.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        } else if (w == "tqr" || w == "tqc" || w == "tqdec") {
-            m_tabType = w == "tqr" ? QTextOption::RightTab
-                      : w == "tqc" ? QTextOption::CenterTab : QTextOption::DelimiterTab;
-        } else if (w == "tx" || w == "tb") {
+        } else if (RtfWordIs(w, "tqr") || RtfWordIs(w, "tqc") || RtfWordIs(w, "tqdec")) {
+            m_tabType = RtfWordIs(w, "tqr") ? QTextOption::RightTab
+                      : RtfWordIs(w, "tqc") ? QTextOption::CenterTab : QTextOption::DelimiterTab;
+        } else if (RtfWordIs(w, "tx") || RtfWordIs(w, "tb")) {
             QList<QTextOption::Tab> tabs = p.tabPositions();
             if (tabs.size() < 64)
                 tabs.append(QTextOption::Tab(qBound(0.0, pixels, 10000.0), m_tabType));
@@ -497,29 +527,29 @@ private:
     void specialWord(const RtfToken &token)
     {
         const QByteArrayView w = token.word;
-        if (w == "line")
+        if (RtfWordIs(w, "line"))
             special(QString(QChar(QChar::LineSeparator)));
-        else if (w == "tab")
+        else if (RtfWordIs(w, "tab"))
             special(QStringLiteral("\t"));
-        else if (w == "page")
+        else if (RtfWordIs(w, "page"))
             m_paragraph.pageBreak();
-        else if (w == "emdash")
+        else if (RtfWordIs(w, "emdash"))
             special(QString(QChar(0x2014)));
-        else if (w == "endash")
+        else if (RtfWordIs(w, "endash"))
             special(QString(QChar(0x2013)));
-        else if (w == "bullet")
+        else if (RtfWordIs(w, "bullet"))
             special(QString(QChar(0x2022)));
-        else if (w == "lquote")
+        else if (RtfWordIs(w, "lquote"))
             special(QString(QChar(0x2018)));
-        else if (w == "rquote")
+        else if (RtfWordIs(w, "rquote"))
             special(QString(QChar(0x2019)));
-        else if (w == "ldblquote")
+        else if (RtfWordIs(w, "ldblquote"))
             special(QString(QChar(0x201C)));
-        else if (w == "rdblquote")
+        else if (RtfWordIs(w, "rdblquote"))
             special(QString(QChar(0x201D)));
-        else if (w == "emspace" || w == "enspace" || w == "qmspace")
+        else if (RtfWordIs(w, "emspace") || RtfWordIs(w, "enspace") || RtfWordIs(w, "qmspace"))
             special(QStringLiteral(" "));
-        else if (w == "sect")
+        else if (RtfWordIs(w, "sect"))
             paragraphEnd();
     }
 
@@ -531,19 +561,21 @@ private:
         m_fontName.clear();
         if (name.endsWith(u';'))
             name.chop(1);
-        if (m_fontEntry >= 0 && !name.isEmpty() && m_fonts.size() < MaxTableEntries)
-            m_fonts.insert(m_fontEntry, name);
+        if (m_fontEntry >= 0 && !name.isEmpty() && m_fontFamilies.size() < MaxTableEntries) {
+            m_fontFamilies.insert(m_fontEntry, QVariant(QStringList{name}));
+            m_plainFont = NoFont;
+        }
         m_fontEntry = -1;
     }
 
     void colorWord(const RtfToken &token)
     {
         const int v = qBound(0, token.value, 255);
-        if (token.word == "red")
+        if (RtfWordIs(token.word, "red"))
             m_red = v;
-        else if (token.word == "green")
+        else if (RtfWordIs(token.word, "green"))
             m_green = v;
-        else if (token.word == "blue")
+        else if (RtfWordIs(token.word, "blue"))
             m_blue = v;
         else
             return;
@@ -556,24 +588,50 @@ private:
     {
         const QByteArrayView w = token.word;
         const double v = token.value;
-        if (w == "pngblip")
+        if (RtfWordIs(w, "pngblip"))
             m_picture.kind = Picture::Png;
-        else if (w == "jpegblip")
+        else if (RtfWordIs(w, "jpegblip"))
             m_picture.kind = Picture::Jpeg;
-        else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap")
+        else if (RtfWordIs(w, "wmetafile") || RtfWordIs(w, "emfblip") || RtfWordIs(w, "macpict") || RtfWordIs(w, "dibitmap") || RtfWordIs(w, "wbitmap"))
             m_picture.kind = Picture::Other;
-        else if (w == "picwgoal")
+        else if (RtfWordIs(w, "picwgoal"))
             m_picture.widthGoal = v;
-        else if (w == "pichgoal")
+        else if (RtfWordIs(w, "pichgoal"))
             m_picture.heightGoal = v;
-        else if (w == "picw")
+        else if (RtfWordIs(w, "picw"))
             m_picture.width = v;
-        else if (w == "pich")
+        else if (RtfWordIs(w, "pich"))
             m_picture.height = v;
-        else if (w == "picscalex")
+        else if (RtfWordIs(w, "picscalex"))
             m_picture.scaleX = v;
-        else if (w == "picscaley")
+        else if (RtfWordIs(w, "picscaley"))
             m_picture.scaleY = v;
+    }
+
+    // The hexadecimal digits of a picture; other characters are skipped.
+    void pictureHex(QByteArrayView digits)
+    {
+        QByteArray &bytes = m_picture.bytes;
+        int high = m_picture.nibble;
+        for (char c : digits) {
+            int value;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                value = c - 'A' + 10;
+            else
+                continue;
+            if (high < 0) {
+                high = value;
+            } else {
+                if (bytes.size() < MaxPictureBytes)
+                    bytes.append(char(high << 4 | value));
+                high = -1;
+            }
+        }
+        m_picture.nibble = high;
     }
 
     void pictureNibble(int nibble)
@@ -636,7 +694,10 @@ private:
     bool m_ignorablePending = false;
     int m_skipFallback = 0;
     QTextCharFormat m_baseFormat;
-    QHash<int, QString> m_fonts;
+    QHash<int, QVariant> m_fontFamilies;   // by font number: the family list of a format
+    static constexpr int NoFont = INT_MIN;
+    int m_plainFont = NoFont;              // the default font m_plainFormat was made with
+    QTextCharFormat m_plainFormat;         // what \plain gives
     QHash<int, int> m_fontCodePages;
     int m_codePage = 1252;
     std::map<int, QStringDecoder> m_decoders;
@@ -658,9 +719,10 @@ void ReadRtf(const QByteArray &rtf, QTextCursor &cursor)
 {
     if (cursor.isNull())
         return;
-    // As the document codec: a document with a layout needs the handler of
-    // vector pictures before anything is inserted, one without a layout is
-    // spared a layout of everything read.
+    // A document with a layout gets the handler of vector pictures (it may
+    // hold some already). One without a layout is not given one: registering
+    // the handler creates the layout, which lays out everything read, and
+    // RTF brings only bitmap pictures, which need no handler.
     QTextDocument *document = cursor.document();
     const bool laidOut = document->findChild<QAbstractTextDocumentLayout *>(
                              QString(), Qt::FindDirectChildrenOnly) != nullptr;
@@ -669,5 +731,4 @@ void ReadRtf(const QByteArray &rtf, QTextCursor &cursor)
     cursor.beginEditBlock();
     RtfReader(rtf, cursor).run();
     cursor.endEditBlock();
-    EmbeddedPicture::Register(document);
 }

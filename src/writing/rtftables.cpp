@@ -2,11 +2,13 @@
 
 #include "embeddedpicture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -15,16 +17,17 @@ namespace {
 // object characters) and control characters are not taken from RTF.
 QString cleaned(const QString &text)
 {
+    const auto reserved = [](char16_t u) {
+        return u == 0xFFFC || (u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return reserved(c.unicode()); }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == 0xFFFC)
-            continue;
-        if ((u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            out += u' ';
-        else
-            out += c;
+        if (u != 0xFFFC)
+            out += reserved(u) ? QChar(u' ') : c;
     }
     return out;
 }
@@ -107,53 +110,116 @@ void RtfOutput::writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, 
     else
         cursor.mergeBlockFormat(paragraph.format);
     for (const Run &run : paragraph.runs) {
-        if (!run.picture) {
+        if (run.picture)
+            insertPicture(cursor, run);
+        else
             cursor.insertText(run.text, run.format);
-        } else if (run.bytes.isEmpty()
-                   || !EmbeddedPicture::InsertBitmap(cursor, run.bytes, QString(), run.size)) {
-            cursor.insertText(placeholder(), run.format);
+    }
+}
+
+void RtfOutput::insertPicture(QTextCursor &cursor, const Run &run)
+{
+    const int position = cursor.position();
+    const QString resource = run.bytes.isEmpty()
+        ? QString()
+        : EmbeddedPicture::InsertBitmapUndecoded(cursor, run.bytes, QString(), run.size);
+    if (resource.isEmpty()) {
+        cursor.insertText(placeholder(), run.format);
+        return;
+    }
+    auto it = m_decodedIndex.constFind(resource);
+    if (it == m_decodedIndex.cend()) {
+        // As many pictures are decoded at a time as the machine has cores
+        // besides the one reading.
+        const size_t helpers = std::max(2u, std::thread::hardware_concurrency()) - 1;
+        if (m_decoded.size() - m_collected >= helpers)
+            collectDecoded(m_collected + 1);
+        it = m_decodedIndex.insert(resource, int(m_decoded.size()));
+        const QByteArray bytes = run.bytes;
+        m_decoded.push_back(Decoded{resource, std::async(std::launch::async, [bytes] {
+                                        return QImage::fromData(bytes);
+                                    }),
+                                    QImage()});
+    }
+    m_pictures.append(PlacedPicture{position, *it, run.size.isEmpty(), run.format});
+}
+
+// Waits for the pictures up to count to be decoded.
+void RtfOutput::collectDecoded(size_t count)
+{
+    for (; m_collected < count; ++m_collected)
+        m_decoded[m_collected].image = m_decoded[m_collected].decoding.get();
+}
+
+// Pictures are inserted with their header read only; their images, decoded
+// meanwhile, become the document's resources here. Later insertions all
+// went after a picture, so the positions kept still hold it.
+void RtfOutput::decodePictures()
+{
+    collectDecoded(m_decoded.size());
+    QTextDocument *document = m_cursor.document();
+    for (const Decoded &d : m_decoded) {
+        if (!d.image.isNull())
+            document->addResource(QTextDocument::ImageResource, QUrl(d.resource), d.image);
+    }
+    const bool laidOut = document->findChild<QAbstractTextDocumentLayout *>(
+                             QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    // Backwards, so that a placeholder does not move the pictures before it.
+    for (qsizetype i = m_pictures.size() - 1; i >= 0; --i) {
+        const PlacedPicture &p = m_pictures.at(i);
+        if (m_decoded[size_t(p.decoded)].image.isNull()) {
+            QTextCursor picture(document);
+            picture.setPosition(p.position);
+            picture.setPosition(p.position + 1, QTextCursor::KeepAnchor);
+            picture.insertText(placeholder(), p.format);
+        } else if (laidOut && p.naturalSize) {
+            document->markContentsDirty(p.position, 1);   // laid out before its image was there
         }
     }
+    m_pictures.clear();
+    m_decoded.clear();
+    m_collected = 0;
+    m_decodedIndex.clear();
 }
 
 bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
 {
     const QByteArrayView w = token.word;
-    if (w == "intbl") {
+    if (RtfWordIs(w, "intbl")) {
         m_inTable = true;
-    } else if (w == "trowd") {
+    } else if (RtfWordIs(w, "trowd")) {
         m_defs.clear();
         m_nextDef = CellDef();
         m_rowHeader = false;
         m_rowGap = 0;
-    } else if (w == "trgaph") {
+    } else if (RtfWordIs(w, "trgaph")) {
         m_rowGap = qBound(0, token.value, 2000);
-    } else if (w == "trhdr") {
+    } else if (RtfWordIs(w, "trhdr")) {
         m_rowHeader = true;
-    } else if (w == "cellx") {
+    } else if (RtfWordIs(w, "cellx")) {
         m_nextDef.right = qBound(0, token.value, 1000000);
         if (m_defs.size() < MaxColumns)
             m_defs.append(m_nextDef);
         m_nextDef = CellDef();
-    } else if (w == "clcbpat") {
+    } else if (RtfWordIs(w, "clcbpat")) {
         m_nextDef.background = colors.value(token.value);
-    } else if (w == "clvmgf") {
+    } else if (RtfWordIs(w, "clvmgf")) {
         m_nextDef.verticalFirst = true;
-    } else if (w == "clvmrg") {
+    } else if (RtfWordIs(w, "clvmrg")) {
         m_nextDef.verticalMerged = true;
-    } else if (w == "clmrg") {
+    } else if (RtfWordIs(w, "clmrg")) {
         m_nextDef.horizontalMerged = true;
-    } else if (w == "clmgf") {
-    } else if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrl" || w == "clbrdrr") {
+    } else if (RtfWordIs(w, "clmgf")) {
+    } else if (RtfWordIs(w, "clbrdrt") || RtfWordIs(w, "clbrdrb") || RtfWordIs(w, "clbrdrl") || RtfWordIs(w, "clbrdrr")) {
         m_nextDef.border = true;
-    } else if (w == "cell" || w == "nestcell") {
-        if (w == "cell")
+    } else if (RtfWordIs(w, "cell") || RtfWordIs(w, "nestcell")) {
+        if (RtfWordIs(w, "cell"))
             endCell();
         else
             endParagraph(true);
-    } else if (w == "row") {
+    } else if (RtfWordIs(w, "row")) {
         endRow();
-    } else if (w == "nestrow") {
+    } else if (RtfWordIs(w, "nestrow")) {
         endParagraph(true);
     } else {
         return false;
@@ -193,6 +259,7 @@ void RtfOutput::finish()
     if (!m_rowCells.isEmpty() || !m_cellParagraphs.isEmpty())
         endRow();
     flushTable();
+    decodePictures();
 }
 
 namespace {

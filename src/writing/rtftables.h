@@ -10,10 +10,15 @@
 #include "rtftokenizer.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+
+#include <future>
+#include <vector>
 
 class QTextCursor;
 
@@ -30,7 +35,9 @@ public:
 
     void addText(const QString &text, const QTextCharFormat &format);
     // A picture from its PNG or JPEG bytes at size (empty: natural size);
-    // empty or unreadable bytes give a placeholder text.
+    // empty or unreadable bytes give a placeholder text. Only the bytes'
+    // header is read here; the image is decoded on another thread while
+    // reading goes on, and becomes the document's resource in finish().
     void addPicture(const QByteArray &bytes, QSizeF size, const QTextCharFormat &format);
     // \par ends the paragraph (explicit); the end of the document ends it
     // only when it holds something.
@@ -38,7 +45,8 @@ public:
     void pageBreak();
     // Table control words; true when the word was one.
     bool tableWord(const RtfToken &token, const QList<QColor> &colors);
-    // Writes a table still gathered.
+    // Writes a table still gathered and decodes the pictures inserted; a
+    // picture that does not decode becomes the placeholder text.
     void finish();
 
 private:
@@ -69,7 +77,25 @@ private:
         int gap = 0;
     };
 
+    // A picture inserted undecoded: where it is and what stands there if
+    // its bytes do not decode.
+    struct PlacedPicture {
+        int position;
+        int decoded;   // index into m_decoded
+        bool naturalSize;
+        QTextCharFormat format;
+    };
+    // A picture's bytes being decoded on another thread while reading goes on.
+    struct Decoded {
+        QString resource;
+        std::future<QImage> decoding;
+        QImage image;
+    };
+
     void writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool newBlock);
+    void insertPicture(QTextCursor &cursor, const Run &run);
+    void collectDecoded(size_t count);
+    void decodePictures();
     void endCell();
     void endRow();
     void flushTable();
@@ -88,4 +114,8 @@ private:
     QList<Cell> m_rowCells;
     QList<Row> m_rows;
     int m_cellCount = 0;
+    QList<PlacedPicture> m_pictures;
+    std::vector<Decoded> m_decoded;
+    size_t m_collected = 0;               // m_decoded[0 … m_collected) are done
+    QHash<QString, int> m_decodedIndex;   // resource name -> index into m_decoded
 };

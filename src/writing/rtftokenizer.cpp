@@ -1,5 +1,6 @@
 #include "rtftokenizer.h"
 
+#include <array>
 #include <climits>
 
 namespace {
@@ -12,6 +13,18 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The bytes that end a run of text: braces, backslash, line breaks, NUL.
+bool endsText(char c)
+{
+    static constexpr auto Table = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char b : {'{', '}', '\\', '\r', '\n', '\0'})
+            table[b] = true;
+        return table;
+    }();
+    return Table[static_cast<unsigned char>(c)];
 }
 
 int hexValue(char c)
@@ -50,12 +63,9 @@ RtfToken RtfTokenizer::next()
             continue;
         }
         const qsizetype start = m_pos;
-        while (m_pos < size) {
-            const char t = m_data.at(m_pos);
-            if (t == '{' || t == '}' || t == '\\' || t == '\r' || t == '\n' || t == '\0')
-                break;
+        const char *data = m_data.constData();
+        while (m_pos < size && !endsText(data[m_pos]))
             ++m_pos;
-        }
         token.kind = RtfToken::Text;
         token.text = QByteArrayView(m_data.constData() + start, m_pos - start);
         return token;
@@ -116,7 +126,7 @@ RtfToken RtfTokenizer::controlWord()
     if (m_pos < size && m_data.at(m_pos) == ' ')
         ++m_pos;   // the delimiting space belongs to the word
     token.kind = RtfToken::ControlWord;
-    if (token.word == "bin" && token.hasValue && token.value > 0) {
+    if (RtfWordIs(token.word, "bin") && token.hasValue && token.value > 0) {
         const qsizetype n = qMin<qsizetype>(token.value, size - m_pos);
         token.kind = RtfToken::Binary;
         token.text = QByteArrayView(m_data.constData() + m_pos, n);

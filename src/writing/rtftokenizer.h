@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstddef>
+#include <cstring>
+
 struct RtfToken {
     enum Kind { End, GroupStart, GroupEnd, ControlWord, ControlSymbol, Text, HexByte, Binary };
     Kind kind = End;
@@ -28,3 +31,10 @@ private:
     QByteArray m_data;
     qsizetype m_pos = 0;
 };
+
+// Whether a control word is name: the length first, then the letters.
+template<std::size_t N>
+bool RtfWordIs(QByteArrayView word, const char (&name)[N])
+{
+    return word.size() == qsizetype(N - 1) && std::memcmp(word.data(), name, N - 1) == 0;
+}

@@ -2,9 +2,13 @@
 
 #include "embeddedpicture.h"
 #include "rtfcodepage.h"
+#include "rtfparallel.h"
+#include "rtfpng.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -14,6 +18,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,35 @@ int twips(double pixels)
     return int(std::lround(pixels * TwipsPerPixel));
 }
 
+// A chart snapshot to rasterise: its SVG, its displayed size and the PNG
+// made of it at print resolution.
+struct VectorPicture {
+    QByteArray svg;
+    QSizeF shown;
+    QSize pixels;
+    QByteArray png;
+};
+
+// The SVG drawn opaque on white at print resolution and encoded as PNG.
+// Touches no document, so that pictures can be made in parallel.
+void rasterise(VectorPicture &picture)
+{
+    QImage image(picture.pixels, QImage::Format_RGB32);
+    if (image.isNull())
+        return;
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(std::lround(PrintDpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(PrintDpi / 0.0254)));
+    QSvgRenderer renderer(picture.svg);
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(picture.pixels)));
+    }
+    picture.png = RtfPng::Encode(image);
+}
+
 class RtfWriter {
 public:
     explicit RtfWriter(const QTextDocument &document) : m_document(document)
@@ -40,6 +74,7 @@ public:
 
     QByteArray run()
     {
+        rasteriseVectors();
         frame(m_document.rootFrame());
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deflang3082\n{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
@@ -240,6 +275,34 @@ private:
             m_body += "}}";
     }
 
+    // Every chart snapshot of the document rasterised at once, in parallel:
+    // drawing and compressing print-sized pictures is most of the writing.
+    void rasteriseVectors()
+    {
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                if (format.objectType() != EmbeddedPicture::VectorObjectType)
+                    continue;
+                VectorPicture picture;
+                picture.svg = format.property(EmbeddedPicture::SvgDataProperty).toByteArray();
+                picture.shown = QSizeF(format.doubleProperty(QTextFormat::ImageWidth),
+                                       format.doubleProperty(QTextFormat::ImageHeight));
+                if (picture.shown.width() <= 0 || picture.shown.height() <= 0)
+                    picture.shown = QSvgRenderer(picture.svg).defaultSize();
+                if (picture.shown.isEmpty())
+                    continue;
+                picture.pixels = (picture.shown * PrintDpi / 96.0).toSize();
+                for (int i = 0; i < fragment.length(); ++i) {
+                    m_vectorAt.insert(fragment.position() + i, int(m_vectors.size()));
+                    m_vectors.push_back(picture);
+                }
+            }
+        }
+        RtfParallel::ForEach(int(m_vectors.size()), [this](int i) { rasterise(m_vectors[size_t(i)]); });
+    }
+
     void picture(int position)
     {
         const QTextFormat format = EmbeddedPicture::PictureFormat(&m_document, position);
@@ -248,18 +311,19 @@ private:
         QSizeF shown(format.doubleProperty(QTextFormat::ImageWidth),
                      format.doubleProperty(QTextFormat::ImageHeight));
         const bool vector = format.toCharFormat().objectType() == EmbeddedPicture::VectorObjectType;
-        QByteArray png;
+        const char *kind = "\\pngblip";
+        QByteArray bytes;
         QSize pixels;
         if (vector) {
-            if (shown.width() <= 0 || shown.height() <= 0)
-                shown = QSvgRenderer(format.property(EmbeddedPicture::SvgDataProperty).toByteArray())
-                            .defaultSize();
-            if (shown.isEmpty())
+            const auto it = m_vectorAt.constFind(position);
+            if (it == m_vectorAt.cend() || m_vectors[size_t(*it)].png.isEmpty())
                 return;
-            pixels = (shown * PrintDpi / 96.0).toSize();
-            png = pngOf(EmbeddedPicture::Rasterise(&m_document, position, pixels)
-                            .convertToFormat(QImage::Format_RGB32));
+            const VectorPicture &picture = m_vectors[size_t(*it)];
+            bytes = picture.png;
+            pixels = picture.pixels;
+            shown = picture.shown;
         } else {
+            // PNG and JPEG go out as the user's own bytes; other kinds as PNG.
             const QByteArray original = format.property(EmbeddedPicture::ImageBytesProperty).toByteArray();
             QImage image = m_document.resource(QTextDocument::ImageResource,
                                                QUrl(format.toImageFormat().name())).value<QImage>();
@@ -268,19 +332,41 @@ private:
             if (image.isNull())
                 return;
             pixels = image.size();
-            png = original.startsWith("\x89PNG") ? original : pngOf(image);
+            if (original.startsWith("\x89PNG\r\n\x1a\n")) {
+                bytes = original;
+            } else if (original.startsWith("\xFF\xD8\xFF")) {
+                bytes = original;
+                kind = "\\jpegblip";
+            } else {
+                bytes = pngOf(image);
+            }
             if (shown.width() <= 0 || shown.height() <= 0)
                 shown = QSizeF(image.size());
         }
-        m_body += "{\\pict\\pngblip\\picw" + QByteArray::number(pixels.width()) + "\\pich"
+        m_body += "{\\pict";
+        m_body += kind;
+        m_body += "\\picw" + QByteArray::number(pixels.width()) + "\\pich"
             + QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips(shown.width()))
             + "\\pichgoal" + QByteArray::number(twips(shown.height())) + '\n';
-        const QByteArray hex = png.toHex();
-        for (qsizetype i = 0; i < hex.size(); i += 128) {
-            m_body += hex.mid(i, 128);
-            m_body += '\n';
-        }
+        appendHex(bytes);
         m_body += '}';
+    }
+
+    // The bytes in hexadecimal, 64 bytes (128 digits) a line.
+    void appendHex(const QByteArray &bytes)
+    {
+        static constexpr char Digits[] = "0123456789abcdef";
+        const qsizetype start = m_body.size();
+        const qsizetype lines = (bytes.size() + 63) / 64;
+        m_body.resize(start + bytes.size() * 2 + lines);
+        char *out = m_body.data() + start;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes.at(i));
+            *out++ = Digits[b >> 4];
+            *out++ = Digits[b & 15];
+            if (i % 64 == 63 || i + 1 == bytes.size())
+                *out++ = '\n';
+        }
     }
 
     static QByteArray pngOf(const QImage &image)
@@ -288,7 +374,7 @@ private:
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG", 80);   // light compression: fast for print-sized charts
+        image.save(&buffer, "PNG");
         return png;
     }
 
@@ -394,6 +480,8 @@ private:
     QList<QColor> m_colors;
     int m_defaultFont = 0;
     QByteArray m_body;
+    std::vector<VectorPicture> m_vectors;
+    QHash<int, int> m_vectorAt;   // document position -> index in m_vectors
 };
 
 } // namespace

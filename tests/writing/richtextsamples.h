@@ -194,8 +194,13 @@ inline void nestedFrame(QTextDocument *document)
     cursor.insertText(QStringLiteral("Después del marco"));
 }
 
-// A chapter of about pages pages with tables and pictures spread through it.
-inline void longChapter(QTextDocument *document, int pages, int tables, int pictures)
+// Which pictures longChapter() puts in the places it has for them.
+enum PictureKinds { Bitmaps = 1, Charts = 2, BothKinds = Bitmaps | Charts };
+
+// A chapter of about pages pages with tables and pictures spread through it:
+// the pictures' places alternate between a bitmap and a chart snapshot.
+inline void longChapter(QTextDocument *document, int pages, int tables, int pictures,
+                        int kinds = BothKinds)
 {
     EmbeddedPicture::Register(document);
     QTextCursor cursor(document);
@@ -227,9 +232,10 @@ inline void longChapter(QTextDocument *document, int pages, int tables, int pict
             cursor = table->lastCursorPosition();
             cursor.movePosition(QTextCursor::NextBlock);
         }
-        if (pictures > 0 && p % (paragraphs / pictures) == 3) {
+        const bool chart = pictures > 0 && (p / (paragraphs / pictures)) % 2 == 1;
+        if (pictures > 0 && p % (paragraphs / pictures) == 3 && (kinds & (chart ? Charts : Bitmaps))) {
             cursor.insertBlock();
-            if (p % 2)
+            if (chart)
                 EmbeddedPicture::InsertVector(cursor, redSquareSvg(), RichText::ChartItemName(p % 24 + 1),
                                               QSizeF(500, 300));
             else

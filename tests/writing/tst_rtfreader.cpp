@@ -7,6 +7,7 @@
 #include "embeddedpicture.h"
 #include "richtextsamples.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
@@ -53,6 +54,8 @@ private slots:
     void paragraphs();
     void tableWithMergedCells();
     void pictureAtDisplayedSize();
+    void picturesThatDoNotDecode();
+    void naturalSizeInLaidOutDocument();
     void insertsAtCursor();
     void libreOfficeDocuments();
     void seedsAndMutations();
@@ -255,6 +258,57 @@ void TestRtfReader::pictureAtDisplayedSize()
     QCOMPARE(document.toPlainText(), QStringLiteral("logo: \uFFFC fin"));
     const QTextFormat format = EmbeddedPicture::PictureFormat(&document, items.first().position);
     QCOMPARE(format.property(EmbeddedPicture::ImageBytesProperty).toByteArray(), Samples::logoPng(40, 20));
+}
+
+// Pictures are checked by their header while reading and decoded at the
+// end: one whose data is broken still becomes the placeholder, and the
+// pictures around it keep their places; a picture given twice is one image.
+void TestRtfReader::picturesThatDoNotDecode()
+{
+    QByteArray broken = Samples::logoPng(40, 20);
+    const qsizetype data = broken.indexOf("IDAT") + 4;
+    for (qsizetype i = data; i < broken.size() - 12; ++i)
+        broken[i] = char(0x55);
+    const QByteArray brokenRtf = "{\\pict\\pngblip " + broken.toHex() + '}';
+    QTextDocument document;
+    // Qt's PNG reader warns about the broken picture.
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const QString text = readText("{\\rtf1 a" + pngRtf(40, 20, 600, 300) + "b{\\b " + brokenRtf + "}c"
+                                      + pngRtf(40, 20, 600, 300) + "d" + brokenRtf + "\\par e"
+                                      + pngRtf(40, 20, 0, 0) + "}",
+                                  &document);
+    qInstallMessageHandler(previous);
+    QCOMPARE(text, QStringLiteral("a\uFFFCb[Imagen]c\uFFFCd[Imagen]\ne\uFFFC"));
+    const QList<EmbeddedPicture::Item> items = EmbeddedPicture::Items(&document);
+    QCOMPARE(items.size(), 3);
+    const QList<int> positions = {1, 12, 24};
+    const QList<QSizeF> sizes = {QSizeF(40, 20), QSizeF(40, 20), QSizeF(0, 0)};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(items.at(i).position, positions.at(i));
+        QCOMPARE(items.at(i).naturalSize, QSizeF(40, 20));
+        QCOMPARE(items.at(i).size, sizes.at(i));
+    }
+    // Each placeholder in the format of its place.
+    QCOMPARE(formatAt(&document, 3).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(&document, 14).fontWeight(), int(QFont::Normal));
+}
+
+// Reading into a document that is laid out (pasting into the editor): a
+// picture without a displayed size is laid out at its natural size once its
+// image is decoded.
+void TestRtfReader::naturalSizeInLaidOutDocument()
+{
+    QTextDocument document;
+    document.documentLayout();
+    document.setPlainText(QStringLiteral("antes"));
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    const QByteArray tall = "{\\pict\\pngblip " + Samples::logoPng(30, 150).toHex() + '}';
+    ReadRtf("{\\rtf1 \\par " + tall + "}", cursor);
+    QCOMPARE(document.blockCount(), 2);
+    const QRectF block = document.documentLayout()->blockBoundingRect(document.lastBlock());
+    QVERIFY2(block.height() >= 150, qPrintable(QString::number(block.height())));
 }
 
 // Pasting: the RTF goes where the cursor is, the text around it stays.

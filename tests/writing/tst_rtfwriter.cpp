@@ -8,6 +8,7 @@
 #include "embeddedpicture.h"
 #include "richtextsamples.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -36,6 +37,39 @@ QString rawText(const QTextDocument &document)
     return document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
+// Each \pict group of the RTF: its control words and its bytes.
+struct WrittenPicture {
+    QByteArray words;
+    QByteArray bytes;
+};
+QList<WrittenPicture> writtenPictures(const QByteArray &rtf)
+{
+    QList<WrittenPicture> pictures;
+    for (qsizetype at = rtf.indexOf("{\\pict"); at >= 0; at = rtf.indexOf("{\\pict", at + 1)) {
+        const qsizetype wordsEnd = rtf.indexOf('\n', at);
+        const qsizetype end = rtf.indexOf('}', wordsEnd);
+        pictures.append({rtf.mid(at + 1, wordsEnd - at - 1),
+                         QByteArray::fromHex(rtf.mid(wordsEnd, end - wordsEnd))});
+    }
+    return pictures;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A chart snapshot of one colour.
+QByteArray plainSvg(const QColor &color)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='"
+        + color.name().toLatin1() + "'/></svg>";
+}
+
 } // namespace
 
 class TestRtfWriter : public QObject {
@@ -47,6 +81,9 @@ private slots:
     void formattedTextReadsBack();
     void tableReadsBack();
     void picturesReadBack();
+    void bitmapsKeepTheirBytes_data();
+    void bitmapsKeepTheirBytes();
+    void chartsAtPrintResolutionInOrder();
     void listsBecomeText();
 };
 
@@ -160,6 +197,72 @@ void TestRtfWriter::picturesReadBack()
     QTextTable *table = qobject_cast<QTextTable *>(back.rootFrame()->childFrames().value(0));
     QVERIFY(table);
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("-4.000"));
+}
+
+// PNG and JPEG pictures go out as the user's own bytes, with the control
+// word of their kind; other kinds are converted to PNG.
+void TestRtfWriter::bitmapsKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("original");
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 90));
+    QTest::newRow("PNG") << Samples::logoPng(64, 48) << QByteArray("\\pngblip") << true;
+    QTest::newRow("JPEG") << encoded(photo, "JPEG") << QByteArray("\\jpegblip") << true;
+    QTest::newRow("BMP") << encoded(photo, "BMP") << QByteArray("\\pngblip") << false;
+}
+
+void TestRtfWriter::bitmapsKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, original);
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    QVERIFY(EmbeddedPicture::InsertBitmap(cursor, bytes, QStringLiteral("Foto"), QSizeF(128, 96)));
+    const QList<WrittenPicture> pictures = writtenPictures(WriteRtf(source));
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY2(pictures.first().words.startsWith(QByteArray("\\pict" + kind + "\\picw64\\pich48\\picwgoal1920\\pichgoal1440")),
+             pictures.first().words.constData());
+    if (original)
+        QCOMPARE(pictures.first().bytes, bytes);
+    QCOMPARE(QImage::fromData(pictures.first().bytes).convertToFormat(QImage::Format_RGB32),
+             QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32));
+}
+
+// Chart snapshots are drawn at 300 dpi of their displayed size (several at
+// once) and each lands where its chart is.
+void TestRtfWriter::chartsAtPrintResolutionInOrder()
+{
+    const QList<QColor> colors = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow,
+                                  Qt::gray, Qt::darkRed, Qt::darkGreen};
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    for (int i = 0; i < colors.size(); ++i) {
+        cursor.insertText(QStringLiteral("Gráfico %1: ").arg(i));
+        EmbeddedPicture::InsertVector(cursor, plainSvg(colors.at(i)), RichText::ChartItemName(i + 1),
+                                      QSizeF(96 + 8 * i, 48));
+        cursor.insertBlock();
+    }
+    const QByteArray rtf = WriteRtf(source);
+    const QList<WrittenPicture> pictures = writtenPictures(rtf);
+    QCOMPARE(pictures.size(), colors.size());
+    for (int i = 0; i < colors.size(); ++i) {
+        const QSize pixels((96 + 8 * i) * 300 / 96, 150);
+        const QByteArray words = "\\pict\\pngblip\\picw" + QByteArray::number(pixels.width())
+            + "\\pich150\\picwgoal" + QByteArray::number((96 + 8 * i) * 15) + "\\pichgoal720";
+        QVERIFY2(pictures.at(i).words.startsWith(words), pictures.at(i).words.constData());
+        const QImage image = QImage::fromData(pictures.at(i).bytes, "PNG");
+        QCOMPARE(image.size(), pixels);
+        QCOMPARE(image.dotsPerMeterX(), 11811);
+        QCOMPARE(image.pixelColor(pixels.width() / 2, 75), colors.at(i));
+        QCOMPARE(image.pixelColor(0, 0), colors.at(i));
+    }
+    QTextDocument back;
+    QTextCursor into(&back);
+    ReadRtf(rtf, into);
+    QCOMPARE(rawText(back), rawText(source));
 }
 
 void TestRtfWriter::listsBecomeText()
