@@ -7,11 +7,15 @@
 // keeps with its KEEP.db argument, or a plan archive; by default the built
 // sample plan), generates its tables and writes into its first chapter a
 // body of a few paragraphs with 10 embedded tables and 5 embedded charts.
-// Then, RUNS times (default 15): the tables are generated again and the
-// chapters unmarked (not timed), another chapter is shown, and the time to
-// show the first chapter is measured: loading its body, regenerating its 15
-// objects and storing the result. Prints the median and the slowest run;
-// the aim is under 200 ms.
+// The first showing turns its tables into snapshot objects. Then, RUNS times
+// (default 15): another chapter is shown, the tables are generated again
+// and the chapters unmarked (not timed), and the time to show the first
+// chapter is measured: loading its body, regenerating its 15 objects,
+// storing the result and drawing the editor. This is done with the same
+// figures (tables whose cells did not change are kept) and with a change of
+// the expenses before every regeneration (every object rebuilt). Prints the
+// median and the slowest run of each; the aim is under 200 ms. Then the
+// steps on their own, and the rendering of the same objects as tables.
 
 #include "archivepassword.h"
 #include "chart/drawchart.h"
@@ -24,6 +28,7 @@
 #include "tfrmredaccion.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
+#include "writingedit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -113,19 +118,32 @@ int main(int argc, char *argv[])
     frame.resize(1000, 700);
     frame.show();
     frame.BuildTree();
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        frame.SelectChapter(other);
-        mgr.GenerateAll();
-        frame.UnmarkAllNodes();
-        QElapsedTimer timer;
-        timer.start();
-        frame.SelectChapter(first);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // The first showing turns the rendered tables into snapshot objects and
+    // stores the chapter (as with any chapter written before).
+    frame.SelectChapter(first);
+    QApplication::processEvents();
+    // Twice: after a regeneration with the same figures, and after one with
+    // changed figures (every table and chart rebuilt).
+    for (const bool change : {false, true}) {
+        std::vector<double> times;
+        for (int r = 0; r < runs; ++r) {
+            frame.SelectChapter(other);
+            if (change)
+                dtm.adocMain.exec(QStringLiteral("UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" + 1"));
+            mgr.GenerateAll();
+            frame.UnmarkAllNodes();
+            QElapsedTimer timer;
+            timer.start();
+            frame.SelectChapter(first);
+            // what the user waits for: the editor drawn
+            frame.Editor()->viewport()->repaint();
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("opening a chapter with 10 tables and 5 charts after a regeneration (%s): "
+                    "median %.1f ms, slowest %.1f ms (%d runs)\n",
+                    change ? "figures changed" : "same figures", median(times),
+                    *std::max_element(times.begin(), times.end()), runs);
     }
-    std::printf("opening a chapter with 10 tables and 5 charts after a regeneration: median %.1f ms, "
-                "slowest %.1f ms (%d runs)\n",
-                median(times), *std::max_element(times.begin(), times.end()), runs);
 
     // Where the time goes: the steps of the opening on their own.
     std::vector<double> decode, refresh, encode, store;
@@ -140,7 +158,8 @@ int main(int argc, char *argv[])
         DocumentCodec::Decode(body, &document);
         decode.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        RefreshEmbeddedObjects(&document, mgr, dtm.tblTableType, dtm.tblChartType, sheet);
+        RefreshEmbeddedObjects(&document, mgr, dtm.tblTableType, dtm.tblChartType, sheet, nullptr, nullptr,
+                               EmbeddedOutput::Snapshots);
         refresh.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const QByteArray bytes = DocumentCodec::Encode(document);
@@ -151,7 +170,8 @@ int main(int argc, char *argv[])
         chapters.Post();
         store.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    // Rendering the same objects into an empty document, for comparison.
+    // Rendering the same objects as tables into an empty document, for
+    // comparison.
     std::vector<double> render;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;

@@ -1,6 +1,7 @@
 #include "embeddedpicture.h"
 
 #include "richtextstyles.h"
+#include "tablesnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -72,6 +73,7 @@ bool isPicture(const QTextCharFormat &format)
 
 void Register(QTextDocument *document)
 {
+    TableSnapshot::Register(document);
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     if (layout->handlerForObject(VectorObjectType))
         return;
