@@ -56,6 +56,8 @@ QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
     QList<int> tables, charts;
     for (int pos = 0; pos < mgr.TableCount(); ++pos) {
         const TResultTable *t = mgr.Table(pos);
+        if (t->Id == 0)
+            continue; // "Tabla0" is no embedded object: never refreshed
         if (t->IsTable && !tables.contains(t->Id))
             tables << t->Id;
         if (t->IsChart && !charts.contains(t->Id))
@@ -125,7 +127,7 @@ int main(int argc, char *argv[])
     // Twice: after a regeneration with the same figures, and after one with
     // changed figures (every table and chart rebuilt).
     for (const bool change : {false, true}) {
-        std::vector<double> times;
+        std::vector<double> times, drawing;
         for (int r = 0; r < runs; ++r) {
             frame.SelectChapter(other);
             if (change)
@@ -135,14 +137,16 @@ int main(int argc, char *argv[])
             QElapsedTimer timer;
             timer.start();
             frame.SelectChapter(first);
+            const qint64 selected = timer.nsecsElapsed();
             // what the user waits for: the editor drawn
             frame.Editor()->viewport()->repaint();
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            drawing.push_back(double(timer.nsecsElapsed() - selected) / 1e6);
         }
         std::printf("opening a chapter with 10 tables and 5 charts after a regeneration (%s): "
-                    "median %.1f ms, slowest %.1f ms (%d runs)\n",
+                    "median %.1f ms, slowest %.1f ms (%d runs; drawing the editor %.1f ms)\n",
                     change ? "figures changed" : "same figures", median(times),
-                    *std::max_element(times.begin(), times.end()), runs);
+                    *std::max_element(times.begin(), times.end()), runs, median(drawing));
     }
 
     // Where the time goes: the steps of the opening on their own.
@@ -171,9 +175,9 @@ int main(int argc, char *argv[])
         store.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     // Rendering the same objects as tables into an empty document, for
-    // comparison.
+    // comparison (three times at most: it is slow on a large plan).
     std::vector<double> render;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < std::min(runs, 3); ++r) {
         QElapsedTimer timer;
         timer.start();
         chapterBody(mgr, dtm);

@@ -7,10 +7,12 @@
 #include "ttablasmgr.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,30 @@ Font fontOf(const QFont &font, const QColor &color)
     return f;
 }
 
+// Text widths in one font as the sum of its characters' advances (kept per
+// character): a long table has thousands of cells, and shaping each text
+// would cost more than everything else the snapshot takes. Figures and
+// labels in the table fonts are not kerned, so the sum is the width.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont &font) : m_metrics(font) {}
+    double operator()(const QString &text)
+    {
+        double width = 0;
+        for (const QChar ch : text) {
+            auto it = m_advances.constFind(ch.unicode());
+            if (it == m_advances.cend())
+                it = m_advances.insert(ch.unicode(), m_metrics.horizontalAdvance(ch));
+            width += it.value();
+        }
+        return width;
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<char16_t, double> m_advances;
+};
+
 // Column widths as a QTextTable lays them out: a column is as wide as its
 // widest text plus the padding (and the border line), and at least the
 // table's own width unless AutoWidth; the title widens the columns evenly
@@ -36,9 +62,9 @@ Font fontOf(const QFont &font, const QColor &color)
 void measureColumns(TableSnapshot::Table &t, const TResultTable &table, bool autoWidth, bool borders)
 {
     const auto columns = t.ColumnWidths.size();
-    QList<QFontMetricsF> metrics;
+    std::vector<TextWidths> widths;
     for (const Font &f : std::as_const(t.Fonts))
-        metrics.append(QFontMetricsF(f.ToQFont()));
+        widths.emplace_back(f.ToQFont());
     const double inside = 2 * t.Padding + (borders ? 1 : 0);
     for (qsizetype k = 0; k < columns; ++k)
         t.ColumnWidths[k] = autoWidth ? inside : std::max(inside, double(table.ColWidth(int(k))));
@@ -48,14 +74,14 @@ void measureColumns(TableSnapshot::Table &t, const TResultTable &table, bool aut
             const Cell &cell = cells.at(k);
             if (!cell.Text.isEmpty())
                 t.ColumnWidths[k] = std::max(
-                    t.ColumnWidths[k], std::ceil(metrics.at(cell.FontIndex).horizontalAdvance(cell.Text)) + inside);
+                    t.ColumnWidths[k], std::ceil(widths[size_t(cell.FontIndex)](cell.Text)) + inside);
         }
     }
     double total = 0;
     for (double w : std::as_const(t.ColumnWidths))
         total += w;
     const Cell &title = t.Rows.first().Cells.first();
-    const double needed = std::ceil(metrics.at(title.FontIndex).horizontalAdvance(title.Text)) + inside;
+    const double needed = std::ceil(widths[size_t(title.FontIndex)](title.Text)) + inside;
     if (needed > total)
         for (double &w : t.ColumnWidths)
             w += (needed - total) / double(columns);
