@@ -1,6 +1,7 @@
 #include "embeddedrefresh.h"
 
 #include "chart/drawchart.h"
+#include "chart/tchart.h"
 #include "embeddedpicture.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
@@ -8,6 +9,8 @@
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -79,6 +82,51 @@ QList<Found> collect(QTextDocument *document)
     std::sort(found.begin(), found.end(),
               [](const Found &a, const Found &b) { return a.start < b.start; });
     return found;
+}
+
+// A digest of everything a chart snapshot is drawn from (every field of the
+// chart model): a chart whose digest did not change since its snapshot was
+// made is kept, saving the drawing of its SVG, by far the slowest step.
+QByteArray chartDigest(const TChart &chart)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << chart.Title << chart.TitleColor << chart.ValueMask << chart.Categories
+        << qint32(chart.Series.size());
+    for (const TChartSeries &series : chart.Series)
+        out << series.Title << qint32(series.Kind) << qint32(series.Shape) << qint32(series.Arrangement)
+            << series.Values;
+    out << chart.LegendVisible << qint32(chart.Legend) << chart.Grid << chart.View3D << chart.Orthogonal
+        << qint32(chart.Rotation) << qint32(chart.Elevation) << qint32(chart.Perspective);
+    const QImage &image = chart.BackImage;
+    out << image.size() << qint32(image.format());
+    if (!image.isNull())
+        out.writeRawData(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+// Replaces the chart object with a fresh snapshot at the size it had;
+// false when its digest shows it would draw the same.
+bool refreshChart(QTextCursor &cursor, const Found &f, const TResultTable &table, const TDataSet &chartType)
+{
+    TChart chart;
+    DrawChart(table, chartType, chart);
+    const QByteArray digest = chartDigest(chart);
+    if (EmbeddedPicture::PictureFormat(cursor.document(), f.start).property(ChartDigestProperty).toByteArray()
+        == digest)
+        return false;
+    cursor.setPosition(f.start);
+    cursor.setPosition(f.end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    EmbeddedPicture::InsertVector(cursor, ChartSvg(chart), RichText::ChartItemName(table.Id), ChartSnapshotSize);
+    QTextCharFormat withDigest;
+    withDigest.setProperty(ChartDigestProperty, digest);
+    QTextCursor object(cursor.document());
+    object.setPosition(f.start);
+    object.setPosition(f.start + 1, QTextCursor::KeepAnchor);
+    object.mergeCharFormat(withDigest);
+    EmbeddedPicture::SetSize(cursor.document(), f.start, f.size);
+    return true;
 }
 
 // Removes the object and puts a fresh table in its place; false when the
@@ -164,12 +212,8 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         if (it->kind == 'T') {
             if (!refreshTable(cursor, *it, mgr, tableType, sheet, output))
                 continue;
-        } else {
-            cursor.setPosition(it->start);
-            cursor.setPosition(it->end, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            InsertChart(mgr, chartType, cursor, it->id);
-            EmbeddedPicture::SetSize(document, it->start, it->size);
+        } else if (!refreshChart(cursor, *it, *mgr.FindTable(it->id), chartType)) {
+            continue;
         }
         ++replaced;
     }

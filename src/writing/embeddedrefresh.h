@@ -16,17 +16,23 @@
 //   exactly as it was (for the report, a snapshot so kept becomes a real
 //   table with the same cells);
 // - a chart keeps the displayed size it had (a size the user gave it), or
-//   its natural size when it had none;
+//   its natural size when it had none; a chart snapshot carries the digest
+//   of what it was drawn from (ChartDigestProperty) and is kept while that
+//   does not change;
 // - every embedded object is visited once, in document order.
 // The document is changed in one undo step. Throws nothing of its own.
 
 #include <QList>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 class TDataSet;
 class TTablasMgr;
 class TTextStyleSheet;
+
+// The digest of the chart model a chart snapshot was drawn from.
+inline constexpr int ChartDigestProperty = QTextFormat::UserProperty + 13;
 
 // An embedded object found by a refresh: the title of its table and the
 // document position of the object after the refresh (for a table, the

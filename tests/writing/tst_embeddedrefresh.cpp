@@ -190,7 +190,8 @@ private slots:
     }
 
     // A chart at the size it was inserted with, and a chart shown at its
-    // natural size (no size of its own), keep that after a refresh.
+    // natural size (no size of its own), keep that after a refresh; a chart
+    // drawn from the same figures is kept.
     void sizesOfUntouchedCharts()
     {
         WritingPlan plan;
@@ -210,6 +211,24 @@ private slots:
         const EmbeddedPicture::Item natural = pictureNamed(&document, QStringLiteral("Grafico6"));
         QVERIFY(natural.vector);
         QVERIFY(natural.size.isEmpty());
+        // the same figures again: both charts are kept as they are
+        document.setModified(false);
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 0);
+        QVERIFY(!document.isModified());
+        QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
+        // a snapshot drawn from something else is drawn again
+        QTextCharFormat other;
+        other.setProperty(ChartDigestProperty, QByteArray("otro"));
+        QTextCursor chart4(&document);
+        chart4.setPosition(pictureNamed(&document, QStringLiteral("Grafico4")).position);
+        chart4.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        chart4.mergeCharFormat(other);
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 1);
+        QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
     }
 
     // For the editor, a rendered Tabla7 becomes a snapshot object showing the
