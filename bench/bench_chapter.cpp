@@ -15,7 +15,8 @@
 // figures (tables whose cells did not change are kept) and with a change of
 // the expenses before every regeneration (every object rebuilt). Prints the
 // median and the slowest run of each; the aim is under 200 ms. Then the
-// steps on their own, and the rendering of the same objects as tables.
+// steps on their own, the rendering of the same objects as tables, and the
+// building of all 15 objects afresh as the editor shows them.
 
 #include "archivepassword.h"
 #include "chart/drawchart.h"
@@ -24,6 +25,7 @@
 #include "dtmrules.h"
 #include "planarchive.h"
 #include "tablerender.h"
+#include "tablesnapshotbuild.h"
 #include "tdtm.h"
 #include "tfrmredaccion.h"
 #include "tresulttable.h"
@@ -50,10 +52,9 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// A chapter body with 10 tables and 5 charts between paragraphs.
-QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
+// The tables and the charts of the catalogue, each identifier once.
+void objectIds(const TTablasMgr &mgr, QList<int> &tables, QList<int> &charts)
 {
-    QList<int> tables, charts;
     for (int pos = 0; pos < mgr.TableCount(); ++pos) {
         const TResultTable *t = mgr.Table(pos);
         if (t->Id == 0)
@@ -63,6 +64,13 @@ QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
         if (t->IsChart && !charts.contains(t->Id))
             charts << t->Id;
     }
+}
+
+// A chapter body with 10 tables and 5 charts between paragraphs.
+QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
+{
+    QList<int> tables, charts;
+    objectIds(mgr, tables, charts);
     QTextDocument document;
     TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
     QTextCursor cursor(&document);
@@ -183,7 +191,26 @@ int main(int argc, char *argv[])
         chapterBody(mgr, dtm);
         render.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    // The 15 objects built afresh as the editor shows them (what a refresh
+    // costs when every object changed).
+    std::vector<double> build;
+    QList<int> tables, charts;
+    objectIds(mgr, tables, charts);
+    for (int r = 0; r < runs; ++r) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 15; ++i) {
+            if (i % 3 == 2)
+                InsertChart(mgr, dtm.tblChartType, cursor, charts.at((i / 3) % charts.size()));
+            else
+                InsertTableSnapshot(mgr, dtm.tblTableType, cursor, tables.at(i % tables.size()), sheet);
+        }
+        build.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
     std::printf("rendering the body afresh with its encoding: %.1f ms\n", median(render));
+    std::printf("building its 10 table snapshots and 5 charts afresh: %.1f ms\n", median(build));
     std::printf("steps (medians): decode %.1f ms, refresh %.1f ms, encode %.1f ms, store %.1f ms "
                 "(body %lld bytes)\n",
                 median(decode), median(refresh), median(encode), median(store),
