@@ -252,7 +252,7 @@ void insertAsTable(QTextCursor &cursor, const Table &t, const QString &name)
     tf.setBorder(0);
     QList<QTextLength> widths;
     for (double w : t.ColumnWidths)
-        widths.append(QTextLength(QTextLength::FixedLength, std::max(0.0, w - 2 * t.Padding)));
+        widths.append(QTextLength(QTextLength::FixedLength, w)); // the padding included, as laid out
     tf.setColumnWidthConstraints(widths);
     RichText::SetItemName(tf, name);
     QTextTable *item = cursor.insertTable(int(t.Rows.size()), columns, tf);

@@ -289,6 +289,9 @@ private slots:
         const QTextCharFormat title = table->cellAt(0, 0).firstCursorPosition().charFormat();
         QVERIFY(title.font().bold());
         QCOMPARE(title.foreground().color(), QColor(200, 0, 0));
+        // laid out about as wide as the snapshot
+        const double width = document.documentLayout()->frameBoundingRect(table).width();
+        QVERIFY2(qAbs(width - sample.Size().width()) <= 4, qPrintable(QString::number(width)));
         const QString text = document.toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("Antes de la tabla")));
         QVERIFY(text.contains(QStringLiteral("Después de la tabla")));
