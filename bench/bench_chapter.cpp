@@ -7,11 +7,16 @@
 // keeps with its KEEP.db argument, or a plan archive; by default the built
 // sample plan), generates its tables and writes into its first chapter a
 // body of a few paragraphs with 10 embedded tables and 5 embedded charts.
-// Then, RUNS times (default 15): the tables are generated again and the
-// chapters unmarked (not timed), another chapter is shown, and the time to
-// show the first chapter is measured: loading its body, regenerating its 15
-// objects and storing the result. Prints the median and the slowest run;
-// the aim is under 200 ms.
+// The first showing turns its tables into snapshot objects. Then, RUNS times
+// (default 15): another chapter is shown, the tables are generated again
+// and the chapters unmarked (not timed), and the time to show the first
+// chapter is measured: loading its body, regenerating its 15 objects,
+// storing the result and drawing the editor. This is done with the same
+// figures (tables whose cells did not change are kept) and with a change of
+// the expenses before every regeneration (every object rebuilt). Prints the
+// median and the slowest run of each; the aim is under 200 ms. Then the
+// steps on their own, the rendering of the same objects as tables, and the
+// building of all 15 objects afresh as the editor shows them.
 
 #include "archivepassword.h"
 #include "chart/drawchart.h"
@@ -20,10 +25,12 @@
 #include "dtmrules.h"
 #include "planarchive.h"
 #include "tablerender.h"
+#include "tablesnapshotbuild.h"
 #include "tdtm.h"
 #include "tfrmredaccion.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
+#include "writingedit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,17 +52,25 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// A chapter body with 10 tables and 5 charts between paragraphs.
-QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
+// The tables and the charts of the catalogue, each identifier once.
+void objectIds(const TTablasMgr &mgr, QList<int> &tables, QList<int> &charts)
 {
-    QList<int> tables, charts;
     for (int pos = 0; pos < mgr.TableCount(); ++pos) {
         const TResultTable *t = mgr.Table(pos);
+        if (t->Id == 0)
+            continue; // "Tabla0" is no embedded object: never refreshed
         if (t->IsTable && !tables.contains(t->Id))
             tables << t->Id;
         if (t->IsChart && !charts.contains(t->Id))
             charts << t->Id;
     }
+}
+
+// A chapter body with 10 tables and 5 charts between paragraphs.
+QByteArray chapterBody(const TTablasMgr &mgr, Tdtm &dtm)
+{
+    QList<int> tables, charts;
+    objectIds(mgr, tables, charts);
     QTextDocument document;
     TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
     QTextCursor cursor(&document);
@@ -113,19 +128,34 @@ int main(int argc, char *argv[])
     frame.resize(1000, 700);
     frame.show();
     frame.BuildTree();
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        frame.SelectChapter(other);
-        mgr.GenerateAll();
-        frame.UnmarkAllNodes();
-        QElapsedTimer timer;
-        timer.start();
-        frame.SelectChapter(first);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    // The first showing turns the rendered tables into snapshot objects and
+    // stores the chapter (as with any chapter written before).
+    frame.SelectChapter(first);
+    QApplication::processEvents();
+    // Twice: after a regeneration with the same figures, and after one with
+    // changed figures (every table and chart rebuilt).
+    for (const bool change : {false, true}) {
+        std::vector<double> times, drawing;
+        for (int r = 0; r < runs; ++r) {
+            frame.SelectChapter(other);
+            if (change)
+                dtm.adocMain.exec(QStringLiteral("UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" + 1"));
+            mgr.GenerateAll();
+            frame.UnmarkAllNodes();
+            QElapsedTimer timer;
+            timer.start();
+            frame.SelectChapter(first);
+            const qint64 selected = timer.nsecsElapsed();
+            // what the user waits for: the editor drawn
+            frame.Editor()->viewport()->repaint();
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            drawing.push_back(double(timer.nsecsElapsed() - selected) / 1e6);
+        }
+        std::printf("opening a chapter with 10 tables and 5 charts after a regeneration (%s): "
+                    "median %.1f ms, slowest %.1f ms (%d runs; drawing the editor %.1f ms)\n",
+                    change ? "figures changed" : "same figures", median(times),
+                    *std::max_element(times.begin(), times.end()), runs, median(drawing));
     }
-    std::printf("opening a chapter with 10 tables and 5 charts after a regeneration: median %.1f ms, "
-                "slowest %.1f ms (%d runs)\n",
-                median(times), *std::max_element(times.begin(), times.end()), runs);
 
     // Where the time goes: the steps of the opening on their own.
     std::vector<double> decode, refresh, encode, store;
@@ -140,7 +170,8 @@ int main(int argc, char *argv[])
         DocumentCodec::Decode(body, &document);
         decode.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        RefreshEmbeddedObjects(&document, mgr, dtm.tblTableType, dtm.tblChartType, sheet);
+        RefreshEmbeddedObjects(&document, mgr, dtm.tblTableType, dtm.tblChartType, sheet, nullptr, nullptr,
+                               EmbeddedOutput::Snapshots);
         refresh.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const QByteArray bytes = DocumentCodec::Encode(document);
@@ -151,15 +182,35 @@ int main(int argc, char *argv[])
         chapters.Post();
         store.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    // Rendering the same objects into an empty document, for comparison.
+    // Rendering the same objects as tables into an empty document, for
+    // comparison (three times at most: it is slow on a large plan).
     std::vector<double> render;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < std::min(runs, 3); ++r) {
         QElapsedTimer timer;
         timer.start();
         chapterBody(mgr, dtm);
         render.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    // The 15 objects built afresh as the editor shows them (what a refresh
+    // costs when every object changed).
+    std::vector<double> build;
+    QList<int> tables, charts;
+    objectIds(mgr, tables, charts);
+    for (int r = 0; r < runs; ++r) {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 15; ++i) {
+            if (i % 3 == 2)
+                InsertChart(mgr, dtm.tblChartType, cursor, charts.at((i / 3) % charts.size()));
+            else
+                InsertTableSnapshot(mgr, dtm.tblTableType, cursor, tables.at(i % tables.size()), sheet);
+        }
+        build.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
     std::printf("rendering the body afresh with its encoding: %.1f ms\n", median(render));
+    std::printf("building its 10 table snapshots and 5 charts afresh: %.1f ms\n", median(build));
     std::printf("steps (medians): decode %.1f ms, refresh %.1f ms, encode %.1f ms, store %.1f ms "
                 "(body %lld bytes)\n",
                 median(decode), median(refresh), median(encode), median(store),

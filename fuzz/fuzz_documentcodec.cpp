@@ -2,11 +2,13 @@
 // not start with the magic are taken as a payload and framed with a valid
 // header and checksum first, so that mutations reach the payload decoder
 // instead of stopping at the checksum. A document that decodes must encode, and its encoding must
-// decode again to the same bytes.
+// decode again to the same bytes. The table snapshots a decoded document
+// holds are decoded as well.
 
 #include "codecbytes.h"
 #include "documentcodec.h"
 #include "fuzzsupport.h"
+#include "tablesnapshot.h"
 
 #include <QTextDocument>
 
@@ -41,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!document.isEmpty())
             std::abort();   // a refused document must leave the body empty
         return 0;
+    }
+    // Table snapshots are read when drawn: their bytes must decode or fail
+    // cleanly too.
+    for (const TableSnapshot::Item &item : TableSnapshot::Items(&document)) {
+        TableSnapshot::Table table;
+        TableSnapshot::Decode(item.bytes, table);
     }
     const QByteArray encoded = DocumentCodec::Encode(document);
     DocumentCodec::Decode(encoded, &copy);   // must not throw

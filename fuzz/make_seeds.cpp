@@ -22,6 +22,7 @@ int main()
         {QStringLiteral("table"), [](QTextDocument *d) { Samples::mergedTable(d); }},
         {QStringLiteral("named"), Samples::namedObjects},
         {QStringLiteral("frame"), Samples::nestedFrame},
+        {QStringLiteral("snapshot"), Samples::tableSnapshot},
     };
     QDir().mkpath(QStringLiteral("corpus/codec"));
     QDir().mkpath(QStringLiteral("corpus/rtf"));

@@ -1,11 +1,14 @@
 #include "embeddedpicture.h"
 
 #include "richtextstyles.h"
+#include "tablesnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCache>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextBlock>
@@ -13,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+
+#include <memory>
 
 namespace EmbeddedPicture {
 
@@ -51,9 +56,25 @@ public:
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
                     const QTextFormat &format) override
     {
-        QSvgRenderer renderer(format.property(SvgDataProperty).toByteArray());
-        if (renderer.isValid())
-            renderer.render(painter, rect);
+        const std::shared_ptr<QSvgRenderer> renderer =
+            cachedRenderer(format.property(SvgDataProperty).toByteArray());
+        if (renderer->isValid())
+            renderer->render(painter, rect);
+    }
+
+private:
+    // Renderers of the pictures drawn lately, by their bytes: drawing a
+    // chart again (scrolling, typing beside it) parses its SVG once.
+    static std::shared_ptr<QSvgRenderer> cachedRenderer(const QByteArray &svg)
+    {
+        static QCache<QByteArray, std::shared_ptr<QSvgRenderer>> cache(32);
+        static QMutex mutex;
+        QMutexLocker lock(&mutex);
+        if (const auto *found = cache.object(svg))
+            return *found;
+        auto renderer = std::make_shared<QSvgRenderer>(svg);
+        cache.insert(svg, new std::shared_ptr<QSvgRenderer>(renderer));
+        return renderer;
     }
 };
 
@@ -72,6 +93,7 @@ bool isPicture(const QTextCharFormat &format)
 
 void Register(QTextDocument *document)
 {
+    TableSnapshot::Register(document);
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     if (layout->handlerForObject(VectorObjectType))
         return;

@@ -2,6 +2,7 @@
 
 #include "codecbytes.h"
 #include "embeddedpicture.h"
+#include "tablesnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -24,7 +25,10 @@ namespace {
 // payload (u32), payload. The carriage return and line feed in the magic
 // catch a document mangled by a text-mode transfer.
 constexpr char Magic[8] = {'O', 'R', 'V', 'D', 'O', 'C', '\r', '\n'};
-constexpr quint16 FormatVersion = 1;
+// Version 2: documents holding table snapshot objects (written as version 1
+// when they hold none, so that older programs still read them).
+constexpr quint16 FormatVersion = 2;
+constexpr quint16 PlainVersion = 1;
 constexpr int HeaderSize = 8 + 2 + 4 + 4;
 
 // Items of a container (the root frame, a frame or a table cell).
@@ -80,8 +84,9 @@ public:
         }
         ByteWriter out;
         out.raw(QByteArray(Magic, sizeof Magic));
-        out.u8(FormatVersion & 0xFF);
-        out.u8(FormatVersion >> 8);
+        const quint16 version = m_snapshots ? FormatVersion : PlainVersion;
+        out.u8(version & 0xFF);
+        out.u8(version >> 8);
         out.u32(quint32(payload.data().size()));
         out.u32(Crc32(payload.data()));
         out.raw(payload.data());
@@ -101,6 +106,7 @@ private:
         m_formats.raw(one.data());
         if (isImageFormat(format))
             keepResource(format);
+        m_snapshots = m_snapshots || TableSnapshot::IsSnapshot(format);
         return index;
     }
 
@@ -205,6 +211,7 @@ private:
     const QTextDocument &m_document;
     ByteWriter m_formats;
     quint32 m_formatCount = 0;
+    bool m_snapshots = false;
     QHash<QByteArray, int> m_formatIds;
     ByteWriter m_body;
     QHash<QTextList *, int> m_lists;
@@ -261,7 +268,8 @@ private:
         return f.toBlockFormat();
     }
 
-    // A character format of text: only pictures are objects.
+    // A character format of text: only pictures and table snapshots are
+    // objects (a snapshot's bytes are read only when it is drawn).
     QTextCharFormat charFormat(qint32 index) const
     {
         QTextFormat f = format(index);
@@ -269,7 +277,7 @@ private:
             throw CodecDamaged();
         const int object = f.objectType();
         if (object != QTextFormat::NoObject && object != QTextFormat::ImageObject
-            && object != EmbeddedPicture::VectorObjectType)
+            && object != EmbeddedPicture::VectorObjectType && object != TableSnapshot::ObjectType)
             f.clearProperty(QTextFormat::ObjectType);
         return f.toCharFormat();
     }

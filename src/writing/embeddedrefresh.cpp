@@ -1,12 +1,17 @@
 #include "embeddedrefresh.h"
 
 #include "chart/drawchart.h"
+#include "chart/tchart.h"
 #include "embeddedpicture.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
+#include "tablesnapshotbuild.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -22,6 +27,8 @@ struct Found {
     int start = 0; // first document position the object occupies
     int end = 0;   // one past the last
     QSizeF size;   // displayed size of a chart
+    bool snapshot = false;  // a table snapshot object, not a QTextTable
+    QByteArray bytes;       // the snapshot's encoding
 };
 
 void collectTables(QTextFrame *frame, QList<Found> &found)
@@ -31,7 +38,7 @@ void collectTables(QTextFrame *frame, QList<Found> &found)
             char kind = 0;
             const int id = EmbeddedObjectId(RichText::ItemName(table->format()), &kind);
             if (kind == 'T' && id > 0) {
-                found.append({'T', id, table->firstPosition() - 1, table->lastPosition() + 1, {}});
+                found.append({'T', id, table->firstPosition() - 1, table->lastPosition() + 1, {}, false, {}});
                 continue; // a rendered table holds no embedded object of its own
             }
         }
@@ -39,19 +46,112 @@ void collectTables(QTextFrame *frame, QList<Found> &found)
     }
 }
 
+// Snapshot objects and chart pictures, read from the fragments' formats
+// (nothing is decoded or parsed).
+void collectObjects(const QTextDocument *document, QList<Found> &found)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat() && format.objectType() != EmbeddedPicture::VectorObjectType
+                && !TableSnapshot::IsSnapshot(format))
+                continue;
+            char kind = 0;
+            const int id = EmbeddedObjectId(RichText::ItemName(format), &kind);
+            const bool snapshot = TableSnapshot::IsSnapshot(format);
+            if (id == 0 || (kind == 'T') != snapshot)
+                continue;
+            const QSizeF size(format.doubleProperty(QTextFormat::ImageWidth),
+                              format.doubleProperty(QTextFormat::ImageHeight));
+            const QByteArray bytes = snapshot ? format.property(TableSnapshot::DataProperty).toByteArray()
+                                              : QByteArray();
+            for (int i = 0; i < fragment.length(); ++i) {
+                const int position = fragment.position() + i;
+                found.append({kind, id, position, position + 1, size, snapshot, bytes});
+            }
+        }
+    }
+}
+
 QList<Found> collect(QTextDocument *document)
 {
     QList<Found> found;
     collectTables(document->rootFrame(), found);
-    for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(document)) {
-        char kind = 0;
-        const int id = EmbeddedObjectId(item.name, &kind);
-        if (kind == 'G' && id > 0)
-            found.append({'G', id, item.position, item.position + 1, item.size});
-    }
+    collectObjects(document, found);
     std::sort(found.begin(), found.end(),
               [](const Found &a, const Found &b) { return a.start < b.start; });
     return found;
+}
+
+// A digest of everything a chart snapshot is drawn from (every field of the
+// chart model): a chart whose digest did not change since its snapshot was
+// made is kept, saving the drawing of its SVG, by far the slowest step.
+QByteArray chartDigest(const TChart &chart)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << chart.Title << chart.TitleColor << chart.ValueMask << chart.Categories
+        << qint32(chart.Series.size());
+    for (const TChartSeries &series : chart.Series)
+        out << series.Title << qint32(series.Kind) << qint32(series.Shape) << qint32(series.Arrangement)
+            << series.Values;
+    out << chart.LegendVisible << qint32(chart.Legend) << chart.Grid << chart.View3D << chart.Orthogonal
+        << qint32(chart.Rotation) << qint32(chart.Elevation) << qint32(chart.Perspective);
+    const QImage &image = chart.BackImage;
+    out << image.size() << qint32(image.format());
+    if (!image.isNull())
+        out.writeRawData(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+// Replaces the chart object with a fresh snapshot at the size it had;
+// false when its digest shows it would draw the same.
+bool refreshChart(QTextCursor &cursor, const Found &f, const TResultTable &table, const TDataSet &chartType)
+{
+    TChart chart;
+    DrawChart(table, chartType, chart);
+    const QByteArray digest = chartDigest(chart);
+    if (EmbeddedPicture::PictureFormat(cursor.document(), f.start).property(ChartDigestProperty).toByteArray()
+        == digest)
+        return false;
+    cursor.setPosition(f.start);
+    cursor.setPosition(f.end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    EmbeddedPicture::InsertVector(cursor, ChartSvg(chart), RichText::ChartItemName(table.Id), ChartSnapshotSize);
+    QTextCharFormat withDigest;
+    withDigest.setProperty(ChartDigestProperty, digest);
+    QTextCursor object(cursor.document());
+    object.setPosition(f.start);
+    object.setPosition(f.start + 1, QTextCursor::KeepAnchor);
+    object.mergeCharFormat(withDigest);
+    EmbeddedPicture::SetSize(cursor.document(), f.start, f.size);
+    return true;
+}
+
+// Removes the object and puts a fresh table in its place; false when the
+// object is kept as it is (a snapshot already showing the same cells).
+bool refreshTable(QTextCursor &cursor, const Found &f, const TTablasMgr &mgr, const TDataSet &tableType,
+                  TTextStyleSheet &sheet, EmbeddedOutput output)
+{
+    QByteArray bytes;
+    if (output == EmbeddedOutput::Snapshots) {
+        bytes = TableSnapshotBytes(mgr, tableType, f.id, sheet);
+        if (f.snapshot && bytes == f.bytes)
+            return false;
+    }
+    cursor.setPosition(f.start);
+    cursor.setPosition(f.end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (output == EmbeddedOutput::Tables) {
+        InsertTable(mgr, tableType, cursor, f.id, sheet);
+        return true;
+    }
+    InsertTableSnapshot(cursor, bytes, f.id);
+    // A table stood in a paragraph of its own: text after it stays apart.
+    if (!f.snapshot && !cursor.atBlockEnd())
+        cursor.insertBlock();
+    return true;
 }
 
 QString titleOf(const TTablasMgr &mgr, int id)
@@ -86,7 +186,7 @@ int EmbeddedObjectId(const QString &itemName, char *kind)
 int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
                            const TDataSet &tableType, const TDataSet &chartType,
                            TTextStyleSheet &sheet, QList<EmbeddedObject> *tables,
-                           QList<EmbeddedObject> *charts)
+                           QList<EmbeddedObject> *charts, EmbeddedOutput output)
 {
     if (!document)
         return 0;
@@ -98,16 +198,22 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
     // From the last object to the first: replacing one object moves only the
     // positions after it, which have been dealt with already.
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
-        if (!mgr.FindTable(it->id))
-            continue; // not in the catalogue: kept as it is
-        cursor.setPosition(it->start);
-        cursor.setPosition(it->end, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+        if (!mgr.FindTable(it->id)) {
+            // Not in the catalogue: kept as it is; a snapshot the report
+            // needs as a table becomes one with the same cells.
+            if (it->snapshot && output == EmbeddedOutput::Tables) {
+                cursor.setPosition(it->start);
+                cursor.setPosition(it->end, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                TableSnapshot::InsertAsTable(cursor, it->bytes, RichText::TableItemName(it->id));
+            }
+            continue;
+        }
         if (it->kind == 'T') {
-            InsertTable(mgr, tableType, cursor, it->id, sheet);
-        } else {
-            InsertChart(mgr, chartType, cursor, it->id);
-            EmbeddedPicture::SetSize(document, it->start, it->size);
+            if (!refreshTable(cursor, *it, mgr, tableType, sheet, output))
+                continue;
+        } else if (!refreshChart(cursor, *it, *mgr.FindTable(it->id), chartType)) {
+            continue;
         }
         ++replaced;
     }
@@ -117,7 +223,7 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         for (const Found &f : collect(document)) {
             QList<EmbeddedObject> *list = f.kind == 'T' ? tables : charts;
             if (list && mgr.FindTable(f.id))
-                list->append({titleOf(mgr, f.id), f.kind == 'T' ? f.start + 1 : f.start, f.id});
+                list->append({titleOf(mgr, f.id), f.kind == 'T' && !f.snapshot ? f.start + 1 : f.start, f.id});
         }
     }
     return replaced;

@@ -2,26 +2,37 @@
 // Regeneration of the financial tables and charts embedded in a rich-text
 // document (a chapter body in the writing editor, or the plan report).
 //
-// An embedded table is a QTextTable named "Tabla" + Id, an embedded chart a
-// picture named "Grafico" + Id (RichText::ItemName). Refreshing replaces each
-// of them with a fresh rendering of the catalogue table with that Id, so
-// that the document shows the current figures:
+// An embedded table is a QTextTable or a table snapshot object
+// (tablesnapshot.h) named "Tabla" + Id, an embedded chart a picture named
+// "Grafico" + Id (RichText::ItemName). Refreshing replaces each of them with
+// a fresh rendering of the catalogue table with that Id, so that the
+// document shows the current figures:
+// - tables become snapshot objects for the writing editor, real QTextTables
+//   for the report (print, PDF, RTF and page breaks inside long tables);
+//   a snapshot that already shows the current cells is left as it is;
 // - the identifier is read from at most the two characters after the prefix;
 //   a name without a number there, a name with neither prefix (a user's
 //   picture or table) and an identifier the catalogue lacks leave the object
-//   exactly as it was;
+//   exactly as it was (for the report, a snapshot so kept becomes a real
+//   table with the same cells);
 // - a chart keeps the displayed size it had (a size the user gave it), or
-//   its natural size when it had none;
+//   its natural size when it had none; a chart snapshot carries the digest
+//   of what it was drawn from (ChartDigestProperty) and is kept while that
+//   does not change;
 // - every embedded object is visited once, in document order.
 // The document is changed in one undo step. Throws nothing of its own.
 
 #include <QList>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 class TDataSet;
 class TTablasMgr;
 class TTextStyleSheet;
+
+// The digest of the chart model a chart snapshot was drawn from.
+inline constexpr int ChartDigestProperty = QTextFormat::UserProperty + 13;
 
 // An embedded object found by a refresh: the title of its table and the
 // document position of the object after the refresh (for a table, the
@@ -36,12 +47,18 @@ struct EmbeddedObject {
 // "Grafico12" chart 12 (kind set to 'T' or 'G'); 0 for any other name.
 int EmbeddedObjectId(const QString &itemName, char *kind = nullptr);
 
+// What embedded tables become: real QTextTables (the report) or table
+// snapshot objects (the writing editor).
+enum class EmbeddedOutput { Tables, Snapshots };
+
 // Replaces every embedded table and chart of document with a fresh rendering
 // from mgr (table styles from tableType, chart styles from chartType, text
-// styles into sheet). When tables or charts are given, they receive one entry
-// per refreshed table or chart, in document order. Gives the number of
-// objects replaced.
+// styles into sheet), tables in the form output asks for. When tables or
+// charts are given, they receive one entry per refreshed table or chart, in
+// document order (for a snapshot, the position of its object). Gives the
+// number of objects replaced.
 int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
                            const TDataSet &tableType, const TDataSet &chartType,
                            TTextStyleSheet &sheet, QList<EmbeddedObject> *tables = nullptr,
-                           QList<EmbeddedObject> *charts = nullptr);
+                           QList<EmbeddedObject> *charts = nullptr,
+                           EmbeddedOutput output = EmbeddedOutput::Tables);

@@ -4,6 +4,7 @@
 #include "documentcodec.h"
 #include "errors.h"
 #include "statusreport.h"
+#include "tablesnapshot.h"
 #include "tablestyle.h"
 #include "tdtm.h"
 #include "tquery.h"
@@ -309,10 +310,13 @@ void TReport::addChapters(QTextCursor &cursor)
 
 void TReport::collectObjects()
 {
-    if (m_refresh)
+    if (m_refresh) {
         m_refresh(&m_document, m_tables, m_charts);
-    else
+    } else {
+        // Printed tables are real tables: they break across pages.
+        TableSnapshot::ExpandToTables(&m_document);
         ListEmbeddedObjects(&m_document, m_tablesMgr, m_tables, m_charts);
+    }
 }
 
 void TReport::assignPages(QList<TReportEntry> &entries) const

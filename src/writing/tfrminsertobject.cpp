@@ -3,6 +3,7 @@
 #include "chart/drawchart.h"
 #include "chart/tchartview.h"
 #include "tablerender.h"
+#include "tablesnapshotbuild.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
@@ -94,9 +95,22 @@ void TfrmInsertTable::ShowPreview(int row)
 
 void TfrmInsertTable::insertAt(int position)
 {
+    // The editor shows embedded tables as snapshots (see RefreshEmbeddedObjects).
     const TResultTable *table = m_mgr.Table(position);
+    const TableSnapshot::Table snapshot =
+        SnapshotOfTable(*table, TTableStyle::OfTable(m_tableType, table->Id), m_sheet);
     QTextCursor cursor = m_target->textCursor();
-    RenderTable(*table, cursor, TTableStyle::OfTable(m_tableType, table->Id), m_sheet);
+    if (!snapshot.ColumnWidths.isEmpty()) {
+        // In a paragraph of its own, as a table stands.
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        if (!cursor.atBlockStart())
+            cursor.insertBlock();
+        InsertTableSnapshot(cursor, TableSnapshot::Encode(snapshot), table->Id);
+        if (!cursor.atBlockEnd())
+            cursor.insertBlock();
+        cursor.endEditBlock();
+    }
     m_target->setTextCursor(cursor);
 }
 

@@ -512,8 +512,10 @@ void TfrmRedaccion::RefreshCurrentChapter()
     m_loading = true;
     QTextDocument *document = m_editor->document();
     const bool wasModified = document->isModified();
+    // Tables become snapshot objects: light to lay out however long they are.
     const int replaced = RefreshEmbeddedObjects(document, m_mgr, m_dtm.tblTableType,
-                                                m_dtm.tblChartType, m_sheet);
+                                                m_dtm.tblChartType, m_sheet, nullptr, nullptr,
+                                                EmbeddedOutput::Snapshots);
     if (!wasModified)
         document->clearUndoRedoStacks(); // the fresh figures cannot be undone
     document->setModified(wasModified);

@@ -1,8 +1,11 @@
 #include "writingedit.h"
 
+#include "embeddedpicture.h"
 #include "rtfreader.h"
+#include "rtfwriter.h"
 #include "spellhighlighter.h"
 #include "speller.h"
+#include "tablesnapshot.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -10,6 +13,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -161,4 +166,21 @@ void TWritingEdit::insertFromMimeData(const QMimeData *source)
     ReadRtf(source->data(type), cursor);
     cursor.endEditBlock();
     setTextCursor(cursor);
+}
+
+QMimeData *TWritingEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return QTextEdit::createMimeDataFromSelection();
+    QTextDocument copy;
+    EmbeddedPicture::Register(&copy);
+    QTextCursor(&copy).insertFragment(selection.selection());
+    if (TableSnapshot::ExpandToTables(&copy) == 0)
+        return QTextEdit::createMimeDataFromSelection();
+    auto *data = new QMimeData;
+    data->setText(copy.toPlainText());
+    data->setHtml(copy.toHtml());
+    data->setData(kRtfTypes.first(), WriteRtf(copy));
+    return data;
 }

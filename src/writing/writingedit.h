@@ -43,6 +43,10 @@ public:
     // the user's dictionaries changed.
     void RestartLiveSpelling();
     TSpeller &Speller() { return m_speller; }
+    // The copied (or dragged) selection. Embedded table snapshots become real
+    // tables, in HTML and in RTF ("text/rtf"), so that another program
+    // receives a table; a selection without snapshots is copied as Qt does.
+    QMimeData *createMimeDataFromSelection() const override;
 
 protected:
     bool event(QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "embeddedpicture.h"
 #include "programwindow.h"
 #include "richtextstyles.h"
+#include "tablesnapshot.h"
 #include "tfrmchapters.h"
 #include "tfrminsertobject.h"
 #include "tfrmredaccion.h"
@@ -20,7 +21,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
-#include <QTextTable>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -63,9 +63,13 @@ private slots:
         // "Previsión de ventas" (IdCapítulo 23): Tabla3 and Grafico4
         QVERIFY(frame->SelectChapter(23));
         QTextDocument *document = frame->Editor()->document();
-        QTextTable *table = RichText::FindTable(document, QStringLiteral("Tabla3"));
-        QVERIFY(table);
-        QVERIFY(table->rows() > 3);
+        // the stored table shown as a snapshot object with the current cells
+        TableSnapshot::Table table;
+        for (const TableSnapshot::Item &item : TableSnapshot::Items(document))
+            if (item.name == QStringLiteral("Tabla3"))
+                QVERIFY(TableSnapshot::Decode(item.bytes, table));
+        QVERIFY(table.Rows.size() > 3);
+        QVERIFY(!RichText::FindTable(document, QStringLiteral("Tabla3")));
         bool chart = false;
         for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(document))
             chart = chart || (item.name == QStringLiteral("Grafico4") && item.vector);

@@ -4,6 +4,7 @@
 
 #include "embeddedpicture.h"
 #include "richtextstyles.h"
+#include "tablesnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -174,6 +175,44 @@ inline void namedObjects(QTextDocument *document)
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("Logotipo: "));
     EmbeddedPicture::InsertBitmap(cursor, logoPng(), QStringLiteral("Logo"), QSizeF(80, 40));
+}
+
+// A small table snapshot: a title across three columns, a heading row and
+// two rows of figures with borders, a coloured cell, an empty cell and a
+// second font (bold, italic, underlined, red).
+inline TableSnapshot::Table smallSnapshot()
+{
+    using TableSnapshot::Cell;
+    TableSnapshot::Table t;
+    t.BorderColor = QColor(0, 0, 128);
+    t.ColumnWidths = {120, 70, 80};
+    t.Fonts = {{QStringLiteral("Arial"), 8, false, false, false, QColor(Qt::black)},
+               {QStringLiteral("Arial"), 10, true, true, true, QColor(200, 0, 0)}};
+    const auto cell = [](const char *text, TableSnapshot::Align align, QColor background = {}) {
+        return Cell{QString::fromUtf8(text), 1, 0, align, true, background};
+    };
+    t.Rows = {
+        {0, {Cell{QStringLiteral("Cuenta de resultados"), 3, 1, TableSnapshot::AlignCentre, false, {}}}},
+        {0, {cell("Concepto", TableSnapshot::AlignCentre), cell("Año 1", TableSnapshot::AlignCentre),
+             cell("Año 2", TableSnapshot::AlignCentre)}},
+        {0, {cell("Ventas", TableSnapshot::AlignLeft, QColor(230, 240, 255)),
+             cell("10.000", TableSnapshot::AlignRight), cell("12.500 €", TableSnapshot::AlignRight)}},
+        {0, {cell("Gastos", TableSnapshot::AlignLeft), cell("-4.000", TableSnapshot::AlignRight),
+             cell("", TableSnapshot::AlignRight)}},
+    };
+    t.MeasureRows();
+    return t;
+}
+
+// Text, the snapshot named "Tabla7" in a paragraph of its own, text.
+inline void tableSnapshot(QTextDocument *document)
+{
+    QTextCursor cursor(document);
+    cursor.insertText(QStringLiteral("Antes de la tabla"));
+    cursor.insertBlock();
+    TableSnapshot::Insert(cursor, TableSnapshot::Encode(smallSnapshot()), RichText::TableItemName(7));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Después de la tabla"));
 }
 
 inline void nestedFrame(QTextDocument *document)

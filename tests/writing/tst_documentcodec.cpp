@@ -30,6 +30,7 @@ private slots:
     void mergedCellKeepsBackground();
     void namedObjectsKeepNamesAndSizes();
     void listsKeepNesting();
+    void snapshotKeepsItsBytes();
     void emptyBytesGiveEmptyDocument();
     void badBytes_data();
     void badBytes();
@@ -46,6 +47,7 @@ void TestDocumentCodec::roundTrip_data()
     QTest::newRow("merged table") << Builder([](QTextDocument *d) { Samples::mergedTable(d); });
     QTest::newRow("named objects") << Builder(Samples::namedObjects);
     QTest::newRow("frame") << Builder(Samples::nestedFrame);
+    QTest::newRow("table snapshot") << Builder(Samples::tableSnapshot);
     QTest::newRow("chapter") << Builder([](QTextDocument *d) { Samples::longChapter(d, 3, 2, 2); });
 }
 
@@ -123,6 +125,33 @@ void TestDocumentCodec::namedObjectsKeepNamesAndSizes()
     QCOMPARE(bitmap.pixelColor(30, 5), QColor(20, 40, 200));
 }
 
+// A table snapshot comes back with its name, bytes and size; a document
+// holding one is stored as format 2, one without as format 1, which the
+// program has always read.
+void TestDocumentCodec::snapshotKeepsItsBytes()
+{
+    QTextDocument original;
+    Samples::tableSnapshot(&original);
+    const QByteArray bytes = DocumentCodec::Encode(original);
+    QCOMPARE(int(bytes.at(8)), 2);
+    QTextDocument copy;
+    DocumentCodec::Decode(bytes, &copy);
+    const QList<TableSnapshot::Item> items = TableSnapshot::Items(&copy);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().name, QStringLiteral("Tabla7"));
+    QCOMPARE(items.first().bytes, TableSnapshot::Encode(Samples::smallSnapshot()));
+    QTextCursor cursor(&copy);
+    cursor.setPosition(items.first().position + 1);
+    QCOMPARE(cursor.charFormat().objectType(), int(TableSnapshot::ObjectType));
+    QCOMPARE(QSizeF(cursor.charFormat().doubleProperty(QTextFormat::ImageWidth),
+                    cursor.charFormat().doubleProperty(QTextFormat::ImageHeight)),
+             Samples::smallSnapshot().Size());
+
+    QTextDocument plain;
+    Samples::namedObjects(&plain);
+    QCOMPARE(int(DocumentCodec::Encode(plain).at(8)), 1);
+}
+
 void TestDocumentCodec::listsKeepNesting()
 {
     QTextDocument original;
@@ -168,7 +197,7 @@ void TestDocumentCodec::badBytes_data()
     QTest::newRow("changed byte") << flipped << QStringLiteral("dañado");
     QTest::newRow("trailing bytes") << good + QByteArray("xx") << QStringLiteral("dañado");
     QByteArray newer = good;
-    newer[8] = char(2);
+    newer[8] = char(3);
     QTest::newRow("newer version") << newer << QStringLiteral("versión más reciente");
 }
 

@@ -4,8 +4,12 @@
 #include "chart/drawchart.h"
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"
+#include "richtextsamples.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
+#include "tablesnapshot.h"
+#include "tablesnapshotbuild.h"
+#include "tablestyle.h"
 #include "writingplan.h"
 
 #include <QBuffer>
@@ -43,6 +47,39 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The cell texts of the named snapshot object, row by row.
+QList<QStringList> snapshotRows(const QTextDocument *document, const QString &name)
+{
+    QList<QStringList> rows;
+    for (const TableSnapshot::Item &item : TableSnapshot::Items(document)) {
+        TableSnapshot::Table table;
+        if (item.name != name || !TableSnapshot::Decode(item.bytes, table))
+            continue;
+        for (int r = 0; r < table.Rows.size(); ++r)
+            rows << table.RowTexts(r);
+        break;
+    }
+    return rows;
+}
+
+// The same rows read from a QTextTable (a merged cell once).
+QList<QStringList> tableRows(QTextDocument *document, const QString &name)
+{
+    QList<QStringList> rows;
+    QTextTable *table = RichText::FindTable(document, name);
+    for (int r = 0; table && r < table->rows(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < table->columns(); c += table->cellAt(r, c).columnSpan()) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor a = cell.firstCursorPosition();
+            a.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            texts << a.selectedText();
+        }
+        rows << texts;
+    }
+    return rows;
 }
 
 EmbeddedPicture::Item pictureNamed(const QTextDocument *document, const QString &name)
@@ -153,7 +190,8 @@ private slots:
     }
 
     // A chart at the size it was inserted with, and a chart shown at its
-    // natural size (no size of its own), keep that after a refresh.
+    // natural size (no size of its own), keep that after a refresh; a chart
+    // drawn from the same figures is kept.
     void sizesOfUntouchedCharts()
     {
         WritingPlan plan;
@@ -173,6 +211,118 @@ private slots:
         const EmbeddedPicture::Item natural = pictureNamed(&document, QStringLiteral("Grafico6"));
         QVERIFY(natural.vector);
         QVERIFY(natural.size.isEmpty());
+        // the same figures again: both charts are kept as they are
+        document.setModified(false);
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 0);
+        QVERIFY(!document.isModified());
+        QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
+        // a snapshot drawn from something else is drawn again
+        QTextCharFormat other;
+        other.setProperty(ChartDigestProperty, QByteArray("otro"));
+        QTextCursor chart4(&document);
+        chart4.setPosition(pictureNamed(&document, QStringLiteral("Grafico4")).position);
+        chart4.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        chart4.mergeCharFormat(other);
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet),
+                 1);
+        QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
+    }
+
+    // For the editor, a rendered Tabla7 becomes a snapshot object showing the
+    // same cells, in a paragraph of its own, with the text around kept; a
+    // stale snapshot shows the current cells; an unknown id stays a table. A
+    // snapshot already showing the current cells is left as it is. For the
+    // report, snapshots become real tables again.
+    void snapshotsForTheEditor()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        EmbeddedPicture::Register(&document);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Antes."));
+        cursor.insertBlock();
+        QVERIFY(InsertTable(plan.mgr, plan.dtm.tblTableType, cursor, 7, sheet));
+        cursor.insertText(QStringLiteral("Después."));
+        cursor.insertBlock();
+        // a snapshot of Tabla3 with a stale cell
+        TableSnapshot::Table stale =
+            SnapshotOfTable(*plan.mgr.FindTable(3), TTableStyle::OfTable(plan.dtm.tblTableType, 3), sheet);
+        stale.Rows.last().Cells.last().Text = QStringLiteral("VIEJO");
+        InsertTableSnapshot(cursor, TableSnapshot::Encode(stale), 3);
+        cursor.insertBlock();
+        QTextTableFormat userFormat;
+        RichText::SetItemName(userFormat, QStringLiteral("Tabla99"));
+        cursor.insertTable(1, 1, userFormat)->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("mía"));
+        const QList<QStringList> rendered7 = tableRows(&document, QStringLiteral("Tabla7"));
+        const auto refresh = [&](EmbeddedOutput output, QList<EmbeddedObject> *tables = nullptr) {
+            return RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType, plan.dtm.tblChartType,
+                                          sheet, tables, nullptr, output);
+        };
+
+        QTextDocument current;
+        QTextCursor currentCursor(&current);
+        InsertTable(plan.mgr, plan.dtm.tblTableType, currentCursor, 3, sheet);
+        QCOMPARE(refresh(EmbeddedOutput::Snapshots), 2);
+        QVERIFY(!RichText::FindTable(&document, QStringLiteral("Tabla7")));
+        QCOMPARE(snapshotRows(&document, QStringLiteral("Tabla7")), rendered7);
+        QCOMPARE(snapshotRows(&document, QStringLiteral("Tabla3")), tableRows(&current, QStringLiteral("Tabla3")));
+        QCOMPARE(tableRows(&document, QStringLiteral("Tabla99")), QList<QStringList>{{QStringLiteral("mía")}});
+        QCOMPARE(TableSnapshot::Items(&document).size(), 2);
+        QCOMPARE(document.toPlainText().section(u'\n', 0, 2),
+                 QStringLiteral("Antes.\n") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("\nDespués."));
+
+        // nothing changed: nothing replaced, the document untouched
+        document.setModified(false);
+        QCOMPARE(refresh(EmbeddedOutput::Snapshots), 0);
+        QVERIFY(!document.isModified());
+
+        // new expenses: Tabla7 shows them; Tabla3 (the sales) did not change
+        // and is kept
+        plan.dtm.adocMain.exec(QStringLiteral("UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" * 2"));
+        plan.mgr.GenerateAll();
+        QCOMPARE(refresh(EmbeddedOutput::Snapshots), 1);
+        QTextDocument fresh;
+        QTextCursor freshCursor(&fresh);
+        InsertTable(plan.mgr, plan.dtm.tblTableType, freshCursor, 7, sheet);
+        InsertTable(plan.mgr, plan.dtm.tblTableType, freshCursor, 3, sheet);
+        QCOMPARE(snapshotRows(&document, QStringLiteral("Tabla7")), tableRows(&fresh, QStringLiteral("Tabla7")));
+        QVERIFY(snapshotRows(&document, QStringLiteral("Tabla7")) != rendered7);
+        QCOMPARE(snapshotRows(&document, QStringLiteral("Tabla3")), tableRows(&fresh, QStringLiteral("Tabla3")));
+
+        // the report: real tables, listed in order
+        QList<EmbeddedObject> tables;
+        QCOMPARE(refresh(EmbeddedOutput::Tables, &tables), 2);
+        QVERIFY(TableSnapshot::Items(&document).isEmpty());
+        QCOMPARE(tableRows(&document, QStringLiteral("Tabla7")), tableRows(&fresh, QStringLiteral("Tabla7")));
+        QCOMPARE(tableRows(&document, QStringLiteral("Tabla3")), tableRows(&fresh, QStringLiteral("Tabla3")));
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(tables.at(0).Id, 7);
+        QCOMPARE(tables.at(1).Id, 3);
+        QVERIFY(document.toPlainText().startsWith(QStringLiteral("Antes.\n")));
+    }
+
+    // A snapshot whose table the catalogue lacks is kept in the editor and
+    // printed by the report as a table with its own cells.
+    void unknownSnapshotKept()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        const QByteArray bytes = TableSnapshot::Encode(Samples::smallSnapshot());
+        QVERIFY(TableSnapshot::Insert(cursor, bytes, QStringLiteral("Tabla98")));
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType, plan.dtm.tblChartType,
+                                        sheet, nullptr, nullptr, EmbeddedOutput::Snapshots),
+                 0);
+        QCOMPARE(TableSnapshot::Items(&document).value(0).bytes, bytes);
+        RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType, plan.dtm.tblChartType, sheet);
+        QVERIFY(TableSnapshot::Items(&document).isEmpty());
+        QCOMPARE(tableRows(&document, QStringLiteral("Tabla98")).value(2),
+                 Samples::smallSnapshot().RowTexts(2));
     }
 
     // A document without embedded objects is not changed at all.

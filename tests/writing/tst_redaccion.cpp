@@ -4,8 +4,11 @@
 
 #include "documentcodec.h"
 #include "embeddedpicture.h"
+#include "rtfreader.h"
 #include "speller.h"
 #include "tablerender.h"
+#include "tablesnapshot.h"
+#include "tfrminsertobject.h"
 #include "tfrmredaccion.h"
 #include "writingcommands.h"
 #include "writingedit.h"
@@ -15,13 +18,19 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -62,6 +71,33 @@ QStringList menuTexts(const QMenu *menu)
             texts << (a->isSeparator() ? QStringLiteral("-")
                                        : a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)")));
     return texts;
+}
+
+// The decoded snapshot object of that name; an empty table when none.
+TableSnapshot::Table snapshotOf(const QTextDocument *document, const QString &name)
+{
+    TableSnapshot::Table table;
+    for (const TableSnapshot::Item &item : TableSnapshot::Items(document))
+        if (item.name == name && TableSnapshot::Decode(item.bytes, table))
+            break;
+    return table;
+}
+
+// The texts of each row of a QTextTable (a merged cell once).
+QList<QStringList> tableRows(QTextTable *table)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < table->columns(); c += table->cellAt(r, c).columnSpan()) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor a = cell.firstCursorPosition();
+            a.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            texts << a.selectedText();
+        }
+        rows << texts;
+    }
+    return rows;
 }
 
 // Types text key by key (QTest::keyClicks takes ASCII only).
@@ -161,12 +197,14 @@ private slots:
     }
 
     // Tabla7 in a chapter shows new figures the next time the chapter is
-    // shown after a regeneration, and only then.
+    // shown after a regeneration, and only then; the editor shows it as a
+    // snapshot object from then on.
     void embeddedObjectsRefreshedOncePerGeneration()
     {
         WritingPlan plan(QStringLiteral("sample-without-chapters.db"), smallOutline);
         Page page(plan);
         QVERIFY(page.frame.SelectChapter(4));
+        // a rendered table, as chapters stored by earlier versions hold
         QTextCursor cursor = page.frame.Editor()->textCursor();
         QVERIFY(InsertTable(plan.mgr, plan.dtm.tblTableType, cursor, 7, page.frame.StyleSheet()));
         page.frame.StorePendingText();
@@ -174,16 +212,19 @@ private slots:
         QVERIFY(table);
         const int lastRow = table->rows() - 1;
         const auto lastCell = [&page, lastRow] {
-            QTextTable *t = RichText::FindTable(page.document(), QStringLiteral("Tabla7"));
-            QTextTableCell cell = t->cellAt(lastRow, 1);
-            QTextCursor c = cell.firstCursorPosition();
-            c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            return c.selectedText();
+            if (QTextTable *t = RichText::FindTable(page.document(), QStringLiteral("Tabla7"))) {
+                QTextTableCell cell = t->cellAt(lastRow, 1);
+                QTextCursor c = cell.firstCursorPosition();
+                c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                return c.selectedText();
+            }
+            return snapshotOf(page.document(), QStringLiteral("Tabla7")).RowTexts(lastRow).value(1);
         };
         const QString old = lastCell();
 
         // the page shown again without a regeneration: nothing is replaced
         page.frame.RefreshCurrentChapter();
+        QVERIFY(RichText::FindTable(page.document(), QStringLiteral("Tabla7")));
         QCOMPARE(lastCell(), old);
 
         // new figures, a regeneration, the page shown again
@@ -192,22 +233,85 @@ private slots:
         page.frame.UnmarkAllNodes();
         plan.dtm.SetPlanModified(false);
         page.frame.RefreshCurrentChapter();
+        QVERIFY(!RichText::FindTable(page.document(), QStringLiteral("Tabla7")));
+        QCOMPARE(TableSnapshot::Items(page.document()).size(), 1);
         const QString fresh = lastCell();
+        QVERIFY(!fresh.isEmpty());
         QVERIFY(fresh != old);
         // stored with the chapter without counting as a change of the plan
         QVERIFY(!plan.dtm.PlanModified());
         QVERIFY(!page.frame.HasPendingText());
-        // a second showing refreshes nothing
+        // a second showing refreshes nothing: a changed cell stays changed
+        TableSnapshot::Table changed = snapshotOf(page.document(), QStringLiteral("Tabla7"));
+        changed.Rows[lastRow].Cells[1].Text = QStringLiteral("X") + fresh;
+        const int at = TableSnapshot::Items(page.document()).first().position;
         QTextCursor edit(page.document());
-        edit.setPosition(RichText::FindTable(page.document(), QStringLiteral("Tabla7"))
-                             ->cellAt(lastRow, 1).firstCursorPosition().position());
-        edit.insertText(QStringLiteral("X"));
+        edit.setPosition(at);
+        edit.setPosition(at + 1, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+        QVERIFY(TableSnapshot::Insert(edit, TableSnapshot::Encode(changed), QStringLiteral("Tabla7")));
         page.frame.RefreshCurrentChapter();
         QCOMPARE(lastCell(), QStringLiteral("X") + fresh);
         // another chapter and back: the stored refreshed figures come back
         QVERIFY(page.frame.SelectChapter(5));
         QVERIFY(page.frame.SelectChapter(4));
         QVERIFY(lastCell().endsWith(fresh));
+    }
+
+    // "Insertar tabla" puts a snapshot of the chosen table in a paragraph of
+    // its own, showing what the preview shows; the table commands leave it
+    // alone; copying it gives another program a real table (RTF and HTML).
+    void insertedTableIsSnapshotAndCopiesAsTable()
+    {
+        WritingPlan plan(QStringLiteral("sample-without-chapters.db"), smallOutline);
+        Page page(plan);
+        QVERIFY(page.frame.SelectChapter(4));
+        typeAt(page.frame.Editor(), 0, QStringLiteral("Ventas y gastos"));
+        TfrmInsertTable dialog(plan.mgr, plan.dtm.tblTableType, page.frame.StyleSheet(), page.frame.Editor());
+        dialog.List()->setCurrentRow(3);
+        const int id = plan.mgr.Table(dialog.Positions().at(3))->Id;
+        QTextTable *preview = qobject_cast<QTextTable *>(
+            dialog.Preview()->document()->rootFrame()->childFrames().value(0));
+        QVERIFY(preview);
+        const QList<QStringList> previewRows = tableRows(preview);
+        QTextCursor middle = page.frame.Editor()->textCursor();
+        middle.setPosition(6); // inside "Ventas y gastos"
+        page.frame.Editor()->setTextCursor(middle);
+        dialog.InsertSelected();
+
+        const QList<TableSnapshot::Item> items = TableSnapshot::Items(page.document());
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().name, RichText::TableItemName(id));
+        const TableSnapshot::Table snapshot = snapshotOf(page.document(), items.first().name);
+        QCOMPARE(snapshot.Rows.size(), previewRows.size());
+        for (int r = 0; r < snapshot.Rows.size(); ++r)
+            QCOMPARE(snapshot.RowTexts(r), previewRows.at(r));
+        QCOMPARE(page.document()->toPlainText(),
+                 QStringLiteral("Ventas\n") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("\n y gastos"));
+
+        // the table commands act on tables the user made, not on the snapshot
+        QTextCursor on(page.document());
+        on.setPosition(items.first().position);
+        page.frame.Editor()->setTextCursor(on);
+        QVERIFY(!page.frame.Commands().Command(QStringLiteral("actRowsBelow"))->isEnabled());
+
+        page.frame.Editor()->selectAll();
+        std::unique_ptr<QMimeData> copied(page.frame.Editor()->createMimeDataFromSelection());
+        QVERIFY(copied->hasFormat(QStringLiteral("text/rtf")));
+        QVERIFY(copied->html().contains(QStringLiteral("<table")));
+        QVERIFY(copied->text().contains(snapshot.RowTexts(1).value(0)));
+        QTextDocument pasted;
+        QTextCursor paste(&pasted);
+        ReadRtf(copied->data(QStringLiteral("text/rtf")), paste);
+        QTextTable *real = qobject_cast<QTextTable *>(pasted.rootFrame()->childFrames().value(0));
+        QVERIFY(real);
+        QCOMPARE(real->rows(), snapshot.Rows.size());
+        const QList<QStringList> pastedRows = tableRows(real);
+        for (int r = 1; r < snapshot.Rows.size(); ++r)
+            QCOMPARE(pastedRows.at(r), snapshot.RowTexts(r));
+        QVERIFY(pasted.toPlainText().startsWith(QStringLiteral("Ventas")));
+        // the editor's own document keeps its snapshot
+        QCOMPARE(TableSnapshot::Items(page.document()).size(), 1);
     }
 
     void contextMenuOfMisspelledWords()

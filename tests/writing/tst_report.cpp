@@ -11,6 +11,9 @@
 #include "reportexport.h"
 #include "reportrefresh.h"
 #include "richtextstyles.h"
+#include "tablesnapshot.h"
+#include "tablesnapshotbuild.h"
+#include "tablestyle.h"
 #include "tfrmreport.h"
 
 #include <QAction>
@@ -43,6 +46,21 @@ QByteArray staleTableBody(int id)
     RichText::SetItemName(format, RichText::TableItemName(id));
     QTextTable *table = cursor.insertTable(1, 1, format);
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("VIEJO"));
+    return DocumentCodec::Encode(document);
+}
+
+// A body holding a stale snapshot of catalogue table id, as the writing
+// editor stores it: its last row's first cell reads "VIEJO".
+QByteArray staleSnapshotBody(const TTablasMgr &mgr, int id)
+{
+    TTextStyleSheet sheet;
+    TableSnapshot::Table table = SnapshotOfTable(*mgr.FindTable(id), TTableStyle(), sheet);
+    table.Rows.last().Cells.first().Text = QStringLiteral("VIEJO");
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Antes de la tabla"));
+    cursor.insertBlock();
+    InsertTableSnapshot(cursor, TableSnapshot::Encode(table), id);
     return DocumentCodec::Encode(document);
 }
 
@@ -113,6 +131,8 @@ private slots:
     void decorationOnPagesAfterTheCover_data();
     void decorationOnPagesAfterTheCover();
     void embeddedTableShowsCurrentFigures();
+    void snapshotPrintsAsTable_data();
+    void snapshotPrintsAsTable();
     void indexesGiveThePagesOfHeadingsAndTables();
     void pdfKeepsTextAndDocumentInformation();
     void unwritablePdfIsAnError();
@@ -266,6 +286,34 @@ void TestReport::embeddedTableShowsCurrentFigures()
     QString caption;
     QVERIFY(CellDisplayText(source->GetCell(0, source->VisibleRowCount() - 1), caption));
     QVERIFY2(text.contains(caption), qPrintable(caption));
+}
+
+// A chapter stored with a table snapshot prints a real table (which breaks
+// across pages): the current figures with the refresh step, the snapshot's
+// own cells without it.
+void TestReport::snapshotPrintsAsTable_data()
+{
+    QTest::addColumn<bool>("refresh");
+    QTest::newRow("refreshed") << true;
+    QTest::newRow("as stored") << false;
+}
+
+void TestReport::snapshotPrintsAsTable()
+{
+    QFETCH(bool, refresh);
+    setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Cuentas"), staleSnapshotBody(m_plan.mgr, 1)}});
+    setFlags(m_plan.dtm, false, true, true);
+    TReport report(m_plan.dtm, m_plan.mgr);
+    if (refresh)
+        report.SetRefreshObjects(ReportRefreshObjects(m_plan.dtm, m_plan.mgr));
+    report.Build(a4());
+    QVERIFY(TableSnapshot::Items(report.Document()).isEmpty());
+    QTextTable *table = RichText::FindTable(report.Document(), RichText::TableItemName(1));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), m_plan.mgr.FindTable(1)->VisibleRowCount() + 1);
+    QCOMPARE(report.Document()->toPlainText().contains(QStringLiteral("VIEJO")), !refresh);
+    QCOMPARE(report.TableEntries().size(), 1);
+    QCOMPARE(report.TableEntries().first().Text, m_plan.mgr.FindTable(1)->Title);
 }
 
 void TestReport::indexesGiveThePagesOfHeadingsAndTables()
