@@ -113,13 +113,13 @@ void InsertVector(QTextCursor &cursor, const QByteArray &svg, const QString &nam
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
-bool InsertBitmap(QTextCursor &cursor, const QByteArray &bytes, const QString &name, QSizeF size)
+namespace {
+
+// Inserts the image character of a bitmap whose resource is url, keeping its
+// original bytes and its displayed size (none: the natural size).
+void insertBitmapFormat(QTextCursor &cursor, const QString &url, const QByteArray &bytes,
+                        const QString &name, QSizeF size)
 {
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        return false;
-    const QString url = resourceName(bytes);
-    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(url), image);
     QTextImageFormat format;
     format.setName(url);
     format.setProperty(ImageBytesProperty, bytes);
@@ -130,6 +130,18 @@ bool InsertBitmap(QTextCursor &cursor, const QByteArray &bytes, const QString &n
     format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     RichText::SetItemName(format, name);
     cursor.insertImage(format);
+}
+
+} // namespace
+
+bool InsertBitmap(QTextCursor &cursor, const QByteArray &bytes, const QString &name, QSizeF size)
+{
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return false;
+    const QString url = resourceName(bytes);
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(url), image);
+    insertBitmapFormat(cursor, url, bytes, name, size);
     return true;
 }
 
@@ -142,16 +154,7 @@ QString InsertBitmapUndecoded(QTextCursor &cursor, const QByteArray &bytes, cons
     if (!reader.canRead() || reader.size().isEmpty())
         return QString();
     const QString url = resourceName(bytes);
-    QTextImageFormat format;
-    format.setName(url);
-    format.setProperty(ImageBytesProperty, bytes);
-    if (size.width() > 0 && size.height() > 0) {
-        format.setWidth(size.width());
-        format.setHeight(size.height());
-    }
-    format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-    RichText::SetItemName(format, name);
-    cursor.insertImage(format);
+    insertBitmapFormat(cursor, url, bytes, name, size);
     return url;
 }
 
