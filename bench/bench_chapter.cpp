@@ -12,8 +12,10 @@
 // and the chapters unmarked (not timed), and the time to show the first
 // chapter is measured: loading its body, regenerating its 15 objects,
 // storing the result and drawing the editor. This is done with the same
-// figures (tables whose cells did not change are kept) and with a change of
-// the expenses before every regeneration (every object rebuilt). Prints the
+// figures (tables whose cells did not change are kept), with a change of the
+// expenses before every regeneration (the objects that show expenses are
+// rebuilt) and with a change of the first month's units sold (nearly every
+// object rebuilt). Prints the
 // median and the slowest run of each; the aim is under 200 ms. Then the
 // steps on their own, the rendering of the same objects as tables, and the
 // building of all 15 objects afresh as the editor shows them.
@@ -132,14 +134,18 @@ int main(int argc, char *argv[])
     // stores the chapter (as with any chapter written before).
     frame.SelectChapter(first);
     QApplication::processEvents();
-    // Twice: after a regeneration with the same figures, and after one with
-    // changed figures (every table and chart rebuilt).
-    for (const bool change : {false, true}) {
+    // After a regeneration with the same figures, with changed expenses and
+    // with changed units sold.
+    const char *const changes[] = {nullptr, "UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" + 1",
+                                   "UPDATE \"Venta\" SET \"Mes1\" = \"Mes1\" + 1"};
+    const char *const changeNames[] = {"same figures", "expenses changed", "units sold changed"};
+    for (int kind = 0; kind < 3; ++kind) {
+        const char *change = changes[kind];
         std::vector<double> times, drawing;
         for (int r = 0; r < runs; ++r) {
             frame.SelectChapter(other);
             if (change)
-                dtm.adocMain.exec(QStringLiteral("UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" + 1"));
+                dtm.adocMain.exec(QString::fromUtf8(change));
             mgr.GenerateAll();
             frame.UnmarkAllNodes();
             QElapsedTimer timer;
@@ -153,7 +159,7 @@ int main(int argc, char *argv[])
         }
         std::printf("opening a chapter with 10 tables and 5 charts after a regeneration (%s): "
                     "median %.1f ms, slowest %.1f ms (%d runs; drawing the editor %.1f ms)\n",
-                    change ? "figures changed" : "same figures", median(times),
+                    changeNames[kind], median(times),
                     *std::max_element(times.begin(), times.end()), runs, median(drawing));
     }
 
