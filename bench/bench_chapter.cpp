@@ -199,7 +199,7 @@ int main(int argc, char *argv[])
     }
     // The 15 objects built afresh as the editor shows them (what a refresh
     // costs when every object changed).
-    std::vector<double> build;
+    std::vector<double> build, buildCharts;
     QList<int> tables, charts;
     objectIds(mgr, tables, charts);
     for (int r = 0; r < runs; ++r) {
@@ -207,16 +207,23 @@ int main(int argc, char *argv[])
         QTextCursor cursor(&document);
         QElapsedTimer timer;
         timer.start();
+        qint64 chartTime = 0;
         for (int i = 0; i < 15; ++i) {
-            if (i % 3 == 2)
+            if (i % 3 == 2) {
+                QElapsedTimer chartTimer;
+                chartTimer.start();
                 InsertChart(mgr, dtm.tblChartType, cursor, charts.at((i / 3) % charts.size()));
-            else
+                chartTime += chartTimer.nsecsElapsed();
+            } else {
                 InsertTableSnapshot(mgr, dtm.tblTableType, cursor, tables.at(i % tables.size()), sheet);
+            }
         }
         build.push_back(double(timer.nsecsElapsed()) / 1e6);
+        buildCharts.push_back(double(chartTime) / 1e6);
     }
     std::printf("rendering the body afresh with its encoding: %.1f ms\n", median(render));
-    std::printf("building its 10 table snapshots and 5 charts afresh: %.1f ms\n", median(build));
+    std::printf("building its 10 table snapshots and 5 charts afresh: %.1f ms (the charts %.1f ms)\n",
+                median(build), median(buildCharts));
     std::printf("steps (medians): decode %.1f ms, refresh %.1f ms, encode %.1f ms, store %.1f ms "
                 "(body %lld bytes)\n",
                 median(decode), median(refresh), median(encode), median(store),

@@ -17,6 +17,9 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,28 +108,63 @@ QByteArray chartDigest(const TChart &chart)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
-// Replaces the chart object with a fresh snapshot at the size it had;
-// false when its digest shows it would draw the same.
-bool refreshChart(QTextCursor &cursor, const Found &f, const TResultTable &table, const TDataSet &chartType)
-{
+// A chart whose snapshot is out of date: its model, the digest of the model
+// and the SVG drawn from it.
+struct ChartWork {
+    int start = 0;
     TChart chart;
-    DrawChart(table, chartType, chart);
-    const QByteArray digest = chartDigest(chart);
-    if (EmbeddedPicture::PictureFormat(cursor.document(), f.start).property(ChartDigestProperty).toByteArray()
-        == digest)
-        return false;
+    QByteArray digest;
+    QByteArray svg;
+};
+
+// The charts of found whose digest changed, modelled here (the model reads the
+// plan's data sets) and drawn side by side on other threads, as many at a time
+// as the machine has cores: drawing is most of a refresh when many charts
+// changed, and each drawing only reads its own model.
+std::vector<ChartWork> chartsToRedraw(const QTextDocument *document, const QList<Found> &found,
+                                      const TTablasMgr &mgr, const TDataSet &chartType)
+{
+    std::vector<ChartWork> work;
+    for (const Found &f : found) {
+        const TResultTable *table = f.kind == 'G' ? mgr.FindTable(f.id) : nullptr;
+        if (!table)
+            continue;
+        ChartWork w;
+        w.start = f.start;
+        DrawChart(*table, chartType, w.chart);
+        w.digest = chartDigest(w.chart);
+        if (EmbeddedPicture::PictureFormat(document, f.start).property(ChartDigestProperty).toByteArray()
+            != w.digest)
+            work.push_back(std::move(w));
+    }
+    const size_t atATime = std::max(1u, std::thread::hardware_concurrency());
+    for (size_t first = 0; first < work.size(); first += atATime) {
+        std::vector<std::future<QByteArray>> drawings;
+        const size_t last = std::min(work.size(), first + atATime);
+        for (size_t i = first; i < last; ++i) {
+            const TChart *chart = &work[i].chart;
+            drawings.push_back(std::async(std::launch::async, [chart] { return ChartSvg(*chart); }));
+        }
+        for (size_t i = first; i < last; ++i)
+            work[i].svg = drawings[i - first].get();
+    }
+    return work;
+}
+
+// Replaces the chart object with its fresh snapshot at the size it had.
+void refreshChart(QTextCursor &cursor, const Found &f, const TResultTable &table, const ChartWork &work)
+{
     cursor.setPosition(f.start);
     cursor.setPosition(f.end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    EmbeddedPicture::InsertVector(cursor, ChartSvg(chart), RichText::ChartItemName(table.Id), ChartSnapshotSize);
+    EmbeddedPicture::InsertVector(cursor, work.svg, RichText::ChartItemName(table.Id), ChartSnapshotSize);
     QTextCharFormat withDigest;
-    withDigest.setProperty(ChartDigestProperty, digest);
+    withDigest.setProperty(ChartDigestProperty, work.digest);
     QTextCursor object(cursor.document());
     object.setPosition(f.start);
     object.setPosition(f.start + 1, QTextCursor::KeepAnchor);
     object.mergeCharFormat(withDigest);
     EmbeddedPicture::SetSize(cursor.document(), f.start, f.size);
-    return true;
 }
 
 // Removes the object and puts a fresh table in its place; false when the
@@ -192,6 +230,7 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         return 0;
     EmbeddedPicture::Register(document);
     const QList<Found> found = collect(document);
+    const std::vector<ChartWork> redrawn = chartsToRedraw(document, found, mgr, chartType);
     int replaced = 0;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -212,8 +251,12 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         if (it->kind == 'T') {
             if (!refreshTable(cursor, *it, mgr, tableType, sheet, output))
                 continue;
-        } else if (!refreshChart(cursor, *it, *mgr.FindTable(it->id), chartType)) {
-            continue;
+        } else {
+            const auto work = std::find_if(redrawn.cbegin(), redrawn.cend(),
+                                           [&it](const ChartWork &w) { return w.start == it->start; });
+            if (work == redrawn.cend())
+                continue; // drawn from the same figures: kept
+            refreshChart(cursor, *it, *mgr.FindTable(it->id), *work);
         }
         ++replaced;
     }
