@@ -12,10 +12,10 @@
 // and the chapters unmarked (not timed), and the time to show the first
 // chapter is measured: loading its body, regenerating its 15 objects,
 // storing the result and drawing the editor. This is done with the same
-// figures (tables whose cells did not change are kept), with a change of the
-// expenses before every regeneration (the objects that show expenses are
-// rebuilt) and with a change of the first month's units sold (nearly every
-// object rebuilt). Prints the
+// figures (tables whose cells did not change are kept), after the user
+// changed the expenses (the objects that show expenses are rebuilt) or the
+// first month's units sold (nearly every object rebuilt), and with changed
+// units sold in a plan not marked modified. Prints the
 // median and the slowest run of each; the aim is under 200 ms. Then the
 // steps on their own, the rendering of the same objects as tables, and the
 // building of all 15 objects afresh as the editor shows them.
@@ -134,18 +134,33 @@ int main(int argc, char *argv[])
     // stores the chapter (as with any chapter written before).
     frame.SelectChapter(first);
     QApplication::processEvents();
-    // After a regeneration with the same figures, with changed expenses and
-    // with changed units sold.
-    const char *const changes[] = {nullptr, "UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" + 1",
-                                   "UPDATE \"Venta\" SET \"Mes1\" = \"Mes1\" + 1"};
-    const char *const changeNames[] = {"same figures", "expenses changed", "units sold changed"};
-    for (int kind = 0; kind < 3; ++kind) {
-        const char *change = changes[kind];
-        std::vector<double> times, drawing;
+    // After a regeneration with the same figures; after the user changed the
+    // expenses or the units sold (the plan is then modified, and the chapter
+    // keeps its fresh figures when the user leaves it, as with any edit: that
+    // is timed too); and with changed units sold in a plan not marked modified
+    // (a plan whose stored chapters are out of date, stored at once).
+    struct Case {
+        const char *name;
+        const char *change;
+        bool edited;
+    };
+    const Case cases[] = {
+        {"same figures", nullptr, false},
+        {"expenses changed by the user", "UPDATE \"Gasto\" SET \"Importe\" = \"Importe\" + 1", true},
+        {"units sold changed by the user", "UPDATE \"Venta\" SET \"Mes1\" = \"Mes1\" + 1", true},
+        {"units sold changed, plan not modified", "UPDATE \"Venta\" SET \"Mes1\" = \"Mes1\" + 1", false},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> times, drawing, leaving;
         for (int r = 0; r < runs; ++r) {
+            QElapsedTimer leave;
+            leave.start();
             frame.SelectChapter(other);
-            if (change)
-                dtm.adocMain.exec(QString::fromUtf8(change));
+            if (r > 0)
+                leaving.push_back(double(leave.nsecsElapsed()) / 1e6);
+            if (c.change)
+                dtm.adocMain.exec(QString::fromUtf8(c.change));
+            dtm.SetPlanModified(c.edited);
             mgr.GenerateAll();
             frame.UnmarkAllNodes();
             QElapsedTimer timer;
@@ -158,10 +173,12 @@ int main(int argc, char *argv[])
             drawing.push_back(double(timer.nsecsElapsed() - selected) / 1e6);
         }
         std::printf("opening a chapter with 10 tables and 5 charts after a regeneration (%s): "
-                    "median %.1f ms, slowest %.1f ms (%d runs; drawing the editor %.1f ms)\n",
-                    changeNames[kind], median(times),
-                    *std::max_element(times.begin(), times.end()), runs, median(drawing));
+                    "median %.1f ms, slowest %.1f ms (%d runs; drawing the editor %.1f ms; "
+                    "leaving the chapter %.1f ms)\n",
+                    c.name, median(times), *std::max_element(times.begin(), times.end()), runs,
+                    median(drawing), median(leaving));
     }
+    dtm.SetPlanModified(false);
 
     // Where the time goes: the steps of the opening on their own.
     std::vector<double> decode, refresh, encode, store;
