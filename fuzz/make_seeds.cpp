@@ -1,4 +1,4 @@
-// Writes the seed corpus made by the program itself: the stored form and the
+// Writes the seed inputs made by the program itself: the stored form and the
 // RTF of each sample document of the test suites, into corpus/codec and
 // corpus/rtf. Run from the fuzz folder after build.sh (see README.md).
 

@@ -161,30 +161,21 @@ QString InsertBitmapUndecoded(QTextCursor &cursor, const QByteArray &bytes, cons
 QList<Item> Items(const QTextDocument *document)
 {
     QList<Item> items;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!isPicture(format))
-                continue;
-            // A fragment may hold several identical object characters.
-            for (int i = 0; i < fragment.length(); ++i) {
-                Item item;
-                item.position = fragment.position() + i;
-                item.name = RichText::ItemName(format);
-                item.size = displayedSize(format);
-                item.vector = format.objectType() == VectorObjectType;
-                if (item.vector) {
-                    item.naturalSize = svgNaturalSize(format.property(SvgDataProperty).toByteArray());
-                } else {
-                    const QVariant resource = document->resource(
-                        QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
-                    item.naturalSize = resource.value<QImage>().size();
-                }
-                items.append(item);
-            }
+    RichText::ForEachCharacter(document, isPicture, [&](int position, const QTextCharFormat &format) {
+        Item item;
+        item.position = position;
+        item.name = RichText::ItemName(format);
+        item.size = displayedSize(format);
+        item.vector = format.objectType() == VectorObjectType;
+        if (item.vector) {
+            item.naturalSize = svgNaturalSize(format.property(SvgDataProperty).toByteArray());
+        } else {
+            const QVariant resource =
+                document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+            item.naturalSize = resource.value<QImage>().size();
         }
-    }
+        items.append(item);
+    });
     return items;
 }
 

@@ -17,7 +17,9 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTextDocument>
 #include <QTextFormat>
+#include <QTextBlock>
 
 class QTextDocument;
 class QTextTable;
@@ -39,6 +41,24 @@ void SetItemName(QTextFormat &format, const QString &name);
 QString ItemName(const QTextFormat &format);
 // The first table of the document whose item name is name; nullptr if none.
 QTextTable *FindTable(QTextDocument *document, const QString &name);
+
+// Calls visit(position, format) for every character of the document whose
+// format matches, in document order. A fragment may hold several identical
+// object characters: each gets its own call.
+template <typename Match, typename Visit>
+void ForEachCharacter(const QTextDocument *document, Match matches, Visit visit)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!matches(format))
+                continue;
+            for (int i = 0; i < fragment.length(); ++i)
+                visit(fragment.position() + i, format);
+        }
+    }
+}
 
 } // namespace RichText
 

@@ -446,17 +446,9 @@ bool InsertAsTable(QTextCursor &cursor, const QByteArray &bytes, const QString &
 QList<Item> Items(const QTextDocument *document)
 {
     QList<Item> items;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!IsSnapshot(format))
-                continue;
-            for (int i = 0; i < fragment.length(); ++i)
-                items.append({fragment.position() + i, RichText::ItemName(format),
-                              format.property(DataProperty).toByteArray()});
-        }
-    }
+    RichText::ForEachCharacter(document, IsSnapshot, [&items](int position, const QTextCharFormat &format) {
+        items.append({position, RichText::ItemName(format), format.property(DataProperty).toByteArray()});
+    });
     return items;
 }
 

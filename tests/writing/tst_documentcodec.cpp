@@ -247,7 +247,7 @@ QByteArray framed(const QByteArray &payload)
 
 } // namespace
 
-// The fuzz seed corpus and random mutations of it, framed with a valid
+// The fuzz seed inputs and random mutations of it, framed with a valid
 // checksum so that they reach the payload decoder: each either decodes to a
 // document that re-encodes stably, or is refused with an empty document.
 void TestDocumentCodec::seedsAndMutations()

@@ -1,6 +1,6 @@
 // The RTF reader: a table of RTF snippets and the text and formats they give,
 // tables, pictures, reading into the middle of a document, and a smoke run of
-// the fuzz seed corpus and random mutations of it.
+// the fuzz seed inputs and random mutations of it.
 
 #include "rtfreader.h"
 
@@ -355,7 +355,7 @@ void TestRtfReader::libreOfficeDocuments()
     QCOMPARE(tables.lastBlock().text(), QStringLiteral("Texto tras la tabla."));
 }
 
-// The fuzz seed corpus and a few thousand random mutations of it are read
+// The fuzz seed inputs and a few thousand random mutations of it are read
 // without a crash (sanitizer builds make this a memory check too).
 void TestRtfReader::seedsAndMutations()
 {
