@@ -2,8 +2,8 @@
 
 #include <QtEndian>
 
-#include <array>
 #include <cstring>
+#include <zlib.h>
 
 void ByteWriter::u32(quint32 v)
 {
@@ -100,18 +100,8 @@ quint32 ByteReader::count(qsizetype minItemBytes)
 
 quint32 Crc32(const QByteArray &bytes)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : bytes)
-        crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    // zlib's CRC-32 (the same checksum as PNG and ZIP use), several bytes a
+    // step: a chapter body of several megabytes is checked at every load.
+    return quint32(crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
+                           size_t(bytes.size())));
 }

@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+#include <cstdio>
 #include "tfrmredaccion.h"
 
 #include "chapteroutline.h"
@@ -339,6 +341,7 @@ void TfrmRedaccion::ClearTree()
     m_title->clear();
     m_boundId = 0;
     m_dirty = false;
+    m_freshFigures = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     UpdateCommandStates(m_active);
@@ -460,6 +463,7 @@ void TfrmRedaccion::loadBody()
     document->setModified(false);
     m_loading = false;
     m_dirty = false;
+    m_freshFigures = false;
     m_editor->setEnabled(true);
     m_editor->moveCursor(QTextCursor::Start);
     if (!error.isEmpty())
@@ -482,14 +486,22 @@ void TfrmRedaccion::storeBody()
         return;
     TDataSet &chapters = m_dtm.tblCapitulo;
     try {
+        QElapsedTimer T; T.start();
         chapters.Edit();
-        chapters.FieldByName(u"TextoRVF")->setBlob(DocumentCodec::Encode(*m_editor->document()));
+        qint64 a=T.nsecsElapsed();
+        QByteArray enc = DocumentCodec::Encode(*m_editor->document());
+        qint64 b=T.nsecsElapsed();
+        chapters.FieldByName(u"TextoRVF")->setBlob(enc);
+        qint64 c=T.nsecsElapsed();
         chapters.Post();
+        qint64 d=T.nsecsElapsed();
+        fprintf(stderr,"STORE edit %.1f enc %.1f set %.1f post %.1f\n",a/1e6,(b-a)/1e6,(c-b)/1e6,(d-c)/1e6);
     } catch (...) {
         chapters.Cancel();
         throw;
     }
     m_dirty = false;
+    m_freshFigures = false;
     m_loading = true;
     m_editor->document()->setModified(false);
     m_loading = false;
@@ -497,8 +509,15 @@ void TfrmRedaccion::storeBody()
 
 void TfrmRedaccion::StorePendingText()
 {
-    if (m_dirty)
+    if (m_dirty) {
         storeBody();
+    } else if (m_freshFigures) {
+        // Only the figures of the plan are new: keeping them with the
+        // chapter is no change the user made.
+        const bool planModified = m_dtm.PlanModified();
+        storeBody();
+        m_dtm.SetPlanModified(planModified);
+    }
 }
 
 void TfrmRedaccion::RefreshCurrentChapter()
@@ -525,14 +544,13 @@ void TfrmRedaccion::RefreshCurrentChapter()
     m_editor->setHidden(hidden);
     if (replaced == 0)
         return;
-    // The fresh figures are kept with the chapter. When the plan had no
-    // other change, storing them does not count as one.
-    if (!m_dirty && !m_dtm.PlanModified()) {
-        storeBody();
-        m_dtm.SetPlanModified(false);
-    } else if (!m_dirty) {
+    // The fresh figures are kept with the chapter when the user leaves it
+    // (or saves, prints, closes). After a change of the plan they belong to
+    // that change; otherwise storing them does not count as one.
+    if (m_dtm.PlanModified())
         m_dirty = true;
-    }
+    else
+        m_freshFigures = true;
 }
 
 // --- commands ---------------------------------------------------------------

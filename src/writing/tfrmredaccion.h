@@ -69,9 +69,14 @@ public:
     // After the tables were generated again: no chapter is refreshed.
     void UnmarkAllNodes();
     // Stores the body being edited into TextoRVF; nothing when unchanged.
-    // Throws what storing throws (EDatabaseError).
+    // Fresh figures alone are stored without counting as a change of the
+    // plan. Throws what storing throws (EDatabaseError).
     void StorePendingText();
+    // The user changed the body since it was stored.
     bool HasPendingText() const { return m_dirty; }
+    // The body shown differs from the stored one: the user's changes or
+    // refreshed figures.
+    bool HasUnstoredBody() const { return m_dirty || m_freshFigures; }
     bool TreeLoaded() const { return m_loaded; }
 
     // Shows the quick-help line of a chapter (set by the window).
@@ -155,7 +160,8 @@ private:
     bool m_loading = false;    // a body is being loaded or refreshed
     bool m_building = false;   // the tree is being filled
     bool m_fontGuard = false;  // the combos are being set
-    bool m_dirty = false;      // the body differs from the stored one
+    bool m_dirty = false;      // the user changed the body since it was stored
+    bool m_freshFigures = false; // refreshed objects not stored yet
     bool m_active = false;
     qint64 m_boundId = 0;
 };

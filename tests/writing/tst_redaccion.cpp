@@ -238,9 +238,22 @@ private slots:
         const QString fresh = lastCell();
         QVERIFY(!fresh.isEmpty());
         QVERIFY(fresh != old);
-        // stored with the chapter without counting as a change of the plan
+        // no change of the plan; stored with the chapter when the user
+        // leaves it, still without counting as one
         QVERIFY(!plan.dtm.PlanModified());
         QVERIFY(!page.frame.HasPendingText());
+        QVERIFY(page.frame.HasUnstoredBody());
+        QVERIFY(page.frame.SelectChapter(5));
+        QVERIFY(!plan.dtm.PlanModified());
+        QVERIFY(plan.dtm.tblCapitulo.Locate(u"IdCapítulo", 4));
+        {
+            QTextDocument stored;
+            DocumentCodec::Decode(plan.dtm.tblCapitulo.FieldByName(u"TextoRVF")->asBlob(), &stored);
+            QCOMPARE(snapshotOf(&stored, QStringLiteral("Tabla7")).RowTexts(lastRow).value(1), fresh);
+        }
+        QVERIFY(page.frame.SelectChapter(4));
+        QVERIFY(!page.frame.HasUnstoredBody());
+        QCOMPARE(lastCell(), fresh);
         // a second showing refreshes nothing: a changed cell stays changed
         TableSnapshot::Table changed = snapshotOf(page.document(), QStringLiteral("Tabla7"));
         changed.Rows[lastRow].Cells[1].Text = QStringLiteral("X") + fresh;
