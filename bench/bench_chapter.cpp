@@ -10,8 +10,9 @@
 // The first showing turns its tables into snapshot objects. Then, RUNS times
 // (default 15): another chapter is shown, the tables are generated again
 // and the chapters unmarked (not timed), and the time to show the first
-// chapter is measured: loading its body, regenerating its 15 objects,
-// storing the result and drawing the editor. This is done with the same
+// chapter is measured: loading its body, regenerating its 15 objects and
+// drawing the editor; storing the fresh figures when the user leaves the
+// chapter is timed apart. This is done with the same
 // figures (tables whose cells did not change are kept), after the user
 // changed the expenses (the objects that show expenses are rebuilt) or the
 // first month's units sold (nearly every object rebuilt), and with changed
@@ -135,10 +136,10 @@ int main(int argc, char *argv[])
     frame.SelectChapter(first);
     QApplication::processEvents();
     // After a regeneration with the same figures; after the user changed the
-    // expenses or the units sold (the plan is then modified, and the chapter
-    // keeps its fresh figures when the user leaves it, as with any edit: that
-    // is timed too); and with changed units sold in a plan not marked modified
-    // (a plan whose stored chapters are out of date, stored at once).
+    // expenses or the units sold (the plan is then modified); and with changed
+    // units sold in a plan not marked modified (a plan whose stored chapters
+    // are out of date). In every case the chapter keeps its fresh figures
+    // when the user leaves it: that is timed too.
     struct Case {
         const char *name;
         const char *change;

@@ -1,5 +1,6 @@
 #include "numberformat.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -174,9 +175,54 @@ SectionLayout layoutOf(const QString &section)
     return layout;
 }
 
+// A mask taken apart: its sections and what each asks for.
+struct ParsedMask {
+    QStringList sections;
+    SectionLayout layouts[3];
+    bool hasNegative = false;
+    bool hasZero = false;
+};
+
+// Masks are taken apart once per thread: a table formats thousands of cells
+// through the same few masks.
+const ParsedMask &parsedMask(const QString &mask)
+{
+    thread_local QHash<QString, ParsedMask> cache;
+    const auto found = cache.constFind(mask);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() >= 256)
+        cache.clear();
+    ParsedMask parsed;
+    parsed.sections = sectionsOf(mask);
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, parsed.sections.size()); ++i)
+        parsed.layouts[i] = layoutOf(parsed.sections.at(i));
+    parsed.hasNegative = parsed.sections.size() >= 2 && !parsed.sections.at(1).isEmpty();
+    parsed.hasZero = parsed.sections.size() >= 3 && !parsed.sections.at(2).isEmpty();
+    return *cache.insert(mask, parsed);
+}
+
+// The locale's separators, asked of the locale once per thread and locale
+// (the system locale answers each question under a lock).
+struct Separators {
+    QString group;
+    QString point;
+};
+
+const Separators &separatorsOf(const QLocale &locale)
+{
+    thread_local QLocale cachedLocale(QLocale::c());
+    thread_local Separators cached{cachedLocale.groupSeparator(), cachedLocale.decimalPoint()};
+    if (!(locale == cachedLocale)) {
+        cachedLocale = locale;
+        cached = {locale.groupSeparator(), locale.decimalPoint()};
+    }
+    return cached;
+}
+
 // Writes the rounded magnitude d through one section.
 QString render(const Decimal &d, const QString &section, const SectionLayout &layout,
-               const QLocale &locale)
+               const Separators &separators)
 {
     QByteArray whole = d.whole;
     if (whole.size() < layout.minWhole)
@@ -185,8 +231,9 @@ QString render(const Decimal &d, const QString &section, const SectionLayout &la
     while (fraction.size() > layout.minFraction && fraction.endsWith('0'))
         fraction.chop(1);
 
-    const QString groupSeparator = locale.groupSeparator();
+    const QString &groupSeparator = separators.group;
     QString out;
+    out.reserve(section.size() + whole.size() * 2 + fraction.size());
     const qsizetype wholeCount = whole.size();
     auto emitWholeDigit = [&](qsizetype j) {
         out.append(QLatin1Char(whole[j]));
@@ -235,7 +282,7 @@ QString render(const Decimal &d, const QString &section, const SectionLayout &la
             if (layout.wholePlaces == 0)
                 emitExtraDigits();
             if (!fraction.isEmpty())
-                out.append(locale.decimalPoint());
+                out.append(separators.point);
         } else if (c != u',') {
             out.append(c);
         }
@@ -245,23 +292,18 @@ QString render(const Decimal &d, const QString &section, const SectionLayout &la
 
 QString format(Decimal d, const QString &mask, const QLocale &locale)
 {
-    const QStringList sections = sectionsOf(mask);
-    const bool hasNegative = sections.size() >= 2 && !sections.at(1).isEmpty();
-    const bool hasZero = sections.size() >= 3 && !sections.at(2).isEmpty();
-
-    QString section = d.negative && hasNegative ? sections.at(1) : sections.at(0);
-    SectionLayout layout = layoutOf(section);
-    roundTo(d, layout.fractionPlaces);
-    bool minus = d.negative && !hasNegative;
+    const ParsedMask &parsed = parsedMask(mask);
+    int index = d.negative && parsed.hasNegative ? 1 : 0;
+    roundTo(d, parsed.layouts[index].fractionPlaces);
+    bool minus = d.negative && !parsed.hasNegative;
     if (d.isZero()) {
         minus = false;
-        if (hasZero || section != sections.at(0)) {
-            section = hasZero ? sections.at(2) : sections.at(0);
-            layout = layoutOf(section);
-            roundTo(d, layout.fractionPlaces);
+        if (parsed.hasZero || index != 0) {
+            index = parsed.hasZero ? 2 : 0;
+            roundTo(d, parsed.layouts[index].fractionPlaces);
         }
     }
-    const QString text = render(d, section, layout, locale);
+    const QString text = render(d, parsed.sections.at(index), parsed.layouts[index], separatorsOf(locale));
     return minus ? u'-' + text : text;
 }
 

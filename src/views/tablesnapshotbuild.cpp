@@ -89,17 +89,27 @@ void measureColumns(TableSnapshot::Table &t, const TResultTable &table, bool aut
 
 } // namespace
 
-TableSnapshot::Table SnapshotOfTable(const TResultTable &table, const TTableStyle &style,
-                                     TTextStyleSheet &sheet, const QLocale &locale)
+SnapshotFonts TakeSnapshotFonts(const TResultTable &table, const TTableStyle &style,
+                                TTextStyleSheet &sheet)
 {
-    // The table's text style takes the style's font, as in RenderTable.
     const int textStyle = FindOrAddTextStyle(sheet, RichText::TableItemName(table.Id));
     TTextStyle &ts = sheet.TextStyles[textStyle];
     ts.Font = style.QtFont();
     ts.Color = WinColorToQColor(style.ColorText);
     if (!ts.Color.isValid())
         ts.Color = Qt::black;
+    return {fontOf(ts.Font, ts.Color), fontOf(sheet.TextStyles.at(0).Font, sheet.TextStyles.at(0).Color)};
+}
 
+TableSnapshot::Table SnapshotOfTable(const TResultTable &table, const TTableStyle &style,
+                                     TTextStyleSheet &sheet, const QLocale &locale)
+{
+    return SnapshotOfTable(table, style, TakeSnapshotFonts(table, style, sheet), locale);
+}
+
+TableSnapshot::Table SnapshotOfTable(const TResultTable &table, const TTableStyle &style,
+                                     const SnapshotFonts &fonts, const QLocale &locale)
+{
     TableSnapshot::Table t;
     const int cols = RenderedColumnCount(table);
     if (cols <= 0)
@@ -108,8 +118,7 @@ TableSnapshot::Table SnapshotOfTable(const TResultTable &table, const TTableStyl
     t.BorderColor = WinColorToQColor(style.ColorBorders);
     t.ColumnWidths.resize(cols);
     // Font 0: the table's text; font 1: a value that cannot be formatted.
-    t.Fonts = {fontOf(ts.Font, ts.Color),
-               fontOf(sheet.TextStyles.at(0).Font, sheet.TextStyles.at(0).Color)};
+    t.Fonts = {fonts.Text, fonts.Unformatted};
 
     TableSnapshot::Row title;
     title.Cells.append({table.Title, cols, 0, TableSnapshot::AlignCentre, false, QColor()});
@@ -150,8 +159,12 @@ QByteArray TableSnapshotBytes(const TTablasMgr &mgr, const TDataSet &tableType, 
     const TResultTable *table = mgr.FindTable(id);
     if (!table)
         return QByteArray();
-    const TableSnapshot::Table t = SnapshotOfTable(*table, TTableStyle::OfTable(tableType, id), sheet);
-    return t.ColumnWidths.isEmpty() ? QByteArray() : TableSnapshot::Encode(t);
+    return SnapshotBytes(SnapshotOfTable(*table, TTableStyle::OfTable(tableType, id), sheet));
+}
+
+QByteArray SnapshotBytes(const TableSnapshot::Table &snapshot)
+{
+    return snapshot.ColumnWidths.isEmpty() ? QByteArray() : TableSnapshot::Encode(snapshot);
 }
 
 void InsertTableSnapshot(QTextCursor &cursor, const QByteArray &bytes, int id)

@@ -3,9 +3,11 @@
 #include "chart/drawchart.h"
 #include "chart/tchart.h"
 #include "embeddedpicture.h"
+#include "parallelwork.h"
 #include "richtextstyles.h"
 #include "tablerender.h"
 #include "tablesnapshotbuild.h"
+#include "tablestyle.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
@@ -16,9 +18,9 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QHash>
+
 #include <algorithm>
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -117,10 +119,8 @@ struct ChartWork {
     QByteArray svg;
 };
 
-// The charts of found whose digest changed, modelled here (the model reads the
-// plan's data sets) and drawn side by side on other threads, as many at a time
-// as the machine has cores: drawing is most of a refresh when many charts
-// changed, and each drawing only reads its own model.
+// The charts of found whose digest changed, modelled on the calling thread
+// (the model reads the plan's data sets).
 std::vector<ChartWork> chartsToRedraw(const QTextDocument *document, const QList<Found> &found,
                                       const TTablasMgr &mgr, const TDataSet &chartType)
 {
@@ -137,18 +137,53 @@ std::vector<ChartWork> chartsToRedraw(const QTextDocument *document, const QList
             != w.digest)
             work.push_back(std::move(w));
     }
-    const size_t atATime = std::max(1u, std::thread::hardware_concurrency());
-    for (size_t first = 0; first < work.size(); first += atATime) {
-        std::vector<std::future<QByteArray>> drawings;
-        const size_t last = std::min(work.size(), first + atATime);
-        for (size_t i = first; i < last; ++i) {
-            const TChart *chart = &work[i].chart;
-            drawings.push_back(std::async(std::launch::async, [chart] { return ChartSvg(*chart); }));
-        }
-        for (size_t i = first; i < last; ++i)
-            work[i].svg = drawings[i - first].get();
+    return work;
+}
+
+// A table whose snapshot is built afresh: what it is drawn from, taken on
+// the calling thread (the style reads the TableType data set, the fonts the
+// style sheet), and the encoded snapshot.
+struct TableWork {
+    int id = 0;
+    const TResultTable *table = nullptr;
+    TTableStyle style;
+    SnapshotFonts fonts;
+    QByteArray bytes;
+};
+
+std::vector<TableWork> tablesToBuild(const QList<Found> &found, const TTablasMgr &mgr,
+                                     const TDataSet &tableType, TTextStyleSheet &sheet)
+{
+    std::vector<TableWork> work;
+    for (const Found &f : found) {
+        const TResultTable *table = f.kind == 'T' ? mgr.FindTable(f.id) : nullptr;
+        if (!table || std::any_of(work.cbegin(), work.cend(), [&f](const TableWork &w) { return w.id == f.id; }))
+            continue;
+        TableWork w;
+        w.id = f.id;
+        w.table = table;
+        w.style = TTableStyle::OfTable(tableType, f.id);
+        w.fonts = TakeSnapshotFonts(*table, w.style, sheet);
+        work.push_back(std::move(w));
     }
     return work;
+}
+
+// Draws the charts and builds the table snapshots side by side on the
+// machine's cores: each piece reads only its own chart model or its own
+// result table (a different one for each identifier).
+void drawAndBuild(std::vector<ChartWork> &charts, std::vector<TableWork> &tables)
+{
+    const QLocale locale;
+    const int chartCount = int(charts.size());
+    ParallelWork::ForEach(chartCount + int(tables.size()), [&](int i) {
+        if (i < chartCount) {
+            charts[size_t(i)].svg = ChartSvg(charts[size_t(i)].chart);
+        } else {
+            TableWork &w = tables[size_t(i - chartCount)];
+            w.bytes = SnapshotBytes(SnapshotOfTable(*w.table, w.style, w.fonts, locale));
+        }
+    });
 }
 
 // Replaces the chart object with its fresh snapshot at the size it had.
@@ -169,15 +204,12 @@ void refreshChart(QTextCursor &cursor, const Found &f, const TResultTable &table
 
 // Removes the object and puts a fresh table in its place; false when the
 // object is kept as it is (a snapshot already showing the same cells).
+// For snapshots, bytes is the fresh encoding.
 bool refreshTable(QTextCursor &cursor, const Found &f, const TTablasMgr &mgr, const TDataSet &tableType,
-                  TTextStyleSheet &sheet, EmbeddedOutput output)
+                  TTextStyleSheet &sheet, EmbeddedOutput output, const QByteArray &bytes)
 {
-    QByteArray bytes;
-    if (output == EmbeddedOutput::Snapshots) {
-        bytes = TableSnapshotBytes(mgr, tableType, f.id, sheet);
-        if (f.snapshot && bytes == f.bytes)
-            return false;
-    }
+    if (output == EmbeddedOutput::Snapshots && f.snapshot && bytes == f.bytes)
+        return false;
     cursor.setPosition(f.start);
     cursor.setPosition(f.end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
@@ -230,7 +262,16 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         return 0;
     EmbeddedPicture::Register(document);
     const QList<Found> found = collect(document);
-    const std::vector<ChartWork> redrawn = chartsToRedraw(document, found, mgr, chartType);
+    std::vector<ChartWork> redrawn = chartsToRedraw(document, found, mgr, chartType);
+    // Tables shown as snapshots are built afresh to be compared with the
+    // ones shown; the report's tables are rendered in place below.
+    std::vector<TableWork> built;
+    if (output == EmbeddedOutput::Snapshots)
+        built = tablesToBuild(found, mgr, tableType, sheet);
+    drawAndBuild(redrawn, built);
+    QHash<int, QByteArray> snapshots;
+    for (const TableWork &w : built)
+        snapshots.insert(w.id, w.bytes);
     int replaced = 0;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -249,7 +290,7 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
             continue;
         }
         if (it->kind == 'T') {
-            if (!refreshTable(cursor, *it, mgr, tableType, sheet, output))
+            if (!refreshTable(cursor, *it, mgr, tableType, sheet, output, snapshots.value(it->id)))
                 continue;
         } else {
             const auto work = std::find_if(redrawn.cbegin(), redrawn.cend(),

@@ -2,7 +2,7 @@
 
 #include "embeddedpicture.h"
 #include "rtfcodepage.h"
-#include "rtfparallel.h"
+#include "parallelwork.h"
 #include "rtfpng.h"
 
 #include <QBuffer>
@@ -300,7 +300,7 @@ private:
                 }
             }
         }
-        RtfParallel::ForEach(int(m_vectors.size()), [this](int i) { rasterise(m_vectors[size_t(i)]); });
+        ParallelWork::ForEach(int(m_vectors.size()), [this](int i) { rasterise(m_vectors[size_t(i)]); });
     }
 
     void picture(int position)

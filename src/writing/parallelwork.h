@@ -1,14 +1,15 @@
 #pragma once
-// Runs independent pieces of work of the RTF writer and reader (rasterising
-// chart snapshots, decoding pictures) on the machine's cores. The work must
-// touch no QTextDocument and nothing another piece touches.
+// Runs independent pieces of work on the machine's cores: rasterising chart
+// snapshots for RTF, drawing charts and building table snapshots for a
+// chapter. The work must touch no QTextDocument, no data set and nothing
+// another piece touches.
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
-namespace RtfParallel {
+namespace ParallelWork {
 
 // Runs work(0) … work(count - 1), each once, on up to as many threads as the
 // machine has cores, the calling thread included; returns when all are done.
@@ -29,4 +30,4 @@ void ForEach(int count, const Work &work)
         helper.join();
 }
 
-} // namespace RtfParallel
+} // namespace ParallelWork
