@@ -60,8 +60,6 @@ void objectIds(const TTablasMgr &mgr, QList<int> &tables, QList<int> &charts)
 {
     for (int pos = 0; pos < mgr.TableCount(); ++pos) {
         const TResultTable *t = mgr.Table(pos);
-        if (t->Id == 0)
-            continue; // "Tabla0" is no embedded object: never refreshed
         if (t->IsTable && !tables.contains(t->Id))
             tables << t->Id;
         if (t->IsChart && !charts.contains(t->Id))

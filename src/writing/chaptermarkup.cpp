@@ -29,7 +29,7 @@ void insertRich(QTextCursor &cursor, const QString &text, const QTextCharFormat 
 void insertPlaceholder(QTextCursor &cursor, const QString &name)
 {
     char kind = 0;
-    if (EmbeddedObjectId(name, &kind) == 0)
+    if (EmbeddedObjectId(name, &kind) < 0)
         return;
     if (kind == 'T') {
         QTextTableFormat format;

@@ -42,7 +42,7 @@ void collectTables(QTextFrame *frame, QList<Found> &found)
         if (auto *table = qobject_cast<QTextTable *>(child)) {
             char kind = 0;
             const int id = EmbeddedObjectId(RichText::ItemName(table->format()), &kind);
-            if (kind == 'T' && id > 0) {
+            if (kind == 'T' && id >= 0) {
                 found.append({'T', id, table->firstPosition() - 1, table->lastPosition() + 1, {}, false, {}});
                 continue; // a rendered table holds no embedded object of its own
             }
@@ -65,7 +65,7 @@ void collectObjects(const QTextDocument *document, QList<Found> &found)
             char kind = 0;
             const int id = EmbeddedObjectId(RichText::ItemName(format), &kind);
             const bool snapshot = TableSnapshot::IsSnapshot(format);
-            if (id == 0 || (kind == 'T') != snapshot)
+            if (id < 0 || (kind == 'T') != snapshot)
                 continue;
             const QSizeF size(format.doubleProperty(QTextFormat::ImageWidth),
                               format.doubleProperty(QTextFormat::ImageHeight));
@@ -234,12 +234,14 @@ QString titleOf(const TTablasMgr &mgr, int id)
 
 int EmbeddedObjectId(const QString &itemName, char *kind)
 {
+    // Table 0 (the first year's monthly sales in units) is an object too.
     const auto idAfter = [&itemName](qsizetype prefix) {
+        const QString digits = itemName.mid(prefix, 2);
         bool ok = false;
-        const int id = itemName.mid(prefix, 2).toInt(&ok);
-        return ok && id > 0 ? id : 0;
+        const int id = digits.toInt(&ok);
+        return ok && !digits.isEmpty() && digits.front().isDigit() ? id : -1;
     };
-    int id = 0;
+    int id = -1;
     char k = 0;
     if (itemName.startsWith(QLatin1String("Tabla"))) {
         id = idAfter(5);
@@ -249,7 +251,7 @@ int EmbeddedObjectId(const QString &itemName, char *kind)
         k = 'G';
     }
     if (kind)
-        *kind = id > 0 ? k : 0;
+        *kind = id >= 0 ? k : 0;
     return id;
 }
 

@@ -43,8 +43,9 @@ struct EmbeddedObject {
     int Id = 0;
 };
 
-// The identifier an item name refers to: "Tabla7" gives table 7 and
-// "Grafico12" chart 12 (kind set to 'T' or 'G'); 0 for any other name.
+// The identifier an item name refers to: "Tabla7" gives table 7, "Tabla0"
+// table 0 and "Grafico12" chart 12 (kind set to 'T' or 'G'); -1 for any
+// other name (kind set to 0).
 int EmbeddedObjectId(const QString &itemName, char *kind = nullptr);
 
 // What embedded tables become: real QTextTables (the report) or table

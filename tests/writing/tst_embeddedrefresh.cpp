@@ -102,10 +102,13 @@ private slots:
         QTest::addColumn<char>("kind");
         QTest::newRow("table") << "Tabla7" << 7 << 'T';
         QTest::newRow("chart") << "Grafico12" << 12 << 'G';
+        QTest::newRow("table 0") << "Tabla0" << 0 << 'T';
+        QTest::newRow("chart 0, leading zero") << "Grafico01" << 1 << 'G';
         QTest::newRow("two characters at most") << "Tabla123" << 12 << 'T';
-        QTest::newRow("no number") << "Tabla" << 0 << '\0';
-        QTest::newRow("letters after the prefix") << "Graficos" << 0 << '\0';
-        QTest::newRow("user picture") << "foto.png" << 0 << '\0';
+        QTest::newRow("no number") << "Tabla" << -1 << '\0';
+        QTest::newRow("sign") << "Tabla-1" << -1 << '\0';
+        QTest::newRow("letters after the prefix") << "Graficos" << -1 << '\0';
+        QTest::newRow("user picture") << "foto.png" << -1 << '\0';
     }
     void objectId()
     {
@@ -187,6 +190,31 @@ private slots:
         QCOMPARE(charts.first().Id, 12);
         QCOMPARE(charts.first().Position, chart.position);
         QVERIFY(tables.first().Position < charts.first().Position);
+    }
+
+    // Table 0, the first year's monthly sales in units, is refreshed like
+    // any other table.
+    void tableZeroRefreshed()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QVERIFY(InsertTable(plan.mgr, plan.dtm.tblTableType, cursor, 0, sheet));
+        const QStringList before = tableText(&document, QStringLiteral("Tabla0"));
+        QVERIFY(!before.isEmpty());
+
+        plan.dtm.adocMain.exec(QStringLiteral("UPDATE \"Venta\" SET \"Mes1\" = \"Mes1\" + 5"));
+        plan.mgr.GenerateAll();
+        QCOMPARE(RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType,
+                                        plan.dtm.tblChartType, sheet, nullptr, nullptr),
+                 1);
+        QTextDocument fresh;
+        QTextCursor freshCursor(&fresh);
+        InsertTable(plan.mgr, plan.dtm.tblTableType, freshCursor, 0, sheet);
+        const QStringList after = tableText(&document, QStringLiteral("Tabla0"));
+        QCOMPARE(after, tableText(&fresh, QStringLiteral("Tabla0")));
+        QVERIFY(after != before);
     }
 
     // A chart at the size it was inserted with, and a chart shown at its
