@@ -27,6 +27,16 @@ const QString MembersSql = QStringLiteral(
     "WHERE Producto.IdProducto = Venta.IdProducto AND %1.Id%1 = Venta.Id%1 "
     "AND Venta.Año = 1 AND Venta.IdProducto = ?1 ORDER BY Venta.IdVenta;");
 
+// MembersSql for each dimension table, made once: every product block of
+// every sales table shares the same text.
+const QString &membersSql(const QString &dimension)
+{
+    static const QString canal = MembersSql.arg(QStringLiteral("Canal"));
+    static const QString segmento = MembersSql.arg(QStringLiteral("Segmento"));
+    static const QString zona = MembersSql.arg(QStringLiteral("Zona"));
+    return dimension == u"Canal" ? canal : dimension == u"Segmento" ? segmento : zona;
+}
+
 const QString ProductRowsSql = QStringLiteral(
     "SELECT Producto.Nombre as Producto, Producto.IdProducto as IdProducto FROM Producto, Venta "
     "WHERE Producto.IdProducto = Venta.IdProducto AND Producto.IdProducto = ?1 "
@@ -120,7 +130,7 @@ void TSubVentasBase::SetUpProduct(qint64 productId, const QString &dimension, bo
     ProductId = productId;
     Dimension = dimension;
     InUnits = inUnits;
-    SetSQL(HasBreakdown() ? MembersSql.arg(dimension) : ProductRowsSql);
+    SetSQL(HasBreakdown() ? membersSql(dimension) : ProductRowsSql);
     Query.setParams({productId});
 }
 

@@ -34,8 +34,8 @@
 class TProducto;
 
 // Number formats of the sales tables.
-inline const QString SalesUnitsFormat = QStringLiteral("##,##0");
-inline const QString SalesMoneyFormat = QStringLiteral("###,##0");
+inline const TCellFormat SalesUnitsFormat(QStringLiteral("##,##0"));
+inline const TCellFormat SalesMoneyFormat(QStringLiteral("###,##0"));
 
 // The table of the plan's sales breakdown after Empresa.PreciosPor: "Canal"
 // for "C", "Segmento" for "S", "Zona" for "Z", empty for any other value

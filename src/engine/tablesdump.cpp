@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -42,6 +44,16 @@ public:
         m_used += length;
     }
     void put(const char *text) { put(text, std::strlen(text)); }
+    // Room for up to n more bytes (n at most the buffer's size), written in
+    // place and then counted with commit.
+    static constexpr size_t Capacity = 1 << 16;
+    char *room(size_t n)
+    {
+        if (n > sizeof m_buffer - m_used)
+            flush();
+        return m_buffer + m_used;
+    }
+    void commit(size_t n) { m_used += n; }
     template <typename Integer>
     void number(Integer value)
     {
@@ -58,12 +70,20 @@ public:
 
 private:
     std::function<void(const char *, qsizetype)> m_flush;
-    char m_buffer[1 << 16];
+    char m_buffer[Capacity];
     size_t m_used = 0;
 };
 
+// A JSON string being made in memory (a format's bytes, made once).
+struct StringOut {
+    std::string bytes;
+    void put(char c) { bytes += c; }
+    void put(const char *text, size_t length) { bytes.append(text, length); }
+};
+
 // One byte of a JSON string: the escapes of the dump format.
-void putEscaped(JsonSink &out, char c)
+template <typename Out>
+void putEscaped(Out &out, char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
@@ -85,9 +105,66 @@ void putEscaped(JsonSink &out, char c)
     }
 }
 
+// Text without surrogates in UTF-8, escaped, byte by byte.
+template <typename Out>
+void putPlain(Out &out, QStringView text)
+{
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            putEscaped(out, char(u));
+        } else if (u < 0x800) {
+            out.put(char(0xC0 | (u >> 6)));
+            out.put(char(0x80 | (u & 0x3F)));
+        } else {
+            out.put(char(0xE0 | (u >> 12)));
+            out.put(char(0x80 | ((u >> 6) & 0x3F)));
+            out.put(char(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
+// Text without surrogates in UTF-8, escaped, written straight into the
+// sink's buffer when it has one and the text fits; false otherwise.
+template <typename Out>
+bool putPlainInPlace(Out &out, QStringView text)
+{
+    if constexpr (requires { out.room(size_t(1)); }) {
+        // A character takes at most six bytes ("\u001f").
+        const size_t most = size_t(text.size()) * 6;
+        if (most > Out::Capacity)
+            return false;
+        char *const start = out.room(most);
+        char *p = start;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
+                *p++ = char(u);
+            } else if (u < 0x80) {
+                StringOut escaped;
+                putEscaped(escaped, char(u));
+                std::memcpy(p, escaped.bytes.data(), escaped.bytes.size());
+                p += escaped.bytes.size();
+            } else if (u < 0x800) {
+                *p++ = char(0xC0 | (u >> 6));
+                *p++ = char(0x80 | (u & 0x3F));
+            } else {
+                *p++ = char(0xE0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        out.commit(size_t(p - start));
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // The text as a JSON string in UTF-8. Text with surrogates (rare) goes
 // through Qt's encoder, so that unpaired ones come out as Qt writes them.
-void putString(JsonSink &out, QStringView text)
+template <typename Out>
+void putString(Out &out, QStringView text)
 {
     out.put('"');
     bool plain = true;
@@ -99,23 +176,30 @@ void putString(JsonSink &out, QStringView text)
     if (!plain) {
         for (const char c : text.toUtf8())
             putEscaped(out, c);
-    } else {
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x80) {
-                putEscaped(out, char(u));
-            } else if (u < 0x800) {
-                out.put(char(0xC0 | (u >> 6)));
-                out.put(char(0x80 | (u & 0x3F)));
-            } else {
-                out.put(char(0xE0 | (u >> 12)));
-                out.put(char(0x80 | ((u >> 6) & 0x3F)));
-                out.put(char(0x80 | (u & 0x3F)));
-            }
-        }
+    } else if (!putPlainInPlace(out, text)) {
+        putPlain(out, text);
     }
     out.put('"');
 }
+
+// The JSON strings of the formats met so far. Tables use a handful of
+// formats for all their cells, so each is encoded once per dump.
+class FormatStrings {
+public:
+    const std::string &of(const TCellFormat &format)
+    {
+        for (const auto &[known, bytes] : m_known)
+            if (known == format)
+                return bytes;
+        StringOut out;
+        putString(out, format.text());
+        m_known.emplace_back(format, std::move(out.bytes));
+        return m_known.back().second;
+    }
+
+private:
+    std::deque<std::pair<TCellFormat, std::string>> m_known;
+};
 
 // A money amount as Money::toString writes it: at least one integer digit,
 // exactly four decimals.
@@ -154,7 +238,7 @@ struct CellKeys {
 constexpr CellKeys kIndentedKeys{"{\"t\": ", ", \"v\": ", ", \"f\": ", ", \"a\": ", ", \"c\": "};
 constexpr CellKeys kCompactKeys{"{\"t\":", ",\"v\":", ",\"f\":", ",\"a\":", ",\"c\":"};
 
-void putCell(JsonSink &out, const TCellType &cell, bool indented)
+void putCell(JsonSink &out, FormatStrings &formats, const TCellType &cell, bool indented)
 {
     const CellKeys &keys = indented ? kIndentedKeys : kCompactKeys;
     const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
@@ -188,7 +272,7 @@ void putCell(JsonSink &out, const TCellType &cell, bool indented)
         break;
     }
     put(keys.f);
-    putString(out, cell.Format);
+    put(formats.of(cell.Format));
     put(keys.a);
     out.number(int(cell.Align));
     put(keys.c);
@@ -196,7 +280,10 @@ void putCell(JsonSink &out, const TCellType &cell, bool indented)
     out.put('}');
 }
 
-void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
+// What GetCell gives outside the arrays.
+const TCellType kEmptyCell;
+
+void putTable(JsonSink &out, FormatStrings &formats, int pos, const TResultTable &table, bool indented)
 {
     const char *nl = indented ? "\n      " : "";
     const char *colon = indented ? ": " : ":";
@@ -236,10 +323,12 @@ void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
         if (indented)
             out.put("\n        ");
         out.put('[');
+        const TResultTable::RowPlace place = table.PlaceOfRow(r);
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
                 out.put(indented ? ", " : ",");
-            putCell(out, table.GetCell(c, r), indented);
+            const TCellType *cell = place.CellAt(c);
+            putCell(out, formats, cell ? *cell : kEmptyCell, indented);
         }
         out.put(']');
     }
@@ -253,13 +342,14 @@ void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
 
 void putTables(JsonSink &out, const std::vector<std::unique_ptr<TResultTable>> &tables, bool indented)
 {
+    FormatStrings formats;
     out.put(indented ? "{\n  \"tables\": [" : "{\"tables\":[");
     for (size_t i = 0; i < tables.size(); ++i) {
         if (i > 0)
             out.put(',');
         if (indented)
             out.put("\n    ");
-        putTable(out, int(i), *tables[i], indented);
+        putTable(out, formats, int(i), *tables[i], indented);
     }
     if (indented && !tables.empty())
         out.put("\n  ");
