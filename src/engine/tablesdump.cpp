@@ -182,25 +182,6 @@ void putString(Out &out, QStringView text)
     out.put('"');
 }
 
-// The JSON strings of the formats met so far. Tables use a handful of
-// formats for all their cells, so each is encoded once per dump.
-class FormatStrings {
-public:
-    const std::string &of(const TCellFormat &format)
-    {
-        for (const auto &[known, bytes] : m_known)
-            if (known == format)
-                return bytes;
-        StringOut out;
-        putString(out, format.text());
-        m_known.emplace_back(format, std::move(out.bytes));
-        return m_known.back().second;
-    }
-
-private:
-    std::deque<std::pair<TCellFormat, std::string>> m_known;
-};
-
 // A money amount as Money::toString writes it: at least one integer digit,
 // exactly four decimals.
 void putMoney(JsonSink &out, Money amount)
@@ -238,9 +219,61 @@ struct CellKeys {
 constexpr CellKeys kIndentedKeys{"{\"t\": ", ", \"v\": ", ", \"f\": ", ", \"a\": ", ", \"c\": "};
 constexpr CellKeys kCompactKeys{"{\"t\":", ",\"v\":", ",\"f\":", ",\"a\":", ",\"c\":"};
 
-void putCell(JsonSink &out, FormatStrings &formats, const TCellType &cell, bool indented)
+// The end of a cell after its value, from the format key to the closing
+// brace, for each format, alignment and colour met so far. Tables use a
+// handful of these for all their cells, so each is made once per dump.
+class CellTails {
+public:
+    explicit CellTails(bool indented) : m_keys(indented ? kIndentedKeys : kCompactKeys) {}
+
+    std::string_view of(const TCellType &cell)
+    {
+        if (m_last && m_last->matches(cell))
+            return m_last->bytes;
+        for (const Tail &tail : m_known)
+            if (tail.matches(cell)) {
+                m_last = &tail;
+                return tail.bytes;
+            }
+        StringOut out;
+        const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
+        const auto number = [&out](auto value) {
+            char digits[24];
+            const auto result = std::to_chars(digits, digits + sizeof digits, value);
+            out.put(digits, size_t(result.ptr - digits));
+        };
+        put(m_keys.f);
+        putString(out, cell.Format.text());
+        put(m_keys.a);
+        number(int(cell.Align));
+        put(m_keys.c);
+        number(cell.Color);
+        out.put('}');
+        m_known.push_back(Tail{cell.Format, cell.Align, cell.Color, std::move(out.bytes)});
+        m_last = &m_known.back();
+        return m_last->bytes;
+    }
+    const CellKeys &keys() const { return m_keys; }
+
+private:
+    struct Tail {
+        TCellFormat format;
+        quint8 align;
+        qint32 color;
+        std::string bytes;
+        bool matches(const TCellType &cell) const
+        {
+            return format == cell.Format && align == cell.Align && color == cell.Color;
+        }
+    };
+    const CellKeys &m_keys;
+    std::deque<Tail> m_known; // keeps its elements in place as it grows
+    const Tail *m_last = nullptr;
+};
+
+void putCell(JsonSink &out, CellTails &tails, const TCellType &cell)
 {
-    const CellKeys &keys = indented ? kIndentedKeys : kCompactKeys;
+    const CellKeys &keys = tails.keys();
     const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
     put(keys.open);
     const TCellValue &v = cell.Value;
@@ -271,19 +304,13 @@ void putCell(JsonSink &out, FormatStrings &formats, const TCellType &cell, bool 
         putDouble(out, v.floating());
         break;
     }
-    put(keys.f);
-    put(formats.of(cell.Format));
-    put(keys.a);
-    out.number(int(cell.Align));
-    put(keys.c);
-    out.number(cell.Color);
-    out.put('}');
+    put(tails.of(cell));
 }
 
 // What GetCell gives outside the arrays.
 const TCellType kEmptyCell;
 
-void putTable(JsonSink &out, FormatStrings &formats, int pos, const TResultTable &table, bool indented)
+void putTable(JsonSink &out, CellTails &tails, int pos, const TResultTable &table, bool indented)
 {
     const char *nl = indented ? "\n      " : "";
     const char *colon = indented ? ": " : ":";
@@ -328,7 +355,7 @@ void putTable(JsonSink &out, FormatStrings &formats, int pos, const TResultTable
             if (c > 0)
                 out.put(indented ? ", " : ",");
             const TCellType *cell = place.CellAt(c);
-            putCell(out, formats, cell ? *cell : kEmptyCell, indented);
+            putCell(out, tails, cell ? *cell : kEmptyCell);
         }
         out.put(']');
     }
@@ -342,14 +369,14 @@ void putTable(JsonSink &out, FormatStrings &formats, int pos, const TResultTable
 
 void putTables(JsonSink &out, const std::vector<std::unique_ptr<TResultTable>> &tables, bool indented)
 {
-    FormatStrings formats;
+    CellTails tails(indented);
     out.put(indented ? "{\n  \"tables\": [" : "{\"tables\":[");
     for (size_t i = 0; i < tables.size(); ++i) {
         if (i > 0)
             out.put(',');
         if (indented)
             out.put("\n    ");
-        putTable(out, formats, int(i), *tables[i], indented);
+        putTable(out, tails, int(i), *tables[i], indented);
     }
     if (indented && !tables.empty())
         out.put("\n  ");
