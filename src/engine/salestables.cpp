@@ -169,6 +169,9 @@ TSalesProductRows TSubVentasBase::ReadRows()
 
 const TProducto *TSubVentasBase::ReadCaption()
 {
+    // Rows are known only while the block is generated.
+    if (!m_rows || CurRow >= m_rows->Captions.size())
+        return nullptr;
     RowTitles[CurRow].Value = m_rows->Captions[CurRow];
     return m_rows->Records[CurRow];
 }
@@ -177,7 +180,8 @@ void TSubVentasBase::Finish()
 {
     ComputeRowTotals();
     ComputeColTotals();
-    ColTotals[0].Value = m_rows->ProductName;
+    if (m_rows)
+        ColTotals[0].Value = m_rows->ProductName;
     ColTotals[0].Align = alText;
 }
 

@@ -89,7 +89,8 @@ public:
     void SetUpProduct(qint64 productId, const QString &dimension, bool inUnits);
 
     // ComputeRowTotals, ComputeColTotals, then the total row caption: the
-    // product name of the query's last record, left-aligned.
+    // product name of the query's last record, left-aligned (while the block
+    // is generated; the caption is left as it is otherwise).
     void Finish() override;
     // As TMyTable::Generate, with the product's rows read once per
     // generation of the catalogue (TSalesRowsCache) instead of per table.
@@ -101,7 +102,8 @@ public:
 
 protected:
     // Writes the caption of row CurRow and gives the engine record of the
-    // row, or nullptr when the engine has none.
+    // row, or nullptr when the engine has none (or, outside Generate, when
+    // the block's rows are not known).
     const TProducto *ReadCaption();
     bool HasBreakdown() const { return !Dimension.isEmpty(); }
     // The rows of the block being generated.
