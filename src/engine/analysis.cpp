@@ -235,7 +235,7 @@ void TEvolMB::Generate()
 
 namespace {
 
-const QString ValuationFormat = QStringLiteral("###,##0");
+const TCellFormat ValuationFormat(QStringLiteral("###,##0"));
 
 std::optional<Money> firstSegmentValue(SqliteDatabase *db)
 {
@@ -327,8 +327,8 @@ void TValoracion::Generate()
 namespace {
 
 const QString RatioTable = QStringLiteral("Ratio");
-const QString PercentFormat = QStringLiteral("##0.00%");
-const QString RatioFormat = QStringLiteral("##0.00");
+const TCellFormat PercentFormat(QStringLiteral("##0.00%"));
+const TCellFormat RatioFormat(QStringLiteral("##0.00"));
 // The heading rows are the names found within this text.
 const QString HeadingNames = QStringLiteral("Ratios de liquidez") + QStringLiteral("Ratios de estructura financiera");
 

@@ -37,7 +37,7 @@ using MonthAmounts = std::vector<Money>;
 // Amounts per plan year, indexed 1..5.
 using YearAmounts = PlanArray<Money, 1, 5>;
 
-inline const QString CashFormat = QStringLiteral("###,##0");
+inline const TCellFormat CashFormat(QStringLiteral("###,##0"));
 
 // The plan settings the cash flows read from the Empresa row.
 struct TCashFlowSettings {

@@ -46,7 +46,7 @@ struct TResultSettings {
 
 namespace ResultRules {
 
-inline const QString AmountFormat = QStringLiteral("###,##0");
+inline const TCellFormat AmountFormat(QStringLiteral("###,##0"));
 
 // A money value cell: the amount, "###,##0", right-aligned.
 void SetAmount(TCellType &cell, Money amount);

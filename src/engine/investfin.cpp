@@ -14,7 +14,7 @@ namespace {
 // they appear in neither table.
 constexpr int FinancialAssetType = 3;
 
-const QString AmountFormat = QStringLiteral("###,##0");
+const TCellFormat AmountFormat(QStringLiteral("###,##0"));
 
 // The investments of the listing, by month and larger amounts first within a
 // month; the key settles equal amounts. An investment without a type is

@@ -5,6 +5,7 @@
 #include "tablecatalogue.h"
 #include "tcomprasventas.h"
 
+#include <QScopeGuard>
 #include <QVariant>
 
 namespace {
@@ -26,6 +27,16 @@ const QString MembersSql = QStringLiteral(
     "%1.Id%1 as IdMiembro FROM Venta, Producto, %1 "
     "WHERE Producto.IdProducto = Venta.IdProducto AND %1.Id%1 = Venta.Id%1 "
     "AND Venta.Año = 1 AND Venta.IdProducto = ?1 ORDER BY Venta.IdVenta;");
+
+// MembersSql for each dimension table, made once: every product block of
+// every sales table shares the same text.
+const QString &membersSql(const QString &dimension)
+{
+    static const QString canal = MembersSql.arg(QStringLiteral("Canal"));
+    static const QString segmento = MembersSql.arg(QStringLiteral("Segmento"));
+    static const QString zona = MembersSql.arg(QStringLiteral("Zona"));
+    return dimension == u"Canal" ? canal : dimension == u"Segmento" ? segmento : zona;
+}
 
 const QString ProductRowsSql = QStringLiteral(
     "SELECT Producto.Nombre as Producto, Producto.IdProducto as IdProducto FROM Producto, Venta "
@@ -120,32 +131,99 @@ void TSubVentasBase::SetUpProduct(qint64 productId, const QString &dimension, bo
     ProductId = productId;
     Dimension = dimension;
     InUnits = inUnits;
-    SetSQL(HasBreakdown() ? MembersSql.arg(dimension) : ProductRowsSql);
+    SetSQL(HasBreakdown() ? membersSql(dimension) : ProductRowsSql);
     Query.setParams({productId});
+}
+
+TSalesProductRows TSubVentasBase::ReadRows()
+{
+    TSalesProductRows rows;
+    Query.open();
+    const QueryCloser closer(Query);
+    const int count = Query.recordCount();
+    if (count == 0)
+        return rows;
+    rows.Captions.reserve(count);
+    rows.Records.reserve(count);
+    const int caption = Query.fieldIndex(HasBreakdown() ? QStringView(Dimension) : QStringView(u"Producto"));
+    const int product = Query.fieldIndex(u"IdProducto");
+    const int member = HasBreakdown() ? Query.fieldIndex(u"IdMiembro") : -1;
+    if (caption < 0 || product < 0 || (HasBreakdown() && member < 0))
+        throw EDatabaseError(QStringLiteral("La consulta de ventas no tiene los campos esperados"));
+    const TComprasVentas *engine = nullptr;
+    for (Query.first(); !Query.eof(); Query.next()) {
+        if (Query.isNull(caption))
+            rows.Captions << TCellValue(MissingCaption);
+        else if (HasBreakdown())
+            rows.Captions << TCellValue(QString(CaptionIndent + Query.asString(caption)));
+        else
+            rows.Captions << TCellValue(Query.asString(caption));
+        if (!engine)
+            engine = &TDerivedTable::InputsOf(this).engine();
+        rows.Records << engine->FindRecord(Query.asInteger(product), member < 0 ? 0 : Query.asInteger(member));
+    }
+    Query.last();
+    rows.ProductName = Query.asString(u"Producto");
+    return rows;
 }
 
 const TProducto *TSubVentasBase::ReadCaption()
 {
-    const QString column = HasBreakdown() ? Dimension : QStringLiteral("Producto");
-    TCellType &caption = RowTitles[CurRow];
-    if (Query.isNull(column))
-        caption.Value = MissingCaption;
-    else if (HasBreakdown())
-        caption.Value = QString(CaptionIndent + Query.asString(column));
-    else
-        caption.Value = Query.asString(column);
-
-    const qint64 member = HasBreakdown() ? Query.asInteger(u"IdMiembro") : 0;
-    return TDerivedTable::InputsOf(this).engine().FindRecord(Query.asInteger(u"IdProducto"), member);
+    // Rows are known only while the block is generated.
+    if (!m_rows || CurRow >= m_rows->Captions.size())
+        return nullptr;
+    RowTitles[CurRow].Value = m_rows->Captions[CurRow];
+    return m_rows->Records[CurRow];
 }
 
 void TSubVentasBase::Finish()
 {
     ComputeRowTotals();
     ComputeColTotals();
-    Query.last();
-    ColTotals[0].Value = Query.asString(u"Producto");
+    if (m_rows)
+        ColTotals[0].Value = m_rows->ProductName;
     ColTotals[0].Align = alText;
+}
+
+void TSubVentasBase::Generate()
+{
+    const auto *table = dynamic_cast<const TDerivedTable *>(Owner);
+    TSalesRowsCache *cache = table ? table->Inputs.SalesRows : nullptr;
+    const TSalesProductRows *rows = cache ? cache->Find(ProductId, Dimension) : nullptr;
+    TSalesProductRows own;
+    if (!rows) {
+        own = ReadRows();
+        rows = cache ? cache->Keep(ProductId, Dimension, own) : nullptr;
+        if (!rows)
+            rows = &own;
+    }
+    m_rows = rows;
+    const auto forget = qScopeGuard([this] { m_rows = nullptr; });
+    CurRow = 0;
+    Setup();
+    if (RowCount > 0) {
+        for (; CurRow < RowCount && CurRow < ProductRowCount(); ++CurRow)
+            ReadRecord();
+        Finish();
+    }
+    if (Owner)
+        Owner->BlocksChanged();
+}
+
+// TSalesRowsCache
+
+const TSalesProductRows *TSalesRowsCache::Find(qint64 productId, const QString &dimension) const
+{
+    const auto it = m_rows.find({productId, dimension});
+    return it == m_rows.end() ? nullptr : &it->second;
+}
+
+const TSalesProductRows *TSalesRowsCache::Keep(qint64 productId, const QString &dimension,
+                                               const TSalesProductRows &rows)
+{
+    if (!m_active)
+        return nullptr;
+    return &m_rows.insert_or_assign({productId, dimension}, rows).first->second;
 }
 
 // TSubInfVentas
@@ -162,7 +240,7 @@ void TSubInfVentas::SetUp(qint64 productId, const QString &dimension, bool inUni
 
 void TSubInfVentas::Setup()
 {
-    SetSize(12, Query.recordCount());
+    SetSize(12, ProductRowCount());
     TitleColPos = posLeft;
     TotalColPos = posRight;
     TotalRowPos = HasBreakdown() ? posTop : posNone;
@@ -200,7 +278,7 @@ void TSubVentasAnual::SetUp(qint64 productId, const QString &dimension, bool inU
 
 void TSubVentasAnual::Setup()
 {
-    SetSize(TProducto::YearCount, Query.recordCount());
+    SetSize(TProducto::YearCount, ProductRowCount());
     TitleColPos = posLeft;
     TotalColPos = posNone;
     TotalRowPos = HasBreakdown() ? posTop : posNone;

@@ -29,18 +29,52 @@
 #include "tableinputs.h"
 #include "tmytable.h"
 
+#include <QList>
 #include <QString>
+#include <map>
 
 class TProducto;
 
 // Number formats of the sales tables.
-inline const QString SalesUnitsFormat = QStringLiteral("##,##0");
-inline const QString SalesMoneyFormat = QStringLiteral("###,##0");
+inline const TCellFormat SalesUnitsFormat(QStringLiteral("##,##0"));
+inline const TCellFormat SalesMoneyFormat(QStringLiteral("###,##0"));
 
 // The table of the plan's sales breakdown after Empresa.PreciosPor: "Canal"
 // for "C", "Segmento" for "S", "Zona" for "Z", empty for any other value
 // (no breakdown). Throws EDatabaseError when Empresa cannot be read.
 QString SalesDimension(SqliteDatabase *db);
+
+// The rows of one product's block, the same in every sales table: each
+// row's caption and engine record (nullptr when the engine has none), and the
+// product name of the last row, which captions the block's total row.
+struct TSalesProductRows {
+    QList<TCellValue> Captions;
+    QList<const TProducto *> Records;
+    TCellValue ProductName;
+};
+
+// The product rows read during one generation of the catalogue, so that the
+// twelve sales tables read each product's members and records once and share
+// their captions. Active only between Begin and End (the manager's
+// GenerateAll); otherwise Find finds nothing and Keep keeps nothing, so that
+// a table generated on its own reads the plan as it is.
+class TSalesRowsCache {
+public:
+    void Begin() { m_active = true; }
+    void End()
+    {
+        m_active = false;
+        m_rows.clear();
+    }
+    const TSalesProductRows *Find(qint64 productId, const QString &dimension) const;
+    // Stores a copy of rows and gives it; nullptr while inactive.
+    const TSalesProductRows *Keep(qint64 productId, const QString &dimension, const TSalesProductRows &rows);
+
+private:
+    bool m_active = false;
+    // Nodes keep their place while others are added: blocks hold pointers.
+    std::map<std::pair<qint64, QString>, TSalesProductRows> m_rows;
+};
 
 // What the product blocks of the monthly and yearly tables share: the query
 // of one product's members, the row caption and the engine record of a row.
@@ -55,18 +89,31 @@ public:
     void SetUpProduct(qint64 productId, const QString &dimension, bool inUnits);
 
     // ComputeRowTotals, ComputeColTotals, then the total row caption: the
-    // product name of the query's last record, left-aligned.
+    // product name of the query's last record, left-aligned (while the block
+    // is generated; the caption is left as it is otherwise).
     void Finish() override;
+    // As TMyTable::Generate, with the product's rows read once per
+    // generation of the catalogue (TSalesRowsCache) instead of per table.
+    void Generate() override;
 
     bool InUnits = true;
     QString Dimension;   // "Canal", "Segmento", "Zona" or empty
     qint64 ProductId = 0;
 
 protected:
-    // Writes the caption of row CurRow from the current record and gives the
-    // engine record of the row, or nullptr when the engine has none.
+    // Writes the caption of row CurRow and gives the engine record of the
+    // row, or nullptr when the engine has none (or, outside Generate, when
+    // the block's rows are not known).
     const TProducto *ReadCaption();
     bool HasBreakdown() const { return !Dimension.isEmpty(); }
+    // The rows of the block being generated.
+    int ProductRowCount() const { return m_rows ? int(m_rows->Captions.size()) : 0; }
+
+private:
+    // Runs the block's query: the captions and records of its rows.
+    TSalesProductRows ReadRows();
+
+    const TSalesProductRows *m_rows = nullptr; // while generating
 };
 
 // One product's monthly sales of one plan year.

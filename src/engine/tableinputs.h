@@ -14,6 +14,7 @@ class TBalance;
 class TCashFlowAnual;
 class TComprasVentas;
 class TCtaResult;
+class TSalesRowsCache;
 
 struct TTableInputs {
     const TComprasVentas *Engine = nullptr;
@@ -22,6 +23,9 @@ struct TTableInputs {
     const TBalance *Balance = nullptr;
     // The monthly sales of plan year 1 in money (catalogue position 1).
     const TResultTable *YearOneSales = nullptr;
+    // The sales tables' product rows of the current generation; may be
+    // nullptr (every block reads its own).
+    TSalesRowsCache *SalesRows = nullptr;
 
     // The input; EOrvalia naming what is missing when the catalogue the
     // table was created for has none.

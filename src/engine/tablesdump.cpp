@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -42,6 +44,16 @@ public:
         m_used += length;
     }
     void put(const char *text) { put(text, std::strlen(text)); }
+    // Room for up to n more bytes (n at most the buffer's size), written in
+    // place and then counted with commit.
+    static constexpr size_t Capacity = 1 << 16;
+    char *room(size_t n)
+    {
+        if (n > sizeof m_buffer - m_used)
+            flush();
+        return m_buffer + m_used;
+    }
+    void commit(size_t n) { m_used += n; }
     template <typename Integer>
     void number(Integer value)
     {
@@ -58,12 +70,20 @@ public:
 
 private:
     std::function<void(const char *, qsizetype)> m_flush;
-    char m_buffer[1 << 16];
+    char m_buffer[Capacity];
     size_t m_used = 0;
 };
 
+// A JSON string being made in memory (a format's bytes, made once).
+struct StringOut {
+    std::string bytes;
+    void put(char c) { bytes += c; }
+    void put(const char *text, size_t length) { bytes.append(text, length); }
+};
+
 // One byte of a JSON string: the escapes of the dump format.
-void putEscaped(JsonSink &out, char c)
+template <typename Out>
+void putEscaped(Out &out, char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
@@ -85,9 +105,66 @@ void putEscaped(JsonSink &out, char c)
     }
 }
 
+// Text without surrogates in UTF-8, escaped, byte by byte.
+template <typename Out>
+void putPlain(Out &out, QStringView text)
+{
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            putEscaped(out, char(u));
+        } else if (u < 0x800) {
+            out.put(char(0xC0 | (u >> 6)));
+            out.put(char(0x80 | (u & 0x3F)));
+        } else {
+            out.put(char(0xE0 | (u >> 12)));
+            out.put(char(0x80 | ((u >> 6) & 0x3F)));
+            out.put(char(0x80 | (u & 0x3F)));
+        }
+    }
+}
+
+// Text without surrogates in UTF-8, escaped, written straight into the
+// sink's buffer when it has one and the text fits; false otherwise.
+template <typename Out>
+bool putPlainInPlace(Out &out, QStringView text)
+{
+    if constexpr (requires { out.room(size_t(1)); }) {
+        // A character takes at most six bytes ("\u001f").
+        const size_t most = size_t(text.size()) * 6;
+        if (most > Out::Capacity)
+            return false;
+        char *const start = out.room(most);
+        char *p = start;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\') {
+                *p++ = char(u);
+            } else if (u < 0x80) {
+                StringOut escaped;
+                putEscaped(escaped, char(u));
+                std::memcpy(p, escaped.bytes.data(), escaped.bytes.size());
+                p += escaped.bytes.size();
+            } else if (u < 0x800) {
+                *p++ = char(0xC0 | (u >> 6));
+                *p++ = char(0x80 | (u & 0x3F));
+            } else {
+                *p++ = char(0xE0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        out.commit(size_t(p - start));
+        return true;
+    } else {
+        return false;
+    }
+}
+
 // The text as a JSON string in UTF-8. Text with surrogates (rare) goes
 // through Qt's encoder, so that unpaired ones come out as Qt writes them.
-void putString(JsonSink &out, QStringView text)
+template <typename Out>
+void putString(Out &out, QStringView text)
 {
     out.put('"');
     bool plain = true;
@@ -99,20 +176,8 @@ void putString(JsonSink &out, QStringView text)
     if (!plain) {
         for (const char c : text.toUtf8())
             putEscaped(out, c);
-    } else {
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x80) {
-                putEscaped(out, char(u));
-            } else if (u < 0x800) {
-                out.put(char(0xC0 | (u >> 6)));
-                out.put(char(0x80 | (u & 0x3F)));
-            } else {
-                out.put(char(0xE0 | (u >> 12)));
-                out.put(char(0x80 | ((u >> 6) & 0x3F)));
-                out.put(char(0x80 | (u & 0x3F)));
-            }
-        }
+    } else if (!putPlainInPlace(out, text)) {
+        putPlain(out, text);
     }
     out.put('"');
 }
@@ -154,9 +219,61 @@ struct CellKeys {
 constexpr CellKeys kIndentedKeys{"{\"t\": ", ", \"v\": ", ", \"f\": ", ", \"a\": ", ", \"c\": "};
 constexpr CellKeys kCompactKeys{"{\"t\":", ",\"v\":", ",\"f\":", ",\"a\":", ",\"c\":"};
 
-void putCell(JsonSink &out, const TCellType &cell, bool indented)
+// The end of a cell after its value, from the format key to the closing
+// brace, for each format, alignment and colour met so far. Tables use a
+// handful of these for all their cells, so each is made once per dump.
+class CellTails {
+public:
+    explicit CellTails(bool indented) : m_keys(indented ? kIndentedKeys : kCompactKeys) {}
+
+    std::string_view of(const TCellType &cell)
+    {
+        if (m_last && m_last->matches(cell))
+            return m_last->bytes;
+        for (const Tail &tail : m_known)
+            if (tail.matches(cell)) {
+                m_last = &tail;
+                return tail.bytes;
+            }
+        StringOut out;
+        const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
+        const auto number = [&out](auto value) {
+            char digits[24];
+            const auto result = std::to_chars(digits, digits + sizeof digits, value);
+            out.put(digits, size_t(result.ptr - digits));
+        };
+        put(m_keys.f);
+        putString(out, cell.Format.text());
+        put(m_keys.a);
+        number(int(cell.Align));
+        put(m_keys.c);
+        number(cell.Color);
+        out.put('}');
+        m_known.push_back(Tail{cell.Format, cell.Align, cell.Color, std::move(out.bytes)});
+        m_last = &m_known.back();
+        return m_last->bytes;
+    }
+    const CellKeys &keys() const { return m_keys; }
+
+private:
+    struct Tail {
+        TCellFormat format;
+        quint8 align;
+        qint32 color;
+        std::string bytes;
+        bool matches(const TCellType &cell) const
+        {
+            return format == cell.Format && align == cell.Align && color == cell.Color;
+        }
+    };
+    const CellKeys &m_keys;
+    std::deque<Tail> m_known; // keeps its elements in place as it grows
+    const Tail *m_last = nullptr;
+};
+
+void putCell(JsonSink &out, CellTails &tails, const TCellType &cell)
 {
-    const CellKeys &keys = indented ? kIndentedKeys : kCompactKeys;
+    const CellKeys &keys = tails.keys();
     const auto put = [&out](std::string_view text) { out.put(text.data(), text.size()); };
     put(keys.open);
     const TCellValue &v = cell.Value;
@@ -187,16 +304,13 @@ void putCell(JsonSink &out, const TCellType &cell, bool indented)
         putDouble(out, v.floating());
         break;
     }
-    put(keys.f);
-    putString(out, cell.Format);
-    put(keys.a);
-    out.number(int(cell.Align));
-    put(keys.c);
-    out.number(cell.Color);
-    out.put('}');
+    put(tails.of(cell));
 }
 
-void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
+// What GetCell gives outside the arrays.
+const TCellType kEmptyCell;
+
+void putTable(JsonSink &out, CellTails &tails, int pos, const TResultTable &table, bool indented)
 {
     const char *nl = indented ? "\n      " : "";
     const char *colon = indented ? ": " : ":";
@@ -236,10 +350,12 @@ void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
         if (indented)
             out.put("\n        ");
         out.put('[');
+        const TResultTable::RowPlace place = table.PlaceOfRow(r);
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
                 out.put(indented ? ", " : ",");
-            putCell(out, table.GetCell(c, r), indented);
+            const TCellType *cell = place.CellAt(c);
+            putCell(out, tails, cell ? *cell : kEmptyCell);
         }
         out.put(']');
     }
@@ -253,13 +369,14 @@ void putTable(JsonSink &out, int pos, const TResultTable &table, bool indented)
 
 void putTables(JsonSink &out, const std::vector<std::unique_ptr<TResultTable>> &tables, bool indented)
 {
+    CellTails tails(indented);
     out.put(indented ? "{\n  \"tables\": [" : "{\"tables\":[");
     for (size_t i = 0; i < tables.size(); ++i) {
         if (i > 0)
             out.put(',');
         if (indented)
             out.put("\n    ");
-        putTable(out, int(i), *tables[i], indented);
+        putTable(out, tails, int(i), *tables[i], indented);
     }
     if (indented && !tables.empty())
         out.put("\n  ");

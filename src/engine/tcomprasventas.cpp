@@ -476,6 +476,8 @@ void TComprasVentas::Calculate()
     // they belong to, in the order a query per product would give them.
     SalesRows sales(m_db, breakdown);
     PriceRows prices(m_db, breakdown);
+    // At most one record per sales row of year 1: no reallocation on the way.
+    records.reserve(size_t(sales.q.recordCount()));
     std::optional<EnteredYearRows> enteredRows;
     std::optional<GrowthRows> salesGrowth;
     if (growsFromYearOne)

@@ -5,7 +5,7 @@
 
 namespace {
 
-TCellType makeCell(const TCellValue &value, const QString &format, quint8 align, qint32 color)
+TCellType makeCell(const TCellValue &value, const TCellFormat &format, quint8 align, qint32 color)
 {
     TCellType cell;
     cell.Value = value;
@@ -15,7 +15,7 @@ TCellType makeCell(const TCellValue &value, const QString &format, quint8 align,
     return cell;
 }
 
-const QString kCountFormat = QStringLiteral("###,###,##0");
+const TCellFormat kCountFormat(QStringLiteral("###,###,##0"));
 
 template<typename T>
 const T *at(const QList<T> &list, int index)
@@ -92,12 +92,16 @@ void TMyTable::SetSize(int cols, int rows)
     ColCount = cols;
     RowCount = rows;
 
-    const TCellType emptyText = makeCell(QString(), QString(), alText, clWhite);
-    Cells = QList<QList<TCellType>>(cols, QList<TCellType>(rows, emptyText));
-    RowTitles = QList<TCellType>(rows, makeCell(TCellValue(), QString(), alText, clWhite));
+    const TCellType emptyText = makeCell(QString(), TCellFormat(), alText, clWhite);
+    // A list of its own per column, so that filling a column copies nothing.
+    Cells.clear();
+    Cells.reserve(cols);
+    for (int c = 0; c < cols; ++c)
+        Cells.emplaceBack(rows, emptyText);
+    RowTitles = QList<TCellType>(rows, makeCell(TCellValue(), TCellFormat(), alText, clWhite));
     RowTotals = QList<TCellType>(rows, makeCell(0, kCountFormat, alNumber, clWhite));
 
-    ColTitles = QList<TCellType>(cols + 2, makeCell(TCellValue(), QString(), alText, clWhite));
+    ColTitles = QList<TCellType>(cols + 2, makeCell(TCellValue(), TCellFormat(), alText, clWhite));
     ColTitles[cols].Align = alNumber;
     ColTitles[cols + 1].Align = alNumber;
 
@@ -109,7 +113,7 @@ void TMyTable::SetSize(int cols, int rows)
         Owner->BlocksChanged();
 }
 
-TCellType TMyTable::GetCell(int col, int row) const
+const TCellType *TMyTable::CellAt(int col, int row) const
 {
     // The value row, counted without the rows placed at the top.
     int r = row;
@@ -141,6 +145,12 @@ TCellType TMyTable::GetCell(int col, int row) const
         else if (c >= 0)
             cell = at(Cells[c], r);
     }
+    return cell;
+}
+
+TCellType TMyTable::GetCell(int col, int row) const
+{
+    const TCellType *cell = CellAt(col, row);
     return cell ? *cell : TCellType();
 }
 

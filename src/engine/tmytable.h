@@ -13,6 +13,7 @@
 // column, the total column, the header row and the total row appear at the
 // positions their position codes give.
 
+#include "cellformat.h"
 #include "cellvalue.h"
 #include "tquery.h"
 
@@ -53,12 +54,16 @@ struct TCellType {
     TCellValue Value;
     // Display mask for numbers ("###,###,##0"); empty shows Value as its text.
     // At most MaxFormatLength characters: use setFormat to keep to it.
-    QString Format;
+    TCellFormat Format;
     qint32 Color = 0;
     quint8 Align = alText;
 
     // Stores the mask cut to MaxFormatLength characters.
-    void setFormat(const QString &format) { Format = format.left(MaxFormatLength); }
+    void setFormat(const QString &format) { Format = TCellFormat(format.left(MaxFormatLength)); }
+    void setFormat(const TCellFormat &format)
+    {
+        Format = format.length() > MaxFormatLength ? TCellFormat(format.text().left(MaxFormatLength)) : format;
+    }
 
     bool operator==(const TCellType &other) const = default;
 };
@@ -96,6 +101,8 @@ public:
     // A copy of the cell at a visible column and row; an empty cell when the
     // coordinates fall outside the block's arrays.
     TCellType GetCell(int col, int row) const;
+    // The same cell in place; nullptr where GetCell gives an empty cell.
+    const TCellType *CellAt(int col, int row) const;
     int VisibleColCount() const;
     int VisibleRowCount() const;
     // ColWidths[col] of a visible column; 0 outside the array.

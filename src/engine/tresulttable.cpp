@@ -91,7 +91,16 @@ const TResultTable::BlockIndex &TResultTable::blockIndex() const
     return index;
 }
 
-TCellType TResultTable::GetCell(int col, int row) const
+const TCellType *TResultTable::RowPlace::CellAt(int col) const
+{
+    if (Block)
+        return Block->CellAt(col, BlockRow);
+    if (Own && col >= 0 && col < Own->size())
+        return &(*Own)[col];
+    return nullptr;
+}
+
+TResultTable::RowPlace TResultTable::PlaceOfRow(int row) const
 {
     // Rows counted from the first block row: a header or total row on top
     // comes before it.
@@ -100,14 +109,14 @@ TCellType TResultTable::GetCell(int col, int row) const
         --r;
     if (TotalRowPos == posTop)
         --r;
-    auto pick = [col](const QList<TCellType> &cells) {
-        return col >= 0 && col < cells.size() ? cells[col] : TCellType();
-    };
+    RowPlace place;
     // The row on top, when there is one.
-    if (r == -1)
-        return pick(HeaderRowPos == posTop ? Header : Totals);
+    if (r == -1) {
+        place.Own = HeaderRowPos == posTop ? &Header : &Totals;
+        return place;
+    }
     if (r < 0)
-        return TCellType();
+        return place;
     // The block holding the row, found in the index of block first rows.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const BlockIndex &index = blockIndex();
@@ -122,18 +131,26 @@ TCellType TResultTable::GetCell(int col, int row) const
             continue;
         }
         if (r > index.rows)
-            return TCellType();
+            return place;
         if (r == index.rows) {
             if (HeaderRowPos == posBottom)
-                return pick(Header);
-            if (TotalRowPos == posBottom)
-                return pick(Totals);
-            return TCellType();
+                place.Own = &Header;
+            else if (TotalRowPos == posBottom)
+                place.Own = &Totals;
+            return place;
         }
-        // The cell of that block.
-        return Blocks[i]->GetCell(col, r - index.starts[i]);
+        // The row of that block.
+        place.Block = Blocks[i].get();
+        place.BlockRow = r - index.starts[i];
+        return place;
     }
-    return TCellType();
+    return place;
+}
+
+TCellType TResultTable::GetCell(int col, int row) const
+{
+    const TCellType *cell = PlaceOfRow(row).CellAt(col);
+    return cell ? *cell : TCellType();
 }
 
 int TResultTable::VisibleColCount() const

@@ -53,6 +53,22 @@ public:
     // rows the index says. Whoever changes a block's row positions by hand
     // afterwards calls BlocksChanged.
     TCellType GetCell(int col, int row) const;
+
+    // Where the cells of one visible row are kept: a row of a block, one of
+    // the table's own rows (Header or Totals), or nothing (a row outside the
+    // table). Valid until the table or its blocks change.
+    struct RowPlace {
+        const TMyTable *Block = nullptr;
+        int BlockRow = 0;                     // visible row within Block
+        const QList<TCellType> *Own = nullptr; // Header or Totals
+        // The cell GetCell gives at visible column col of the row, in place;
+        // nullptr where GetCell gives an empty cell.
+        const TCellType *CellAt(int col) const;
+    };
+    // The row GetCell reads at visible row row, looked up once for a walk
+    // along the row.
+    RowPlace PlaceOfRow(int row) const;
+
     // The first block's visible columns; 0 without blocks.
     int VisibleColCount() const;
     // The blocks' visible rows plus the table's header and total rows.

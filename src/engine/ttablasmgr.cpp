@@ -4,6 +4,7 @@
 #include "ctaresult.h"
 #include "enginecommon.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <optional>
 
@@ -55,6 +56,7 @@ void TTablasMgr::BuildCatalogue(SqliteDatabase &db)
     tables.reserve(size_t(entries.size()));
     m_inputs = TTableInputs();
     m_inputs.Engine = &m_engine;
+    m_inputs.SalesRows = &m_salesRows;
     for (const TCatalogueEntry &entry : entries) {
         const TTableFactory &factory = m_factories[entry.Pos];
         std::unique_ptr<TResultTable> table =
@@ -90,6 +92,10 @@ void TTablasMgr::GenerateAll()
         reading.emplace(*m_db);
         sameAnswers.emplace(*m_db);
     }
+
+    // The sales tables read each product's rows once in this generation.
+    m_salesRows.Begin();
+    const auto forgetRows = qScopeGuard([this] { m_salesRows.End(); });
 
     // The engine step. Its failure ends the generation: the tables read it.
     CalculateEngine();

@@ -18,6 +18,7 @@
 //   5. the tables that read them (balance sheet, analysis, financing...).
 // No table writes into another.
 
+#include "salestables.h"
 #include "statusreport.h"
 #include "tableinputs.h"
 #include "tablecatalogue.h"
@@ -117,6 +118,7 @@ private:
     QList<TTableFactory> m_factories;
     std::function<void()> m_engineStep;
     TComprasVentas m_engine;
+    TSalesRowsCache m_salesRows; // filled during GenerateAll only
     SqliteDatabase *m_db = nullptr; // the plan the catalogue was built on
     std::vector<std::unique_ptr<TResultTable>> m_tables;
     TTableInputs m_inputs;                       // what the tables created so far give later ones

@@ -88,7 +88,7 @@ TTableWorkbook::Sheet TTableWorkbook::snapshot(const TResultTable &table, const 
             double number = 0;
             if (CellNumber(x, number)) {
                 cell.IsNumber = true;
-                cell.Number = x.Format.endsWith(QLatin1Char('%')) ? number / 100.0 : number;
+                cell.Number = x.Format.text().endsWith(QLatin1Char('%')) ? number / 100.0 : number;
                 cell.NumFormat = x.Format;
             } else {
                 cell.Text = x.Value.toString();

@@ -156,6 +156,8 @@ private slots:
     void blockSetUpRefuses_data();
     void blockSetUpRefuses();
     void tableOutsideCatalogue();
+    void regeneratedAfterChange_data();
+    void regeneratedAfterChange();
 };
 
 void TestSalesTables::initTestCase()
@@ -667,6 +669,45 @@ void TestSalesTables::tableOutsideCatalogue()
     twoProductsByMember(plan, QStringLiteral("Z"));
     TInfVentas table(&plan.db(), TTableInputs(), true, 1);
     QVERIFY_THROWS_EXCEPTION(EOrvalia, table.Generate());
+}
+
+void TestSalesTables::regeneratedAfterChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("member renamed") << "UPDATE Zona SET Nombre = 'Oeste' WHERE Nombre = 'Norte'";
+    QTest::newRow("product renamed") << "UPDATE Producto SET Nombre = 'C' WHERE Nombre = 'B'";
+    QTest::newRow("sales row removed") << "DELETE FROM Venta WHERE IdVenta = (SELECT MIN(IdVenta) FROM Venta)";
+    QTest::newRow("sales row added")
+        << "INSERT INTO Venta (IdProducto, IdZona, \"Año\", Mes1, Mes2, Mes3, Mes4, Mes5, Mes6, Mes7, Mes8, "
+           "Mes9, Mes10, Mes11, Mes12) SELECT IdProducto, (SELECT IdZona FROM Zona WHERE Nombre = 'Sur'), 1, "
+           "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 FROM Producto WHERE Nombre = 'B'";
+    QTest::newRow("price changed") << "UPDATE Precio SET Venta = Venta * 3";
+}
+
+void TestSalesTables::regeneratedAfterChange()
+{
+    // The sales tables share each product's rows within one generation; a
+    // later generation reads the plan again, as a fresh catalogue would.
+    QFETCH(QString, change);
+    FixturePlan plan;
+    twoProductsByMember(plan, QStringLiteral("Z"));
+    TTablasMgr mgr;
+    mgr.BuildCatalogue(plan.db());
+    mgr.GenerateAll();
+    QList<QStringList> before;
+    for (int pos = 0; pos <= 12; ++pos)
+        before << rowsOf(*mgr.Table(pos));
+    plan.exec(change);
+    mgr.GenerateAll();
+    TTablasMgr fresh;
+    fresh.BuildCatalogue(plan.db());
+    fresh.GenerateAll();
+    bool changed = false;
+    for (int pos = 0; pos <= 12; ++pos) {
+        QCOMPARE(rowsOf(*mgr.Table(pos)), rowsOf(*fresh.Table(pos)));
+        changed = changed || rowsOf(*fresh.Table(pos)) != before[pos];
+    }
+    QVERIFY(changed); // the change shows in the tables at all
 }
 
 QTEST_GUILESS_MAIN(TestSalesTables)

@@ -52,6 +52,28 @@ std::vector<std::unique_ptr<TResultTable>> tinyTables()
     return tables;
 }
 
+// One table of one block holding one cell: the text as its value and as
+// its format.
+std::vector<std::unique_ptr<TResultTable>> oneTextTable(const QString &text)
+{
+    class OneCell : public TMyTable {
+    public:
+        explicit OneCell(QString text) : TMyTable(nullptr), m_text(std::move(text)) {}
+        void Generate() override
+        {
+            SetSize(1, 1);
+            Cells[0][0] = cell(m_text, m_text, alText);
+        }
+        QString m_text;
+    };
+    std::vector<std::unique_ptr<TResultTable>> tables;
+    auto table = std::make_unique<TResultTable>(nullptr);
+    table->AddBlock(std::make_unique<OneCell>(text));
+    table->Generate();
+    tables.push_back(std::move(table));
+    return tables;
+}
+
 } // namespace
 
 class TestTablesDump : public QObject {
@@ -60,6 +82,8 @@ private slots:
     void parsesBack_data();
     void parsesBack();
     void keyOrderAndStableBytes();
+    void textBytes_data();
+    void textBytes();
 };
 
 void TestTablesDump::parsesBack_data()
@@ -151,6 +175,43 @@ void TestTablesDump::keyOrderAndStableBytes()
         if (line.startsWith("        [{\"t\""))
             ++rowLines;
     QCOMPARE(rowLines, 3);
+}
+
+void TestTablesDump::textBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("json"); // the string as the dump writes it
+    QTest::newRow("plain") << QStringLiteral("Ventas 2025") << QByteArray("\"Ventas 2025\"");
+    QTest::newRow("empty") << QString() << QByteArray("\"\"");
+    QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+    QTest::newRow("named escapes") << QStringLiteral("\b\f\n\r\t") << QByteArray("\"\\b\\f\\n\\r\\t\"");
+    QTest::newRow("other controls") << QString(QChar(0x01)) + QChar(0x1F) << QByteArray("\"\\u0001\\u001f\"");
+    QTest::newRow("two-byte letters") << QStringLiteral("Año ñ") << QByteArray("\"A\xc3\xb1o \xc3\xb1\"");
+    QTest::newRow("three-byte sign") << QStringLiteral("5 €") << QByteArray("\"5 \xe2\x82\xac\"");
+    QTest::newRow("surrogate pair") << QString::fromUtf8("x\xf0\x9f\x98\x80") << QByteArray("\"x\xf0\x9f\x98\x80\"");
+    // Long texts with escapes at both ends: one whose room (six bytes a
+    // character at most) fits the 64 KiB output buffer only once the buffer
+    // is emptied, one longer than the buffer takes at once.
+    for (const int length : {10915, 30000}) {
+        const QString middle(length, QLatin1Char('m'));
+        QTest::addRow("%d characters", length) << QStringLiteral("\t") + middle + QStringLiteral("ñ\"")
+                                               << "\"\\t" + middle.toLatin1() + "\xc3\xb1\\\"\"";
+    }
+}
+
+void TestTablesDump::textBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, json);
+    // The same text as the value and as the format of the cell: the value
+    // is written into the output buffer, the format encoded apart once.
+    const QByteArray dump = DumpTables(oneTextTable(text), false);
+    const QByteArray expected = "\"t\":\"s\",\"v\":" + json + ",\"f\":" + json + ",\"a\":0,";
+    QVERIFY2(dump.contains(expected), dump.left(200).constData());
+    const QJsonDocument doc = QJsonDocument::fromJson(dump);
+    const QJsonObject c = doc.object()[QStringLiteral("tables")][0][QStringLiteral("rows")][0][0].toObject();
+    QCOMPARE(c.value(QStringLiteral("v")).toString(), text);
+    QCOMPARE(c.value(QStringLiteral("f")).toString(), text);
 }
 
 QTEST_GUILESS_MAIN(TestTablesDump)

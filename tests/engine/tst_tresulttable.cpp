@@ -112,16 +112,22 @@ TCellType linearCell(const TResultTable &t, int col, int row)
     return TCellType();
 }
 
-// Every cell of the table and a row beyond on each side, against linearCell.
+// Every cell of the table and a row and column beyond on each side, against
+// linearCell: through GetCell, and in place along a row looked up once.
 void compareWithLinear(const TResultTable &t)
 {
     int blockRows = 0;
     for (const auto &block : t.Blocks)
         blockRows += block->VisibleRowCount();
-    for (int row = -1; row <= t.VisibleRowCount() + 1; ++row)
-        for (int col = 0; col < t.VisibleColCount(); ++col)
-            if (!(t.GetCell(col, row) == linearCell(t, col, row)))
+    for (int row = -1; row <= t.VisibleRowCount() + 1; ++row) {
+        const TResultTable::RowPlace place = t.PlaceOfRow(row);
+        for (int col = -1; col <= t.VisibleColCount(); ++col) {
+            const TCellType expected = linearCell(t, col, row);
+            const TCellType *inPlace = place.CellAt(col);
+            if (!(t.GetCell(col, row) == expected) || !((inPlace ? *inPlace : TCellType()) == expected))
                 QFAIL(qPrintable(QStringLiteral("cell %1, %2 of %3 block rows").arg(col).arg(row).arg(blockRows)));
+        }
+    }
 }
 
 } // namespace
