@@ -1,5 +1,3 @@
-#include <QElapsedTimer>
-#include <cstdio>
 #include "tfrmredaccion.h"
 
 #include "chapteroutline.h"
@@ -486,16 +484,9 @@ void TfrmRedaccion::storeBody()
         return;
     TDataSet &chapters = m_dtm.tblCapitulo;
     try {
-        QElapsedTimer T; T.start();
         chapters.Edit();
-        qint64 a=T.nsecsElapsed();
-        QByteArray enc = DocumentCodec::Encode(*m_editor->document());
-        qint64 b=T.nsecsElapsed();
-        chapters.FieldByName(u"TextoRVF")->setBlob(enc);
-        qint64 c=T.nsecsElapsed();
+        chapters.FieldByName(u"TextoRVF")->setBlob(DocumentCodec::Encode(*m_editor->document()));
         chapters.Post();
-        qint64 d=T.nsecsElapsed();
-        fprintf(stderr,"STORE edit %.1f enc %.1f set %.1f post %.1f\n",a/1e6,(b-a)/1e6,(c-b)/1e6,(d-c)/1e6);
     } catch (...) {
         chapters.Cancel();
         throw;
