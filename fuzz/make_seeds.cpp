@@ -1,6 +1,6 @@
 // Writes the seed inputs made by the program itself: the stored form and the
-// RTF of each sample document of the test suites, into corpus/codec and
-// corpus/rtf. Run from the fuzz folder after build.sh (see README.md).
+// RTF of each sample document of the test suites, into seeds/codec and
+// seeds/rtf. Run from the fuzz folder after build.sh (see README.md).
 
 #include "documentcodec.h"
 #include "fuzzsupport.h"
@@ -24,14 +24,14 @@ int main()
         {QStringLiteral("frame"), Samples::nestedFrame},
         {QStringLiteral("snapshot"), Samples::tableSnapshot},
     };
-    QDir().mkpath(QStringLiteral("corpus/codec"));
-    QDir().mkpath(QStringLiteral("corpus/rtf"));
+    QDir().mkpath(QStringLiteral("seeds/codec"));
+    QDir().mkpath(QStringLiteral("seeds/rtf"));
     for (const auto &[name, build] : samples) {
         QTextDocument document;
         EmbeddedPicture::Register(&document);
         build(&document);
-        QFile codec(QStringLiteral("corpus/codec/%1.orvdoc").arg(name));
-        QFile rtf(QStringLiteral("corpus/rtf/written_%1.rtf").arg(name));
+        QFile codec(QStringLiteral("seeds/codec/%1.orvdoc").arg(name));
+        QFile rtf(QStringLiteral("seeds/rtf/written_%1.rtf").arg(name));
         if (!codec.open(QIODevice::WriteOnly) || !rtf.open(QIODevice::WriteOnly))
             return 1;
         codec.write(DocumentCodec::Encode(document));

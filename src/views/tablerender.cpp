@@ -73,16 +73,22 @@ static void hideBorders(QTextTableCellFormat &format)
     format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
 }
 
-void RenderTable(const TResultTable &table, QTextCursor &cursor, const TTableStyle &style,
-                 TTextStyleSheet &sheet, const QLocale &locale)
+int ApplyTableTextStyle(const TResultTable &table, const TTableStyle &style, TTextStyleSheet &sheet)
 {
-    // 1. The table's text style takes the style's font.
     const int textStyle = FindOrAddTextStyle(sheet, RichText::TableItemName(table.Id));
     TTextStyle &ts = sheet.TextStyles[textStyle];
     ts.Font = style.QtFont();
     ts.Color = WinColorToQColor(style.ColorText);
     if (!ts.Color.isValid())
         ts.Color = Qt::black;
+    return textStyle;
+}
+
+void RenderTable(const TResultTable &table, QTextCursor &cursor, const TTableStyle &style,
+                 TTextStyleSheet &sheet, const QLocale &locale)
+{
+    // 1. The table's text style takes the style's font.
+    const int textStyle = ApplyTableTextStyle(table, style, sheet);
 
     // 2.-3. Nothing without blocks; the last column is dropped when hidden.
     const int cols = RenderedColumnCount(table);

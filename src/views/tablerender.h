@@ -35,6 +35,11 @@ bool CellNumber(const TCellType &cell, double &value);
 // when the last visible column has width 0. 0 for a table without blocks.
 int RenderedColumnCount(const TResultTable &table);
 
+// The text style "Tabla" + Id of sheet, found or appended, with the font,
+// size, colour (black when none), bold, italic and underline of style; its
+// index in sheet.
+int ApplyTableTextStyle(const TResultTable &table, const TTableStyle &style, TTextStyleSheet &sheet);
+
 // Draws table at the cursor with style (see the file comment):
 // 1. the text style "Tabla" + Id of sheet is found or appended and takes the
 //    style's font, size, colour, bold, italic and underline;

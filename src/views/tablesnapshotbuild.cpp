@@ -92,12 +92,7 @@ void measureColumns(TableSnapshot::Table &t, const TResultTable &table, bool aut
 SnapshotFonts TakeSnapshotFonts(const TResultTable &table, const TTableStyle &style,
                                 TTextStyleSheet &sheet)
 {
-    const int textStyle = FindOrAddTextStyle(sheet, RichText::TableItemName(table.Id));
-    TTextStyle &ts = sheet.TextStyles[textStyle];
-    ts.Font = style.QtFont();
-    ts.Color = WinColorToQColor(style.ColorText);
-    if (!ts.Color.isValid())
-        ts.Color = Qt::black;
+    const TTextStyle &ts = sheet.TextStyles.at(ApplyTableTextStyle(table, style, sheet));
     return {fontOf(ts.Font, ts.Color), fontOf(sheet.TextStyles.at(0).Font, sheet.TextStyles.at(0).Color)};
 }
 

@@ -18,8 +18,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QHash>
-
 #include <algorithm>
 #include <vector>
 
@@ -271,9 +269,10 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
     if (output == EmbeddedOutput::Snapshots)
         built = tablesToBuild(found, mgr, tableType, sheet);
     drawAndBuild(redrawn, built);
-    QHash<int, QByteArray> snapshots;
-    for (const TableWork &w : built)
-        snapshots.insert(w.id, w.bytes);
+    const auto snapshotOf = [&built](int id) {
+        const auto w = std::find_if(built.cbegin(), built.cend(), [id](const TableWork &t) { return t.id == id; });
+        return w == built.cend() ? QByteArray() : w->bytes;
+    };
     int replaced = 0;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -292,7 +291,7 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
             continue;
         }
         if (it->kind == 'T') {
-            if (!refreshTable(cursor, *it, mgr, tableType, sheet, output, snapshots.value(it->id)))
+            if (!refreshTable(cursor, *it, mgr, tableType, sheet, output, snapshotOf(it->id)))
                 continue;
         } else {
             const auto work = std::find_if(redrawn.cbegin(), redrawn.cend(),

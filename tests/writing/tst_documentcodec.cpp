@@ -247,13 +247,13 @@ QByteArray framed(const QByteArray &payload)
 
 } // namespace
 
-// The fuzz seed inputs and random mutations of it, framed with a valid
+// The fuzz seed inputs and random mutations of them, framed with a valid
 // checksum so that they reach the payload decoder: each either decodes to a
 // document that re-encodes stably, or is refused with an empty document.
 void TestDocumentCodec::seedsAndMutations()
 {
     QList<QByteArray> seeds;
-    const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/fuzz/corpus/codec"));
+    const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/fuzz/seeds/codec"));
     for (const QString &name : folder.entryList({QStringLiteral("*.orvdoc")}, QDir::Files)) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,6 @@
 // The RTF reader: a table of RTF snippets and the text and formats they give,
 // tables, pictures, reading into the middle of a document, and a smoke run of
-// the fuzz seed inputs and random mutations of it.
+// the fuzz seed inputs and random mutations of them.
 
 #include "rtfreader.h"
 
@@ -355,12 +355,12 @@ void TestRtfReader::libreOfficeDocuments()
     QCOMPARE(tables.lastBlock().text(), QStringLiteral("Texto tras la tabla."));
 }
 
-// The fuzz seed inputs and a few thousand random mutations of it are read
+// The fuzz seed inputs and a few thousand random mutations of them are read
 // without a crash (sanitizer builds make this a memory check too).
 void TestRtfReader::seedsAndMutations()
 {
     QList<QByteArray> seeds;
-    const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/fuzz/corpus/rtf"));
+    const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/fuzz/seeds/rtf"));
     for (const QString &name : folder.entryList(QDir::Files)) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
