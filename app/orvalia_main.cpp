@@ -1,8 +1,8 @@
 // orvalia: the business plan program.
 //
 //   orvalia [PLAN]               the program's window, opening PLAN when given
-//                                (start-up: splash, main window, data module,
-//                                plan file manager; then the event loop)
+//                                (start-up: splash, data module, plan file
+//                                manager, main window; then the event loop)
 //   orvalia --dump-tables PLAN   the 24 financial tables of PLAN as JSON on
 //                                standard output; no window
 //   orvalia --export-pdf OUT PLAN, --export-rtf OUT PLAN
@@ -23,17 +23,15 @@
 #include "workingfolder.h"
 
 #include "branding.h"
-#include "dtmrules.h"
 #include "helpviewer.h"
 #include "icons.h"
 #include "messages.h"
 #include "orvaliaapplication.h"
 #include "programfolder.h"
+#include "programmodules.h"
 #include "qtmessageboxes.h"
 #include "splashscreen.h"
 #include "tconfig.h"
-#include "tdtm.h"
-#include "tfrmfile.h"
 #include "tfrmmain.h"
 
 #include <QCoreApplication>
@@ -42,7 +40,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
-#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -245,19 +242,11 @@ int runWindow(int argc, char *argv[])
     try {
         TConfig config;
         SetupMainConfig(config);
-        // Creation order: the main window, the data module (with its rules),
-        // the plan file manager.
-        auto window = std::make_unique<TfrmMain>(config, programFolder);
-        Tdtm dtm;
-        TDtmRules rules(dtm);
-        TfrmFile file;
-        // The window's pages observe the data module: the window goes first,
-        // also when an error leaves this block.
-        struct WindowFirst {
-            std::unique_ptr<TfrmMain> &window;
-            ~WindowFirst() { window.reset(); }
-        } windowFirst{window};
-        window->setModules(dtm, rules, file);
+        // The data module, its rules, the plan file manager and the window
+        // over them; they go in reverse when this block is left, the window
+        // first, also when an error leaves it.
+        ProgramModules modules(config, programFolder);
+        TfrmMain *window = &modules.window();
         // Ended by the system: no questions; unsaved work waits for the next
         // start. The plan is let go once the event loop has ended, never in
         // the middle of an operation that lets events run.
@@ -284,15 +273,14 @@ int runWindow(int argc, char *argv[])
         }
         // The splash first, then the window (and over it the start screen).
         if (splash->isVisible())
-            QObject::connect(splash, &QObject::destroyed, window.get(), [&window] { window->show(); });
+            QObject::connect(splash, &QObject::destroyed, window, [window] { window->show(); });
         else
             window->show();
         result = app.exec();
         if (terminated)
-            file.KeepForRecoveryAndForget();
-        // The window goes first: it stores the recent files; then the file
-        // manager closes a plan still open.
-        window.reset();
+            modules.file().KeepForRecoveryAndForget();
+        // Leaving the block, the window goes first (it stores the recent
+        // files); then the file manager closes a plan still open.
     } catch (...) {
         OrvaliaApplication::showCurrentException();
         result = 1;

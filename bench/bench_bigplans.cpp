@@ -31,13 +31,10 @@
 
 #include "benchplans.h"
 
-#include "dtmrules.h"
 #include "dumpcommand.h"
 #include "messages.h"
+#include "programmodules.h"
 #include "tconfig.h"
-#include "tdtm.h"
-#include "tfrmfile.h"
-#include "tfrmmain.h"
 #include "resulttableview.h"
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
@@ -50,6 +47,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <map>
 #include <spawn.h>
@@ -73,6 +71,17 @@ double median(std::vector<double> values)
 }
 
 // --- child modes: each prints "key=value" lines on standard output ---
+
+// One figure, with a decimal point whatever the locale (the application
+// object takes the user's locale, whose decimal comma the driver would not
+// read), written out at once so that it reaches the driver even when the
+// child ends badly later.
+void printFigure(const char *key, double value)
+{
+    const QByteArray line = QByteArray(key) + '=' + QByteArray::number(value, 'f', 2) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
 
 // Reads every column of every row of every table through the store's
 // statements.
@@ -98,7 +107,7 @@ qint64 readEveryRow(SqliteDatabase &db)
 int childFloor(const QString &plan)
 {
     DumpCommand::WorkingPlan working(plan, QByteArray(DefaultArchivePassword));
-    std::printf("values=%lld\n", readEveryRow(working.db()));
+    printFigure("values", double(readEveryRow(working.db())));
     return 0;
 }
 
@@ -110,14 +119,14 @@ int childGenerate(const QString &plan, int runs)
     QElapsedTimer timer;
     timer.start();
     mgr.GenerateAll();
-    std::printf("cold=%.2f\n", msSince(timer));
+    printFigure("cold", msSince(timer));
     std::vector<double> warm;
     for (int i = 0; i < std::max(3, runs); ++i) {
         timer.start();
         mgr.GenerateAll();
         warm.push_back(msSince(timer));
     }
-    std::printf("warm=%.2f\n", median(warm));
+    printFigure("warm", median(warm));
     return 0;
 }
 
@@ -179,7 +188,7 @@ void measureTablesPage(TfrmMain &window)
     timer.start();
     window.SelectPage(1, -1);
     shown();
-    std::printf("tables=%.2f\n", msSince(timer));
+    printFigure("tables", msSince(timer));
     if (!page)
         return;
     QTabBar *tabs = page->TabControl();
@@ -187,39 +196,39 @@ void measureTablesPage(TfrmMain &window)
         timer.start();
         tabs->setCurrentIndex(1);
         shown();
-        std::printf("tab=%.2f\n", msSince(timer));
+        printFigure("tab", msSince(timer));
         timer.start();
         page->RichView()->scrollToBottom();
         shown();
-        std::printf("scroll=%.2f\n", msSince(timer));
+        printFigure("scroll", msSince(timer));
         timer.start();
         page->CopyTable();
-        std::printf("copy=%.2f\n", msSince(timer));
+        printFigure("copy", msSince(timer));
         timer.start();
         tabs->setCurrentIndex(0);
         shown();
-        std::printf("tabagain=%.2f\n", msSince(timer));
+        printFigure("tabagain", msSince(timer));
     }
     timer.start();
     window.SelectPage(1, 3);
     shown();
-    std::printf("group=%.2f\n", msSince(timer));
+    printFigure("group", msSince(timer));
 }
 
-int childWindow(const QString &plan, bool openOnly)
+// The window opening the plan (and going through the tables page unless
+// openOnly), on settings of a private folder.
+void measureWindowChild(const QString &plan, bool openOnly)
 {
     QTemporaryDir settings;
-    SilentBoxes boxes;
-    SetMessageBoxes(&boxes);
     TConfig config(TConfig::Locations{settings.filePath("user.ini"), settings.filePath("data"),
                                       settings.filePath("machine"), settings.path()});
     SetupMainConfig(config);
     config.WriteLocalValue(TfrmMain::kShowStartupSetting, false);
-    TfrmMain window(config, QStringLiteral(ORV_BINARY_DIR "/data"));
-    Tdtm dtm;
-    TDtmRules rules(dtm);
-    TfrmFile file;
-    window.setModules(dtm, rules, file);
+    // The window goes before the file manager it stores the recent files
+    // through (ProgramModules destroys them in that order).
+    ProgramModules modules(config, QStringLiteral(ORV_BINARY_DIR "/data"));
+    TfrmMain &window = modules.window();
+    TfrmFile &file = modules.file();
     window.resize(1200, 800);
     window.show();
     window.Activate();
@@ -237,16 +246,19 @@ int childWindow(const QString &plan, bool openOnly)
     while (!opened || window.statusText() != QStringLiteral("Listo"))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     QCoreApplication::processEvents();
-    std::printf("open=%.2f\nblocked=%.2f\n", msSince(timer), watch.longestMs());
-    if (openOnly) {
-        file.ClosePlan();
-        SetMessageBoxes(nullptr);
-        return 0;
-    }
-
-    measureTablesPage(window);
+    printFigure("open", msSince(timer));
+    printFigure("blocked", watch.longestMs());
+    if (!openOnly)
+        measureTablesPage(window);
     window.close();
     file.ClosePlan();
+}
+
+int childWindow(const QString &plan, bool openOnly)
+{
+    SilentBoxes boxes;
+    SetMessageBoxes(&boxes);
+    measureWindowChild(plan, openOnly);
     SetMessageBoxes(nullptr);
     return 0;
 }
@@ -411,6 +423,8 @@ int main(int argc, char *argv[])
     }
 
     QCoreApplication app(argc, argv);
+    // The table's figures with a decimal point too, whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     int runs = 3;
     QString years = QStringLiteral("both");
     QString keep;

@@ -15,10 +15,10 @@
 // and is the only place where the financial tables are regenerated
 // (PrepareResults).
 //
-// Creation follows the program's order: the window first (with the settings
-// store), then the data module, its rules and the plan file manager, handed
-// over with setModules, which also builds the pages that work on the data
-// module: the seven data-entry pages and the table frame. The first
+// The data module, its rules and the plan file manager exist before the
+// window and outlive it (ProgramModules owns all four); they are handed over
+// with setModules, which also builds the pages that work on the data module:
+// the seven data-entry pages and the table frame. The first
 // activation (Activate) binds the file manager to the data module and opens
 // the command-line plan or the start screen.
 

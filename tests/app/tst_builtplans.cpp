@@ -76,9 +76,8 @@ void TestBuiltPlans::extractWithUnzip_data()
 void TestBuiltPlans::extractWithUnzip()
 {
     QFETCH(QString, plan);
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (unzip.isEmpty())
-        QSKIP("unzip is not installed");
 
     const ToolRun list = runTool(unzip, {QStringLiteral("-Z1"), plan});
     QCOMPARE(list.exitCode, 0);

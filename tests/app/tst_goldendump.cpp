@@ -33,6 +33,9 @@ void TestGoldenDump::samplePlanMatchesReviewedDump()
     const QByteArray dump = program.readAllStandardOutput();
 
     if (qEnvironmentVariableIsSet("ORV_UPDATE_GOLDEN")) {
+        // Under CI a rewritten reference would hide any difference.
+        if (TestSupport::underCi())
+            QFAIL("ORV_UPDATE_GOLDEN is set under CI: the reference dump is compared, never rewritten there");
         QFile out(golden);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(dump);

@@ -51,8 +51,8 @@ private slots:
 
 void TestReportCommand::samplePlanAsPdf()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+    ORV_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("plan.pdf"));
     const Run run = runProgram({QStringLiteral("--export-pdf"), out, samplePlan()});

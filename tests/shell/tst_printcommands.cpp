@@ -6,6 +6,7 @@
 
 #include "contexthelp.h"
 #include "printpreview.h"
+#include "testsupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,8 +39,7 @@ void TestPrintCommands::printDataOnlyOnTheDataArea()
 
 void TestPrintCommands::printSendsTheReport()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
     ProgramWindow p;
     p.window->OpenPlanCommand(p.samplePlan());
     QTemporaryDir out;

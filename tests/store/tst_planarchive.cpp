@@ -3,6 +3,7 @@
 
 #include "planarchive.h"
 #include "sqlitedb.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -95,9 +96,8 @@ ToolResult runTool(const QString &program, const QStringList &args, const QStrin
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput()};
 }
 
-#define REQUIRE_TOOL(name)                                                           \
-    if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())              \
-        QSKIP(name " is not installed");
+// The reference tools are Debian packages of the same name.
+#define REQUIRE_TOOL(name) ORV_REQUIRE_PROGRAM(name, name)
 
 // Every file below root, as paths relative to it.
 QStringList treeOf(const QString &root)

@@ -98,6 +98,7 @@ void TestTableWorkbook::sheetNameFor()
 
 void TestTableWorkbook::twoExportsAddTwoSheetsToTheSameFile()
 {
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tablas.xlsx"));
     TTableWorkbook book(path);
@@ -115,6 +116,7 @@ void TestTableWorkbook::twoExportsAddTwoSheetsToTheSameFile()
 
 void TestTableWorkbook::cellsValuesFormatsAndColours()
 {
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tablas.xlsx"));
     TTableWorkbook book(path);
@@ -167,7 +169,8 @@ void TestTableWorkbook::canWrite()
     locked.close();
     locked.setPermissions(QFileDevice::ReadOwner);
     if (QFileInfo(locked.fileName()).isWritable())
-        QSKIP("running with rights that ignore file permissions");
+        QSKIP("running as root (or with rights that override file permissions): a read-only file "
+              "stays writable, so there is nothing to check on this machine");
     QVERIFY(!TTableWorkbook::CanWrite(locked.fileName()));
 }
 
@@ -205,9 +208,9 @@ void TestTableWorkbook::spanishLocaleWritesAValidFile_data()
 void TestTableWorkbook::spanishLocaleWritesAValidFile()
 {
     QFETCH(QString, locale);
+    ORV_REQUIRE_PROGRAM("python3", "python3");
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, locale.toLatin1().constData()))
-        QSKIP("locale not installed");
+    ORV_REQUIRE_LOCALE(std::setlocale(LC_NUMERIC, locale.toLatin1().constData()) != nullptr, locale);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tablas.xlsx"));
     TTableWorkbook book(path);

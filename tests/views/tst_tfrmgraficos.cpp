@@ -362,6 +362,8 @@ void TestTfrmGraficos::viewDialogChangeIsStored()
 
 void TestTfrmGraficos::exportCopyAndPrint()
 {
+    ORV_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");
+    ORV_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
     SamplePlan plan;
     QTemporaryDir dir;
     RecordingMessageBoxes boxes;

@@ -331,6 +331,7 @@ void TestTfrmTablas::printUsesMarginsAndTitle()
 
 void TestTfrmTablas::exportTwiceAddsTwoSheets()
 {
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
     SamplePlan plan;
     TfrmTablas frame(plan.dtm, plan.mgr);
     QTemporaryDir dir;

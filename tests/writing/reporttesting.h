@@ -32,11 +32,14 @@ inline QString pdfInfo(const QString &path, const QString &field)
     return QString();
 }
 
-inline bool havePoppler()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-        && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
-}
+// Ends a test that reads PDF files back when poppler's tools are missing
+// (a failure under CI, a skip elsewhere).
+#define ORV_REQUIRE_POPPLER()                                                                      \
+    do {                                                                                           \
+        ORV_REQUIRE_PROGRAM("pdfinfo", "poppler-utils");                                           \
+        ORV_REQUIRE_PROGRAM("pdftotext", "poppler-utils");                                         \
+        ORV_REQUIRE_PROGRAM("pdffonts", "poppler-utils");                                          \
+    } while (false)
 
 // Runs SQL on the plan of a data module and re-reads its data sets.
 inline void changePlan(Tdtm &dtm, const QString &sql, const QVariantList &params = {})

@@ -201,8 +201,9 @@ void TestPrintData::orientationByKind()
         QCOMPARE(printout.Paginator().PageLayout().orientation(), expected);
         QCOMPARE(printout.Paginator().PageLayout().margins(QPageLayout::Millimeter), QMarginsF(15, 15, 15, 15));
         QVERIFY(printout.Paginator().PageCount() >= 1);
-        if (havePoppler()) {
+        {
             // Printed to a PDF file: the section on paper of that orientation.
+            ORV_REQUIRE_POPPLER();
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("datos.pdf"));
             TPrintPreview::PrintDialogHook = [&](QPrinter &printer, int) {

@@ -8,6 +8,7 @@
 #include "speller.h"
 #include "tablerender.h"
 #include "tablesnapshot.h"
+#include "testsupport.h"
 #include "tfrminsertobject.h"
 #include "tfrmredaccion.h"
 #include "writingcommands.h"
@@ -331,8 +332,7 @@ private slots:
     {
         WritingPlan plan(QStringLiteral("sample-without-chapters.db"), smallOutline);
         Page page(plan);
-        if (!page.frame.Speller().Available())
-            QSKIP("the Spanish Hunspell dictionary (hunspell-es) is not installed");
+        ORV_REQUIRE_SPANISH_DICTIONARY(page.frame.Speller().Available());
         TWritingEdit *editor = page.frame.Editor();
         QAction undo(QStringLiteral("&Deshacer")), cut(QStringLiteral("Cor&tar")),
             copy(QStringLiteral("&Copiar")), paste(QStringLiteral("&Pegar"));

@@ -238,8 +238,7 @@ void TestReport::decorationOnPagesAfterTheCover_data()
 
 void TestReport::decorationOnPagesAfterTheCover()
 {
-    if (!havePoppler())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_POPPLER();
     QFETCH(bool, autoHeader);
     setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Mercado"), {}}, {2, 0, 0, QStringLiteral("Ventas"), {}}});
     setFlags(m_plan.dtm, false, false, autoHeader);
@@ -318,8 +317,7 @@ void TestReport::snapshotPrintsAsTable()
 
 void TestReport::indexesGiveThePagesOfHeadingsAndTables()
 {
-    if (!havePoppler())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_POPPLER();
     // Chapter k starts page k + 1: chapter 4 on page 5, the table of
     // chapter 6 on page 7.
     const QStringList names = {QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres"),
@@ -353,8 +351,7 @@ void TestReport::indexesGiveThePagesOfHeadingsAndTables()
 
 void TestReport::pdfKeepsTextAndDocumentInformation()
 {
-    if (!havePoppler())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_POPPLER();
     setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Mercado"), body(QStringLiteral("Texto buscable del capítulo"))}});
     setFlags(m_plan.dtm, false, false, true);
     setEmpresa(m_plan.dtm, {{QStringLiteral("Descripción"), QStringLiteral("Moda femenina (y \"más\") <b>")}});
@@ -456,8 +453,7 @@ void TestReport::navigationFollowsThePage()
 
 void TestReport::printsRangeCopiesAndCollation()
 {
-    if (!havePoppler())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_POPPLER();
     setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Mercado"), {}}, {2, 0, 0, QStringLiteral("Ventas"), {}},
                              {3, 0, 0, QStringLiteral("Finanzas"), {}}});
     setFlags(m_plan.dtm, false, false, true);
@@ -493,8 +489,7 @@ void TestReport::printsRangeCopiesAndCollation()
 
 void TestReport::changedOrientationRebuildsBeforePrinting()
 {
-    if (!havePoppler())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_POPPLER();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("apaisado.pdf"));
     TPrintPreview::PrintDialogHook = [&](QPrinter &printer, int) {

@@ -3,6 +3,7 @@
 
 #include "spellhighlighter.h"
 #include "speller.h"
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +15,7 @@ private slots:
     void initTestCase()
     {
         TSpeller speller;
-        if (!speller.Available())
-            QSKIP("the Spanish Hunspell dictionary (hunspell-es) is not installed");
+        ORV_REQUIRE_SPANISH_DICTIONARY(speller.Available());
     }
 
     void words_data()
