@@ -2,6 +2,10 @@
 
 #include "analysis.h"
 #include "balance.h"
+#include "breakeven.h"
+#include "debtservice.h"
+#include "investreturn.h"
+#include "loanschedule.h"
 #include "cashflow.h"
 #include "cashflowanual.h"
 #include "ctaresult.h"
@@ -113,6 +117,19 @@ QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear)
     e = entry(15, QStringLiteral("Análisis de Ratios"));
     e.IsChart = false;
     list << e;
+    Q_ASSERT(list.size() == OriginalCatalogueSize);
+    // 24 to 27: what a lender looks at. The break-even table charts the sales
+    // against the break-even point; the others are tables only.
+    list << entry(24, QStringLiteral("Umbral de rentabilidad"));
+    e = entry(25, QStringLiteral("Cuadro de amortización de préstamos"));
+    e.IsChart = false;
+    list << e;
+    e = entry(26, QStringLiteral("Capacidad de devolución"));
+    e.IsChart = false;
+    list << e;
+    e = entry(27, QStringLiteral("Rentabilidad de la inversión"));
+    e.IsChart = false;
+    list << e;
 
     for (int i = 0; i < list.size(); ++i)
         list[i].Pos = i;
@@ -194,6 +211,22 @@ QList<TTableFactory> StandardTableFactories()
     };
     factories[23] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
         return std::make_unique<TRatios>(db, in);
+    };
+
+
+    // The lender's analysis: positions 24 to 27. The debt-service cover
+    // reads the loan schedule before it; the return reads both cash flows.
+    factories[24] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TUmbralRentabilidad>(db, in);
+    };
+    factories[25] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCuadroPrestamos>(db, in);
+    };
+    factories[26] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TCapacidadDevolucion>(db, in);
+    };
+    factories[27] = [](SqliteDatabase *db, const TCatalogueEntry &, const TTableInputs &in) -> std::unique_ptr<TResultTable> {
+        return std::make_unique<TRentabilidadInversion>(db, in);
     };
 
     return factories;

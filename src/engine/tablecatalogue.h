@@ -1,5 +1,6 @@
 #pragma once
-// The catalogue of the 24 financial tables: for each position its identifier,
+// The catalogue of the financial tables (the 24 first ones and the
+// analysis tables appended after them): for each position its identifier,
 // title and settings, and the factory that creates its table. The entries
 // are the one place that names a table and sets its flags: a table's
 // constructor applies its own entry (CatalogueEntryAt), and the manager
@@ -48,9 +49,15 @@ using TTableFactory = std::function<std::unique_ptr<TResultTable>(SqliteDatabase
 using TPlainTableFactory =
     std::function<std::unique_ptr<TResultTable>(SqliteDatabase *db, const TCatalogueEntry &entry)>;
 
-constexpr int CatalogueSize = 24;
+// The tables of the catalogue. Positions 0 to 23 and their identifiers are
+// those every plan, chapter and stored style was made with; the tables added
+// since follow them with identifiers of their own (24 to 27: break-even,
+// loan schedule, debt-service cover and return on the investment), so that
+// nothing stored refers to a different table.
+constexpr int OriginalCatalogueSize = 24;
+constexpr int CatalogueSize = 28;
 
-// The 24 entries in catalogue order. The monthly sales titles carry the year
+// The entries in catalogue order. The monthly sales titles carry the year
 // label of their plan year, from the plan's first month and year
 // (Empresa.Mes, Empresa.Año).
 QList<TCatalogueEntry> CatalogueEntries(int startMonth, int startYear);

@@ -4,6 +4,7 @@
 #include "cashflowanual.h"
 #include "ctaresult.h"
 #include "errors.h"
+#include "loanschedule.h"
 #include "salestables.h"
 
 const TComprasVentas &TTableInputs::engine() const
@@ -34,6 +35,20 @@ const TBalance &TTableInputs::balance() const
     return *Balance;
 }
 
+const TCashFlow &TTableInputs::monthlyCashFlow() const
+{
+    if (!MonthlyCashFlow)
+        throw EOrvalia(QStringLiteral("El catálogo no tiene la tesorería del primer año"));
+    return *MonthlyCashFlow;
+}
+
+const TCuadroPrestamos &TTableInputs::loanSchedule() const
+{
+    if (!LoanSchedule)
+        throw EOrvalia(QStringLiteral("El catálogo no tiene el cuadro de amortización de préstamos"));
+    return *LoanSchedule;
+}
+
 const TResultTable &TTableInputs::yearOneSales() const
 {
     if (!YearOneSales)
@@ -49,6 +64,10 @@ void TTableInputs::Note(const TResultTable &table)
         IncomeStatement = income;
     else if (auto *balance = dynamic_cast<const TBalance *>(&table))
         Balance = balance;
+    else if (auto *monthly = dynamic_cast<const TCashFlow *>(&table))
+        MonthlyCashFlow = monthly;
+    else if (auto *loans = dynamic_cast<const TCuadroPrestamos *>(&table))
+        LoanSchedule = loans;
     else if (auto *sales = dynamic_cast<const TInfVentas *>(&table); sales && !sales->InUnits && sales->PlanYear == 1)
         YearOneSales = sales;
 }

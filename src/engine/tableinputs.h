@@ -11,9 +11,11 @@
 #include "tresulttable.h"
 
 class TBalance;
+class TCashFlow;
 class TCashFlowAnual;
 class TComprasVentas;
 class TCtaResult;
+class TCuadroPrestamos;
 class TSalesRowsCache;
 
 struct TTableInputs {
@@ -21,6 +23,10 @@ struct TTableInputs {
     const TCashFlowAnual *AnnualCashFlow = nullptr;
     const TCtaResult *IncomeStatement = nullptr;
     const TBalance *Balance = nullptr;
+    // The monthly cash flow of plan year 1 (position 13) and the loan
+    // schedule (position 25), read by the analysis tables after position 23.
+    const TCashFlow *MonthlyCashFlow = nullptr;
+    const TCuadroPrestamos *LoanSchedule = nullptr;
     // The monthly sales of plan year 1 in money (catalogue position 1).
     const TResultTable *YearOneSales = nullptr;
     // The sales tables' product rows of the current generation; may be
@@ -33,6 +39,8 @@ struct TTableInputs {
     const TCashFlowAnual &annualCashFlow() const;
     const TCtaResult &incomeStatement() const;
     const TBalance &balance() const;
+    const TCashFlow &monthlyCashFlow() const;
+    const TCuadroPrestamos &loanSchedule() const;
     const TResultTable &yearOneSales() const;
 
     // Notes table when it is one of the tables later ones read.

@@ -1,5 +1,5 @@
 #pragma once
-// TTablasMgr: the catalogue of the 24 financial tables.
+// TTablasMgr: the catalogue of the financial tables (tablecatalogue.h).
 //
 // Built when a plan is opened (BuildCatalogue), regenerated whole whenever the
 // tables are needed and the plan data changed (GenerateAll), freed when the
@@ -33,7 +33,7 @@
 
 class SqliteDatabase;
 
-class TTablasMgr { // table manager: builds and generates the 24 financial tables
+class TTablasMgr { // table manager: builds and generates the financial tables
 public:
     // A table whose last generation failed, with the error's message.
     struct GenerationError {
@@ -63,14 +63,14 @@ public:
     const TComprasVentas &Engine() const { return m_engine; }
 
     // Frees the tables, reads Empresa.Mes and Empresa.Año of the plan, and
-    // creates the 24 tables in catalogue order with their identifier, title
+    // creates the CatalogueSize tables in catalogue order with their identifier, title
     // and flags, still empty; connects the engine to db. Generated becomes
     // false. db must stay open until ClearCatalogue. Throws EDatabaseError
     // when the plan cannot be read.
     void BuildCatalogue(SqliteDatabase &db);
     // Runs the generation pipeline (above): the engine step, then every
     // table in catalogue order, showing "Generando <title>" and progress
-    // i * 100 / 23 before table i, the cash-flow finish right after the
+    // i * 100 / (CatalogueSize - 1) before table i, the cash-flow finish right after the
     // income statement. A table whose generation fails keeps what it had
     // filled and its error is kept (GenerationErrors; a failed cash-flow
     // finish is the income statement's error); the others go on. Ends with "Listo" and

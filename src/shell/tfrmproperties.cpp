@@ -1,11 +1,14 @@
 #include "tfrmproperties.h"
 
+#include "plansettings.h"
+
 #include "colorpicker.h"
 #include "documentcodec.h"
 #include "errors.h"
 #include "fieldeditors.h"
 #include "logobox.h"
 #include "messages.h"
+#include "plansettings.h"
 #include "tablestyle.h"
 #include "tdtm.h"
 #include "tfield.h"
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -161,9 +165,29 @@ QWidget *TfrmProperties::companyTab()
         edit->setMaximumWidth(110);
         add(3 + i / 2, (i % 2) * 2, QString::fromUtf8(rates[i].caption), edit);
     }
+    // The discount rate of "Rentabilidad de la inversión", a plan setting.
+    m_discountRate = new QDoubleSpinBox(tab);
+    m_discountRate->setObjectName(QStringLiteral("edTasaDescuento"));
+    m_discountRate->setRange(0, 100);
+    m_discountRate->setDecimals(2);
+    m_discountRate->setSuffix(QStringLiteral(" %"));
+    m_discountRate->setMaximumWidth(110);
+    m_storedDiscountRate = PlanSettings::kDefaultDiscountRate * 100;
+    try {
+        if (m_dtm.Connected())
+            m_storedDiscountRate = PlanSettings::number(m_dtm.adocMain,
+                                                        QString::fromLatin1(PlanSettings::kDiscountRate),
+                                                        PlanSettings::kDefaultDiscountRate)
+                                   * 100;
+    } catch (const EOrvalia &) {
+        // A stored rate that is not a number shows the default; the table
+        // reports the error itself.
+    }
+    m_discountRate->setValue(m_storedDiscountRate);
+    add(7, 0, QStringLiteral("Tasa de descuento"), m_discountRate);
     m_logo = new LogoBox(m_dtm.tblEmpresa, QStringLiteral("&Seleccionar"), QStringLiteral("&Eliminar"), true, tab);
-    grid->addWidget(m_logo, 7, 0, 1, 4);
-    grid->setRowStretch(7, 1);
+    grid->addWidget(m_logo, 8, 0, 1, 4);
+    grid->setRowStretch(8, 1);
     return tab;
 }
 
@@ -341,6 +365,16 @@ bool TfrmProperties::Confirm()
         if (m_footer->document()->isModified())
             company.FieldByName(u"Pie")->setBlob(DocumentCodec::Encode(*m_footer->document()));
         company.Post();
+        // The discount rate only when changed, so that a plan whose rate
+        // was never touched stays as it was.
+        if (m_dtm.Connected() && !qFuzzyCompare(1 + m_discountRate->value(), 1 + m_storedDiscountRate)) {
+            PlanSettings::setNumber(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kDiscountRate),
+                                    m_discountRate->value() / 100, PlanSettings::kDefaultDiscountRate);
+            m_storedDiscountRate = m_discountRate->value();
+            m_dtm.SetPlanModified(true);
+            if (m_dtm.OnTablesStale)
+                m_dtm.OnTablesStale();
+        }
     } catch (const EOrvalia &) {
         // The dialog stays open with what was entered.
         return false;

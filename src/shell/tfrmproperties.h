@@ -2,7 +2,9 @@
 // TfrmProperties: "Propiedades del plan", the company row and the report
 // settings of the open plan, in three tabs.
 //
-// "Empresa": company data, rates and the logo (warned about over 1000
+// "Empresa": company data, rates, the discount rate of the return on the
+// investment (a plan setting, stored only when changed; a change marks the
+// plan modified and the tables stale) and the logo (warned about over 1000
 // pixels). "Informe": title, description, author, the six report fonts
 // ("Cambiar tipo de letra" stores the chosen font in its Font row at once:
 // a later cancel does not undo it) and the margins, 10 to 50 mm. "Diseño":
@@ -19,6 +21,7 @@
 class FieldEditors;
 class LogoBox;
 class QCheckBox;
+class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QSpinBox;
@@ -52,6 +55,7 @@ public:
     QTextEdit *footerEditor() const { return m_footer; }
     QCheckBox *autoHeaderBox() const { return m_autoHeader; }
     QLabel *fontSample() const { return m_sample; }
+    QDoubleSpinBox *discountRate() const { return m_discountRate; } // percent
 
     // "Cambiar tipo de letra" for the font selected in the list.
     void ChangeFont();
@@ -80,6 +84,8 @@ private:
     QListWidget *m_fontList = nullptr;
     QLabel *m_sample = nullptr;
     QSpinBox *m_margins[4] = {};
+    QDoubleSpinBox *m_discountRate = nullptr;
+    double m_storedDiscountRate = 0; // percent, as shown when the dialog opened
     int m_storedMargins[4] = {};
     QCheckBox *m_autoHeader = nullptr;
     QTextEdit *m_header = nullptr;

@@ -38,6 +38,14 @@ const QList<TTableGroup> &TableGroups()
         {QStringLiteral("Financiación"), {}, 21, 40, {}},
         {QStringLiteral("Valoración mercado"), {}, 22, 41, {}},
         {QStringLiteral("Análisis de Ratios"), {}, 23, 50, {}},
+        {QStringLiteral("Análisis financiero"),
+         {{QStringLiteral("Umbral de rentabilidad"), 24},
+          {QStringLiteral("Préstamos"), 25},
+          {QStringLiteral("Capacidad de devolución"), 26},
+          {QStringLiteral("Rentabilidad"), 27}},
+         24,
+         78,
+         {}},
     };
     return groups;
 }
@@ -58,6 +66,7 @@ const QList<TTableGroup> &ChartGroups()
             {QStringLiteral("Beneficio"), {}, 20, 47, {}},
             {QStringLiteral("Financiación"), {}, 21, 48, {}},
             {QStringLiteral("Valoración mercado"), {}, 22, 49, {}},
+            {QStringLiteral("Umbral de rentabilidad"), {}, 24, 79, {}},
         };
     }();
     return groups;

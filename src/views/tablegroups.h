@@ -21,8 +21,9 @@ struct TTableGroup {
     QString CommandCaption() const { return MenuCaption.isEmpty() ? Caption : MenuCaption; }
 };
 
-// The eight groups of the tables page, from "Informes de ventas" to
-// "Análisis de Ratios".
+// The nine groups of the tables page, from "Informes de ventas" to
+// "Análisis financiero".
 const QList<TTableGroup> &TableGroups();
-// The six groups of the charts page, from "Cashflow" to "Valoración mercado".
+// The seven groups of the charts page, from "Cashflow" to "Umbral de
+// rentabilidad".
 const QList<TTableGroup> &ChartGroups();

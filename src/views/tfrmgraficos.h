@@ -2,8 +2,8 @@
 // TfrmGraficos: the "Gráficos" page of the main window.
 //
 // Shows the chart of one financial table at a time below the tabs of the
-// navigation group chosen in the main window (six groups, from "Cashflow"
-// to "Valoración mercado"). The chart's look is the table's row of the
+// navigation group chosen in the main window (seven groups, from "Cashflow"
+// to "Umbral de rentabilidad"). The chart's look is the table's row of the
 // plan table ChartType (TChartStyle), created with the defaults the first
 // time a chart is shown. The frame's commands (Actions()) change the chart
 // shown and store its settings back into that row (SaveChartStyle): kind,
@@ -38,7 +38,7 @@ enum class TBarArrangement;
 class TfrmGraficos : public TFrameTab {
     Q_OBJECT
 public:
-    // The six navigation groups of the page (tablegroups.h); group n is
+    // The seven navigation groups of the page (tablegroups.h); group n is
     // Groups()[n - 1].
     using TGroup = TTableGroup;
     static const QList<TGroup> &Groups() { return ChartGroups(); }

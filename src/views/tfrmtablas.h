@@ -4,7 +4,7 @@
 // Shows one financial table of the catalogue at a time, read-only with its
 // style in a grid that lays out only the rows in sight (TResultTableView),
 // below the tabs of the navigation group chosen in the main
-// window (eight groups, from "Informes de ventas" to "Análisis de Ratios").
+// window (nine groups, from "Informes de ventas" to "Análisis financiero").
 // Offers the commands of the tables toolbar and of the page's context menu as
 // actions (Actions()), which the main window places on its "Tablas" toolbar
 // and menu: "Imprimir tabla", "Exportar a Excel", "Aspecto" and "Copiar".
@@ -47,7 +47,7 @@ class Tdtm;
 class TfrmTablas : public TFrameTab {
     Q_OBJECT
 public:
-    // The eight navigation groups of the page (tablegroups.h); group n is
+    // The nine navigation groups of the page (tablegroups.h); group n is
     // Groups()[n - 1].
     using TGroup = TTableGroup;
     static const QList<TGroup> &Groups() { return TableGroups(); }

@@ -1,4 +1,8 @@
-// The sample plan's 24 tables, checked against a reviewed reference dump.
+// The sample plan's tables, checked against a reviewed reference dump.
+//
+// The first 24 tables are those of every plan made before the lender's
+// analysis tables were appended: their part of the reference (up to the
+// ratios) must never change; the tables after them follow.
 //
 // tests/app/golden/tarvo-moda-tables.json holds what `orvalia --dump-tables`
 // printed for the sample plan when its figures were last reviewed by hand

@@ -1,4 +1,4 @@
-// The catalogue: the 24 entries built from a plan, and the generation of all
+// The catalogue: the entries built from a plan, and the generation of all
 // tables with its status reports, failures and engine step.
 
 #include "balance.h"
@@ -184,6 +184,11 @@ void TestTablasMgr::catalogue_data()
         {13, QStringLiteral("Necesidades y Fuentes de Financiación"), "TC", 0, 0},
         {14, QStringLiteral("Valoración del Mercado"), "STC", 0, 0},
         {15, QStringLiteral("Análisis de Ratios"), "T", 0, 0},
+        // The tables appended after the first 24.
+        {24, QStringLiteral("Umbral de rentabilidad"), "TC", 0, 0},
+        {25, QStringLiteral("Cuadro de amortización de préstamos"), "T", 0, 0},
+        {26, QStringLiteral("Capacidad de devolución"), "T", 0, 0},
+        {27, QStringLiteral("Rentabilidad de la inversión"), "T", 0, 0},
     };
     int pos = 0;
     for (const Row &r : rows) {
@@ -287,7 +292,7 @@ void TestTablasMgr::factoriesAndClearing()
     QVERIFY(!seen.InUnits);
     QCOMPARE(int(mgr.Table(7)->Id), 21);
     QCOMPARE(mgr.Table(7)->HeaderRowPos, posTop);
-    QCOMPARE(mgr.Table(24), nullptr);
+    QCOMPARE(mgr.Table(CatalogueSize), nullptr);
     QCOMPARE(mgr.FindTable(99), nullptr);
 
     // Building again replaces the tables.
@@ -362,9 +367,10 @@ void TestTablasMgr::generateAll()
     const QStringList statuses = report.statuses();
     QCOMPARE(statuses.size(), CatalogueSize + 1);
     QCOMPARE(statuses[0], QStringLiteral("status 0 Generando %1").arg(mgr.Table(0)->Title.chopped(8)));
-    QCOMPARE(statuses[5], QStringLiteral("status 21 Generando ") + failedTitle);
-    QCOMPARE(statuses[22], QStringLiteral("status 95 Generando Valoración del Mercado"));
-    QCOMPARE(statuses[23], QStringLiteral("status 100 Generando Análisis de Ratios"));
+    QCOMPARE(statuses[5], QStringLiteral("status 18 Generando ") + failedTitle);
+    QCOMPARE(statuses[22], QStringLiteral("status 81 Generando Valoración del Mercado"));
+    QCOMPARE(statuses[23], QStringLiteral("status 85 Generando Análisis de Ratios"));
+    QCOMPARE(statuses[CatalogueSize - 1], QStringLiteral("status 100 Generando Rentabilidad de la inversión"));
     QCOMPARE(statuses.last(), QStringLiteral("status 0 Listo (con errores en: %1)").arg(failedTitle));
     QCOMPARE(report.lines.first(), QStringLiteral("busy 1"));
     QCOMPARE(report.lines.last(), QStringLiteral("busy 0"));

@@ -20,8 +20,8 @@ void TestTableGroups::groupsShowTheirKind_data()
     QTest::addColumn<bool>("charts");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("tables page") << false << 8;
-    QTest::newRow("charts page") << true << 6;
+    QTest::newRow("tables page") << false << 9;
+    QTest::newRow("charts page") << true << 7;
 }
 
 void TestTableGroups::groupsShowTheirKind()
