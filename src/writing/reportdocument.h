@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,14 @@ enum : int {
     psIndiceCap = 4,      // index lines: indent tabs, right tab with a dot leader
     psHeaderFooter = 5,   // right tab at the right edge
 };
+
+// Set on the block format of a chapter heading: the index of its contents
+// entry. Positions are read from these marks once the document has its
+// final content, so embedded objects that grew never shift them.
+inline constexpr int HeadingEntryProperty = QTextFormat::UserProperty + 40;
+// Set on the char format of the dots of an index line: the dot leader of
+// its right tab stop, drawn as text here, written as a leader in RTF.
+inline constexpr int DotLeaderProperty = QTextFormat::UserProperty + 42;
 
 // One line of an index: its text and the document position it points at.
 struct TReportEntry {
@@ -71,6 +80,8 @@ struct TReportPlan {
     bool Contents = false;             // Indice
     bool Figures = false;              // Figuras
     bool AutoHeader = false;           // AutoEnc
+    bool ContentsFirst = false;        // the contents right after the cover
+    bool SkipEmptyChapters = false;    // chapters without text left out
     QByteArray Header, Footer;         // the plan's header and footer documents
 };
 
@@ -121,11 +132,17 @@ private:
     void applyFonts();
     void addCover(QTextCursor &cursor);
     void addChapters(QTextCursor &cursor);
-    void addBody(QTextCursor &cursor, const QByteArray &body);
     void collectObjects();
     void addIndexes(QTextCursor &cursor);
+    void addContents(QTextCursor &cursor);
     void addIndexLines(QTextCursor &cursor, QList<TReportEntry> &entries);
+    void insertIndexLine(QTextCursor &cursor, const TReportEntry &entry);
+    void locateEntries();
+    void keepTogether();
+    bool keepTogetherPass();
+    void numberContentsAtStart();
     void assignPages(QList<TReportEntry> &entries) const;
+    // The dots of an index line between its text and its page number.
     QString indexLine(const QString &text, int page) const;
     void state(const QString &text, int progress);
     void loadDecorationDocuments();
@@ -141,6 +158,8 @@ private:
     TTextStyleSheet m_sheet;
     TReportPlan m_plan;
     QList<TReportEntry> m_contents, m_tables, m_charts;
+    // With the contents first: its first line's block number, once added.
+    int m_contentsFirstBlock = -1;
     std::unique_ptr<QTextDocument> m_header, m_footer;
 };
 

@@ -310,7 +310,9 @@ void TestReport::snapshotPrintsAsTable()
     QVERIFY(TableSnapshot::Items(report.Document()).isEmpty());
     QTextTable *table = RichText::FindTable(report.Document(), RichText::TableItemName(1));
     QVERIFY(table);
-    QCOMPARE(table->rows(), m_plan.mgr.FindTable(1)->VisibleRowCount() + 1);
+    // The title, the unit line under it, then the table's rows.
+    QCOMPARE(table->rows(), m_plan.mgr.FindTable(1)->VisibleRowCount() + 2);
+    QCOMPARE(table->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("Importes en euros"));
     QCOMPARE(report.Document()->toPlainText().contains(QStringLiteral("VIEJO")), !refresh);
     QCOMPARE(report.TableEntries().size(), 1);
     QCOMPARE(report.TableEntries().first().Text, m_plan.mgr.FindTable(1)->Title);
