@@ -6,7 +6,7 @@
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
-#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -45,6 +45,22 @@ bool rightAligned(const QTextTableCell &cell)
     return cell.firstCursorPosition().blockFormat().alignment() & Qt::AlignRight;
 }
 
+// The width of one line of text as the document lays it out (design
+// metrics on the layout device), so that it is the same on every screen.
+double textWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font, TPaginator::LayoutDevice());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
 // What the columns of a table need: the widest text of each (in the fonts
 // the cells have now) and, for the row labels, the widest single word (the
 // labels may wrap, the figures never do).
@@ -73,11 +89,10 @@ Needs measure(const QTextTable *table, int firstBodyRow)
                 needs.pointSize = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
                 sized = true;
             }
-            const QFontMetricsF metrics(font, TPaginator::LayoutDevice());
-            needs.text[c] = qMax(needs.text.at(c), metrics.horizontalAdvance(text));
+            needs.text[c] = qMax(needs.text.at(c), textWidth(text, font));
             if (c == 0) {
                 for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
-                    needs.longestWord = qMax(needs.longestWord, metrics.horizontalAdvance(word));
+                    needs.longestWord = qMax(needs.longestWord, textWidth(word, font));
             }
         }
     }
