@@ -201,7 +201,11 @@ QTextTable *copyColumns(QTextTable *table, QTextTable *after, int from, int coun
         if (first.columnSpan() > 1) {
             // The title and unit rows span the whole part.
             part->mergeCells(r, 0, 1, count + 1);
-            copyCell(first, r, 0);
+            QTextTableCell target = part->cellAt(r, 0);
+            target.setFormat(first.format());
+            QTextCursor into = target.firstCursorPosition();
+            into.setBlockFormat(first.firstCursorPosition().blockFormat());
+            into.insertText(cellText(first), first.firstCursorPosition().charFormat());
             continue;
         }
         copyCell(first, r, 0);
