@@ -34,7 +34,7 @@ int run(Format format, const QString &outPath, const QString &planPath, const QB
         if (format == Format::Pdf)
             WritePdf(report.Paginator(), ReportPdfInfo(report.Plan()), outPath);
         else
-            WriteReportRtf(*report.Document(), outPath);
+            WriteReportRtf(*report.Document(), outPath, &report.Paginator().PageLayout());
         dtm.Disconnect();
         return 0;
     } catch (const EOrvalia &e) {

@@ -18,6 +18,7 @@
 #include "paginator.h"
 #include "reportexport.h"
 #include "richtextstyles.h"
+#include "rtfwriter.h" // DotLeaderProperty: the dots of the index lines
 
 #include <QByteArray>
 #include <QFont>
@@ -52,9 +53,6 @@ enum : int {
 // entry. Positions are read from these marks once the document has its
 // final content, so embedded objects that grew never shift them.
 inline constexpr int HeadingEntryProperty = QTextFormat::UserProperty + 40;
-// Set on the char format of the dots of an index line: the dot leader of
-// its right tab stop, drawn as text here, written as a leader in RTF.
-inline constexpr int DotLeaderProperty = QTextFormat::UserProperty + 42;
 
 // One line of an index: its text and the document position it points at.
 struct TReportEntry {

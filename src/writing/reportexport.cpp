@@ -119,9 +119,14 @@ void WritePdf(const TPaginator &paginator, const TPdfInfo &info, const QString &
         cannotWrite(path);
 }
 
-void WriteReportRtf(const QTextDocument &document, const QString &path)
+void WriteReportRtf(const QTextDocument &document, const QString &path, const QPageLayout *page)
 {
+    RtfPage paper;
+    if (page) {
+        paper.PaperMm = page->fullRect(QPageLayout::Millimeter).size();
+        paper.MarginsMm = page->margins(QPageLayout::Millimeter);
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(document)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(document, paper)) < 0 || !file.commit())
         cannotWrite(path);
 }

@@ -10,6 +10,7 @@
 
 #include "errors.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 
@@ -36,9 +37,11 @@ struct TPdfInfo {
 void WritePdf(const TPaginator &paginator, const TPdfInfo &info, const QString &path,
               const std::function<void(int)> &progress = {});
 
-// Writes the document as RTF to path (no page decoration). Throws
-// EReportError when the file cannot be written.
-void WriteReportRtf(const QTextDocument &document, const QString &path);
+// Writes the document as RTF to path (no page decoration), on the paper
+// and with the margins of page when given, so that the tables fitted to the
+// PDF's text area fit the RTF's too. Throws EReportError when the file
+// cannot be written.
+void WriteReportRtf(const QTextDocument &document, const QString &path, const QPageLayout *page = nullptr);
 
 // The XMP packet of the document information (exposed for tests).
 QByteArray PdfXmpMetadata(const TPdfInfo &info);

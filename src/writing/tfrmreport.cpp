@@ -139,7 +139,7 @@ void TfrmReport::ExportCommand()
         QApplication::restoreOverrideCursor();
         ShowState(QStringLiteral("Listo"));
     }};
-    WriteReportRtf(*m_report.Document(), path);
+    WriteReportRtf(*m_report.Document(), path, &m_report.Paginator().PageLayout());
     if (OpenFileHook)
         OpenFileHook(path);
     else
