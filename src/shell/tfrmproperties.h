@@ -51,6 +51,9 @@ public:
     QTextEdit *headerEditor() const { return m_header; }
     QTextEdit *footerEditor() const { return m_footer; }
     QCheckBox *autoHeaderBox() const { return m_autoHeader; }
+    // The report's options kept in the plan settings (off by default).
+    QCheckBox *contentsFirstBox() const { return m_contentsFirst; }
+    QCheckBox *skipEmptyChaptersBox() const { return m_skipEmpty; }
     QLabel *fontSample() const { return m_sample; }
 
     // "Cambiar tipo de letra" for the font selected in the list.
@@ -82,6 +85,8 @@ private:
     QSpinBox *m_margins[4] = {};
     int m_storedMargins[4] = {};
     QCheckBox *m_autoHeader = nullptr;
+    QCheckBox *m_contentsFirst = nullptr;
+    QCheckBox *m_skipEmpty = nullptr;
     QTextEdit *m_header = nullptr;
     QTextEdit *m_footer = nullptr;
     QLabel *m_headerLabel = nullptr;

@@ -112,6 +112,7 @@ void TReport::Build(const QPageLayout &paper)
         m_paginator.SetPageLayout(layout);
         m_document.clear();
         m_contents.clear();
+        m_indexLinks.clear();
         m_tables.clear();
         m_charts.clear();
         applyFonts();
@@ -144,8 +145,11 @@ void TReport::Build(const QPageLayout &paper)
         m_paginator.Paginate();
         keepTogether();
         locateEntries();
-        if (m_plan.Contents && m_plan.ContentsFirst)
+        if (m_plan.Contents && m_plan.ContentsFirst) {
             numberContentsAtStart();
+            // The page numbers' lengths moved what follows them.
+            locateEntries();
+        }
         cursor.movePosition(QTextCursor::End);
         cursor.beginEditBlock();
         addIndexes(cursor);
@@ -566,6 +570,9 @@ void TReport::addIndexLines(QTextCursor &cursor, QList<TReportEntry> &entries)
     for (const TReportEntry &entry : entries) {
         cursor.insertBlock(block, chars);
         insertIndexLine(cursor, entry);
+        QTextCursor target(&m_document);
+        target.setPosition(entry.Position);
+        m_indexLinks.append({cursor.block().blockNumber(), target});
     }
 }
 
@@ -595,6 +602,11 @@ void TReport::addContents(QTextCursor &cursor)
 void TReport::numberContentsAtStart()
 {
     assignPages(m_contents);
+    for (int i = 0; i < m_contents.size(); ++i) {
+        QTextCursor target(&m_document);
+        target.setPosition(m_contents.at(i).Position);
+        m_indexLinks.append({m_contentsFirstBlock + i, target});
+    }
     QTextCursor cursor(&m_document);
     cursor.beginEditBlock();
     for (int i = 0; i < m_contents.size(); ++i) {
@@ -631,6 +643,39 @@ void TReport::addIndexes(QTextCursor &cursor)
         appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
         addIndexLines(cursor, m_charts);
     }
+}
+
+TPdfNavigation TReport::Navigation() const
+{
+    TPdfNavigation navigation;
+    const QAbstractTextDocumentLayout *layout = m_document.documentLayout();
+    const QSizeF content = m_paginator.ContentSize();
+    // The page of a position and its height on that page.
+    const auto place = [&](int position, int &page) {
+        page = m_paginator.PageOfPosition(position);
+        return layout->blockBoundingRect(m_document.findBlock(position)).top() - (page - 1) * content.height();
+    };
+    for (const TReportEntry &entry : m_contents) {
+        TPdfNavigation::Bookmark bookmark;
+        int level = 0;
+        while (level < entry.Text.size() && entry.Text.at(level) == u'\t')
+            ++level;
+        bookmark.Title = entry.Text.mid(level);
+        bookmark.Level = level + 1;
+        bookmark.Y = place(entry.Position, bookmark.Page);
+        navigation.Outline.append(bookmark);
+    }
+    for (const auto &[blockNumber, target] : m_indexLinks) {
+        const QTextBlock block = m_document.findBlockByNumber(blockNumber);
+        if (!block.isValid())
+            continue;
+        TPdfNavigation::Link link;
+        const double top = place(block.position(), link.Page);
+        link.Area = QRectF(0, top, content.width(), layout->blockBoundingRect(block).height());
+        link.TargetY = place(target.position(), link.TargetPage);
+        navigation.Links.append(link);
+    }
+    return navigation;
 }
 
 void TReport::DrawDecoration(QPainter &painter, int page, const QRectF &area) const

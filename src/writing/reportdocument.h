@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <functional>
@@ -115,6 +116,10 @@ public:
     const QList<TReportEntry> &TableEntries() const { return m_tables; }
     const QList<TReportEntry> &ChartEntries() const { return m_charts; }
 
+    // The PDF's outline (the chapters, by level) and its links (every line
+    // of the indexes leads to its page), from the last build.
+    TPdfNavigation Navigation() const;
+
     // Draws the page decoration: nothing on page 1; from page 2 the page
     // number at the bottom right, and either the automatic header and
     // footer (plan title top left, company top right, city bottom left) or
@@ -158,6 +163,9 @@ private:
     QList<TReportEntry> m_contents, m_tables, m_charts;
     // With the contents first: its first line's block number, once added.
     int m_contentsFirstBlock = -1;
+    // Each index line (its block number) and what it points at (a cursor
+    // that follows later edits).
+    QList<QPair<int, QTextCursor>> m_indexLinks;
     std::unique_ptr<QTextDocument> m_header, m_footer;
 };
 

@@ -157,5 +157,6 @@ void TfrmReport::CreatePdfCommand()
         QApplication::restoreOverrideCursor();
         ShowState(QStringLiteral("Listo"));
     }};
-    WritePdf(m_report.Paginator(), ReportPdfInfo(m_report.Plan(), m_applicationTitle), path);
+    WritePdf(m_report.Paginator(), ReportPdfInfo(m_report.Plan(), m_applicationTitle), path, {},
+             m_report.Navigation());
 }
