@@ -116,6 +116,7 @@ private slots:
     void everyFigureOnThePages();
     void indexesGiveThePages();
     void windowAndCommandLineGiveTheSamePages();
+    void outlineAndLinksLeadToThePages();
 
 private:
     QTemporaryDir m_dir;
@@ -276,6 +277,40 @@ void TestReportPages::windowAndCommandLineGiveTheSamePages()
                                                          .arg(p + 1).arg(got.value(w), want.value(w))));
         }
     }
+}
+
+void TestReportPages::outlineAndLinksLeadToThePages()
+{
+    ORV_REQUIRE_PROGRAM("pdftohtml", "poppler-utils");
+    // poppler's own reading of the outline and of the links.
+    QProcess process;
+    process.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"),
+                                                 m_cliPdf});
+    process.waitForFinished(60000);
+    const QString xml = QString::fromUtf8(process.readAllStandardOutput());
+    const auto pageOf = [&](const QString &heading) {
+        for (int p = 0; p < m_cliPages.size(); ++p)
+            if (m_cliPages.at(p).contains(QRegularExpression(QStringLiteral("(^|\\n)") + QRegularExpression::escape(heading) + u'\n')))
+                return p + 1;
+        return 0;
+    };
+    // Chapters, with their sections nested under them.
+    const QRegularExpression outline(QStringLiteral("<outline>\\s*<item page=\"(\\d+)\">Resumen</item>\\s*"
+                                                    "<item page=\"(\\d+)\">Ventas</item>\\s*<outline>\\s*"
+                                                    "<item page=\"(\\d+)\">Tesorería</item>"));
+    const QRegularExpressionMatch match = outline.match(xml);
+    QVERIFY2(match.hasMatch(), qPrintable(xml.left(2000)));
+    QCOMPARE(match.captured(1).toInt(), pageOf(QStringLiteral("1 Resumen")));
+    QCOMPARE(match.captured(2).toInt(), pageOf(QStringLiteral("2 Ventas")));
+    QCOMPARE(match.captured(3).toInt(), pageOf(QStringLiteral("2.1 Tesorería")));
+    // Every line of the indexes is a link to the page it names.
+    const QRegularExpression link(QStringLiteral("<a href=\"[^\"]*#(\\d+)\">[^<]*?\\.{3,}\\s*(\\d+)</a>"));
+    int links = 0;
+    for (auto it = link.globalMatch(xml); it.hasNext(); ++links) {
+        const QRegularExpressionMatch m = it.next();
+        QCOMPARE(m.captured(1), m.captured(2));
+    }
+    QCOMPARE(links, 5 + kEmbedded.size());
 }
 
 int main(int argc, char *argv[])
