@@ -32,9 +32,9 @@ int run(Format format, const QString &outPath, const QString &planPath, const QB
         report.SetRefreshObjects(ReportRefreshObjects(dtm, tables));
         report.Build(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         if (format == Format::Pdf)
-            WritePdf(report.Paginator(), ReportPdfInfo(report.Plan()), outPath);
+            WritePdf(report.Paginator(), ReportPdfInfo(report.Plan()), outPath, {}, report.Navigation());
         else
-            WriteReportRtf(*report.Document(), outPath);
+            WriteReportRtf(*report.Document(), outPath, &report.Paginator().PageLayout());
         dtm.Disconnect();
         return 0;
     } catch (const EOrvalia &e) {

@@ -4,7 +4,9 @@
 // where LibreOffice is installed, LibreOffice converting our RTF of the same
 // large report to PDF, measured in the same run.
 //
-//   bench_report [RUNS]     (default 3; the best run of each is reported)
+//   bench_report [RUNS] [FOLDER]   (runs: default 3, the best run of each is
+//                                   reported; FOLDER: keep the large plan and
+//                                   the files written there, to look at them)
 //
 // Run from the build tree: it uses ../app/orvalia and ../data/Tarvo Moda.orv
 // beside its own folder.
@@ -135,7 +137,13 @@ int main(int argc, char *argv[])
     const QDir build(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     const QString orvalia = build.filePath(QStringLiteral("app/orvalia"));
     const QString sample = build.filePath(QStringLiteral("data/Tarvo Moda.orv"));
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    struct Folder {
+        QString folder;
+        QString filePath(const QString &name) const { return folder + u'/' + name; }
+        QString path() const { return folder; }
+    } dir{argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : temporary.path()};
+    QDir().mkpath(dir.path());
     const QString large = dir.filePath(QStringLiteral("grande.orv"));
     makeLargePlan(sample, large, dir.path());
 

@@ -1,6 +1,7 @@
 #include "tfrmproperties.h"
 
 #include "plansettings.h"
+#include "sqlitedb.h"
 
 #include "colorpicker.h"
 #include "documentcodec.h"
@@ -253,6 +254,16 @@ QWidget *TfrmProperties::designTab()
     layout->addWidget(m_autoHeader);
     layout->addWidget(m_editors->checkBox(QStringLiteral("Indice"), QStringLiteral("Indice de contenidos"), tab));
     layout->addWidget(m_editors->checkBox(QStringLiteral("Figuras"), QStringLiteral("Indice de figuras"), tab));
+    // Two options without a column in Empresa: plan settings, written on
+    // "Aceptar" only when changed, so that a plan left as it was stays so.
+    m_contentsFirst = new QCheckBox(QStringLiteral("Índice al principio"), tab);
+    m_contentsFirst->setObjectName(QStringLiteral("chkIndiceAlPrincipio"));
+    m_contentsFirst->setChecked(PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportContentsFirst)));
+    m_skipEmpty = new QCheckBox(QStringLiteral("Omitir capítulos sin texto"), tab);
+    m_skipEmpty->setObjectName(QStringLiteral("chkOmitirCapitulos"));
+    m_skipEmpty->setChecked(PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportSkipEmptyChapters)));
+    layout->addWidget(m_contentsFirst);
+    layout->addWidget(m_skipEmpty);
     connect(m_autoHeader, &QCheckBox::toggled, this, &TfrmProperties::enableHeaderEditors);
     m_headerLabel = new QLabel(QStringLiteral("Encabezado de página"), tab);
     m_header = new QTextEdit(tab);
@@ -353,6 +364,17 @@ bool TfrmProperties::Confirm()
     m_editors->commitAll();
     TDataSet &company = m_dtm.tblEmpresa;
     try {
+        // The company row and the report's settings in one transaction.
+        SqliteTransaction transaction(m_dtm.adocMain);
+        const auto storeFlag = [&](const char *key, const QCheckBox *box) {
+            const QString name = QString::fromLatin1(key);
+            if (PlanSettings::flag(m_dtm.adocMain, name) != box->isChecked()) {
+                PlanSettings::setFlag(m_dtm.adocMain, name, box->isChecked());
+                m_dtm.SetPlanModified(true);
+            }
+        };
+        storeFlag(PlanSettings::kReportContentsFirst, m_contentsFirst);
+        storeFlag(PlanSettings::kReportSkipEmptyChapters, m_skipEmpty);
         if (company.State() == TDataSetState::Browse)
             company.Edit();
         // A margin is written only when it was changed, so that a stored
@@ -375,6 +397,7 @@ bool TfrmProperties::Confirm()
             if (m_dtm.OnTablesStale)
                 m_dtm.OnTablesStale();
         }
+        transaction.commit();
     } catch (const EOrvalia &) {
         // The dialog stays open with what was entered.
         return false;

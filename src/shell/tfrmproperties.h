@@ -54,6 +54,9 @@ public:
     QTextEdit *headerEditor() const { return m_header; }
     QTextEdit *footerEditor() const { return m_footer; }
     QCheckBox *autoHeaderBox() const { return m_autoHeader; }
+    // The report's options kept in the plan settings (off by default).
+    QCheckBox *contentsFirstBox() const { return m_contentsFirst; }
+    QCheckBox *skipEmptyChaptersBox() const { return m_skipEmpty; }
     QLabel *fontSample() const { return m_sample; }
     QDoubleSpinBox *discountRate() const { return m_discountRate; } // percent
 
@@ -88,6 +91,8 @@ private:
     double m_storedDiscountRate = 0; // percent, as shown when the dialog opened
     int m_storedMargins[4] = {};
     QCheckBox *m_autoHeader = nullptr;
+    QCheckBox *m_contentsFirst = nullptr;
+    QCheckBox *m_skipEmpty = nullptr;
     QTextEdit *m_header = nullptr;
     QTextEdit *m_footer = nullptr;
     QLabel *m_headerLabel = nullptr;

@@ -45,7 +45,13 @@ public:
     explicit TPaginator(QTextDocument *document);
 
     // Paper size, orientation and margins (in millimetres) of the pages.
-    void SetPageLayout(const QPageLayout &layout) { m_layout = layout; }
+    // A printer's full-page layout is taken in its standard mode: the
+    // content area is always the paper less the margins.
+    void SetPageLayout(const QPageLayout &layout)
+    {
+        m_layout = layout;
+        m_layout.setMode(QPageLayout::StandardMode);
+    }
     const QPageLayout &PageLayout() const { return m_layout; }
     void SetDecoration(Decoration decoration) { m_decoration = std::move(decoration); }
 

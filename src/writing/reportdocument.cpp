@@ -9,6 +9,8 @@
 #include "tdtm.h"
 #include "tquery.h"
 #include "ttablasmgr.h"
+#include "plansettings.h"
+#include "reporttables.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -23,6 +25,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,7 @@ void TReport::Build(const QPageLayout &paper)
         m_paginator.SetPageLayout(layout);
         m_document.clear();
         m_contents.clear();
+        m_indexLinks.clear();
         m_tables.clear();
         m_charts.clear();
         applyFonts();
@@ -119,15 +123,34 @@ void TReport::Build(const QPageLayout &paper)
         // One edit: the document is laid out once, not after every insertion.
         cursor.beginEditBlock();
         addCover(cursor);
+        const int coverEnd = cursor.block().blockNumber();
         addChapters(cursor);
         cursor.endEditBlock();
         status.SetProgress(30);
-        // The embedded objects, regenerated, and their lists.
+        // The embedded objects, regenerated and made ready for paper.
         status.SetProgress(40);
         collectObjects();
-        // First pagination: the pages the indexes point at.
+        // The contents before the first chapter: its lines first with no
+        // page, numbered once the pages are known (they keep their lines).
+        if (m_plan.Contents && m_plan.ContentsFirst) {
+            QTextCursor contents(m_document.findBlockByNumber(coverEnd));
+            contents.movePosition(QTextCursor::EndOfBlock);
+            contents.beginEditBlock();
+            addContents(contents);
+            contents.endEditBlock();
+        }
+        // First pagination, then the page breaks that keep headings with
+        // their text and table titles with their first rows.
         status.SetProgress(60);
         m_paginator.Paginate();
+        keepTogether();
+        locateEntries();
+        if (m_plan.Contents && m_plan.ContentsFirst) {
+            numberContentsAtStart();
+            // The page numbers' lengths moved what follows them.
+            locateEntries();
+        }
+        cursor.movePosition(QTextCursor::End);
         cursor.beginEditBlock();
         addIndexes(cursor);
         cursor.endEditBlock();
@@ -171,6 +194,9 @@ void TReport::readPlan()
     m_plan.Contents = empresa.FieldByName(u"Indice")->asBoolean();
     m_plan.Figures = empresa.FieldByName(u"Figuras")->asBoolean();
     m_plan.AutoHeader = empresa.FieldByName(u"AutoEnc")->asBoolean();
+    m_plan.ContentsFirst = PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportContentsFirst));
+    m_plan.SkipEmptyChapters =
+        PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportSkipEmptyChapters));
     m_plan.Header = empresa.FieldByName(u"Encabezado")->asBlob();
     m_plan.Footer = empresa.FieldByName(u"Pie")->asBlob();
 }
@@ -271,40 +297,102 @@ void appendLine(QTextCursor &cursor, const TTextStyleSheet &sheet, const QString
 
 } // namespace
 
+static bool decodeDocument(const QByteArray &bytes, QTextDocument *document);
+
+namespace {
+
+// A chapter record and its decoded body.
+struct ChapterRecord {
+    int chapter = 0, sub = 0, subSub = 0;
+    QString title;
+    std::unique_ptr<QTextDocument> body; // null when empty or unreadable
+};
+
+// Whether a decoded body holds anything to print: text, a picture or a
+// table.
+bool hasContent(const QTextDocument *body)
+{
+    if (!body)
+        return false;
+    if (!body->rootFrame()->childFrames().isEmpty())
+        return true;
+    const QString text = body->toPlainText();
+    return !text.trimmed().isEmpty() || text.contains(QChar::ObjectReplacementCharacter);
+}
+
+} // namespace
+
 void TReport::addChapters(QTextCursor &cursor)
 {
-    TQuery chapters(&m_dtm.adocMain);
-    chapters.setSQL(QStringLiteral(
+    TQuery query(&m_dtm.adocMain);
+    query.setSQL(QStringLiteral(
         "SELECT \"Capítulo\", \"SubCapítulo\", \"SubSubCapítulo\", \"Título\", \"TextoRVF\" "
         "FROM \"Capítulo\" ORDER BY \"Capítulo\", \"SubCapítulo\", \"SubSubCapítulo\""));
-    chapters.open();
+    query.open();
+    std::vector<ChapterRecord> records;
+    for (query.first(); !query.eof(); query.next()) {
+        ChapterRecord record;
+        record.chapter = int(query.asInteger(u"Capítulo"));
+        record.sub = int(query.asInteger(u"SubCapítulo"));
+        record.subSub = int(query.asInteger(u"SubSubCapítulo"));
+        record.title = query.asString(u"Título");
+        auto body = std::make_unique<QTextDocument>();
+        EmbeddedPicture::Register(body.get());
+        if (decodeDocument(query.value(u"TextoRVF").toByteArray(), body.get()))
+            record.body = std::move(body);
+        records.push_back(std::move(record));
+    }
+    // With "Omitir capítulos sin texto": a chapter is left out when neither
+    // it nor any chapter under it has text.
+    const auto printed = [&](size_t i) {
+        if (!m_plan.SkipEmptyChapters)
+            return true;
+        const ChapterRecord &r = records[i];
+        for (size_t j = i; j < records.size(); ++j) {
+            const ChapterRecord &s = records[j];
+            const bool under = s.chapter == r.chapter && (r.sub == 0 || (s.sub == r.sub && (r.subSub == 0 || s.subSub == r.subSub)));
+            if (!under)
+                break;
+            if (hasContent(s.body.get()))
+                return true;
+        }
+        return false;
+    };
     int previous = 0;
-    for (chapters.first(); !chapters.eof(); chapters.next()) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!printed(i))
+            continue;
+        const ChapterRecord &r = records[i];
         // Number, indent and text style by the chapter's level.
-        const int chapter = int(chapters.asInteger(u"Capítulo"));
-        const int sub = int(chapters.asInteger(u"SubCapítulo"));
-        const int subSub = int(chapters.asInteger(u"SubSubCapítulo"));
-        QString number = QString::number(chapter);
+        QString number = QString::number(r.chapter);
         int textStyle = tsTitulos;
         int indent = 0;
-        if (sub != 0) {
-            number += u'.' + QString::number(sub);
+        if (r.sub != 0) {
+            number += u'.' + QString::number(r.sub);
             appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
             indent = 1;
             textStyle = tsSubtitulo1;
         }
-        if (subSub != 0) {
-            number += u'.' + QString::number(subSub);
+        if (r.subSub != 0) {
+            number += u'.' + QString::number(r.subSub);
             indent += 1;
             textStyle = tsSubtitulo2;
         }
-        // The heading; a new level-1 chapter starts a new page.
-        const QString title = chapters.asString(u"Título");
-        appendLine(cursor, m_sheet, number + u' ' + title, textStyle, psNormal, chapter != previous);
-        m_contents.append({tabs(indent) + title, cursor.block().position(), 0});
+        // The heading, marked with its level and its contents entry; a new
+        // level-1 chapter starts a new page.
+        appendLine(cursor, m_sheet, number + u' ' + r.title, textStyle, psNormal, r.chapter != previous);
+        QTextBlockFormat mark;
+        mark.setHeadingLevel(indent + 1);
+        mark.setProperty(HeadingEntryProperty, int(m_contents.size()));
+        cursor.mergeBlockFormat(mark);
+        m_contents.append({tabs(indent) + r.title, cursor.block().position(), 0});
         appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
-        addBody(cursor, chapters.value(u"TextoRVF").toByteArray());
-        previous = chapter;
+        if (r.body) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertFragment(QTextDocumentFragment(r.body.get()));
+            cursor.movePosition(QTextCursor::End);
+        }
+        previous = r.chapter;
     }
 }
 
@@ -315,8 +403,99 @@ void TReport::collectObjects()
     } else {
         // Printed tables are real tables: they break across pages.
         TableSnapshot::ExpandToTables(&m_document);
-        ListEmbeddedObjects(&m_document, m_tablesMgr, m_tables, m_charts);
     }
+    ReportTables::PrepareReportTables(&m_document, m_tablesMgr, m_paginator.ContentSize().width());
+    locateEntries();
+}
+
+void TReport::locateEntries()
+{
+    // Headings by their marks; tables and charts listed afresh: anything
+    // inserted since (grown tables, unit lines, the contents) has moved them.
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(HeadingEntryProperty))
+            continue;
+        const int entry = format.intProperty(HeadingEntryProperty);
+        if (entry >= 0 && entry < m_contents.size())
+            m_contents[entry].Position = block.position();
+    }
+    ListEmbeddedObjects(&m_document, m_tablesMgr, m_tables, m_charts);
+}
+
+void TReport::keepTogether()
+{
+    // One fix at a time, the first in the document: every fix moves what
+    // follows it. A document has few such places; the bound is a guard.
+    for (int pass = 0; pass < 200 && keepTogetherPass(); ++pass)
+        m_paginator.Paginate();
+}
+
+bool TReport::keepTogetherPass()
+{
+    const double pageHeight = m_paginator.ContentSize().height();
+    QAbstractTextDocumentLayout *layout = m_document.documentLayout();
+    // Something already within the first lines of its page gains nothing
+    // by starting a new one.
+    const auto nearPageTop = [&](double y) { return std::fmod(y, pageHeight) < 40; };
+    const auto page = [&](int position) { return m_paginator.PageOfPosition(position); };
+
+    // A heading must share its page with the first two lines that follow.
+    int headingAt = -1;
+    for (QTextBlock block = m_document.begin(); block.isValid() && headingAt < 0; block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(HeadingEntryProperty)
+            || (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            || nearPageTop(layout->blockBoundingRect(block).top()))
+            continue;
+        int lines = 0;
+        int last = -1;
+        for (QTextBlock next = block.next(); next.isValid() && lines < 2; next = next.next()) {
+            if (next.blockFormat().hasProperty(HeadingEntryProperty))
+                break;
+            if (next.text().trimmed().isEmpty())
+                continue;
+            const QTextLayout *text = next.layout();
+            for (int i = 0; text && i < text->lineCount() && lines < 2; ++i, ++lines)
+                last = next.position() + text->lineAt(i).textStart();
+        }
+        if (last >= 0 && page(last) != page(block.position()))
+            headingAt = block.position();
+    }
+    // A table's title must share its page with the header and two body
+    // rows; a table shorter than a page is kept whole.
+    QTextTable *tableToMove = nullptr;
+    for (QTextTable *table : ReportTables::FinancialTables(&m_document)) {
+        if (headingAt >= 0 && table->firstPosition() > headingAt)
+            break;
+        const QTextTableFormat format = table->format();
+        const QRectF rect = layout->frameBoundingRect(table);
+        if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || nearPageTop(rect.top()))
+            continue;
+        const int rows = table->rows();
+        const int header = format.headerRowCount();
+        const int first = page(table->cellAt(0, 0).firstPosition());
+        const int secondBody = page(table->cellAt(qMin(rows - 1, header + 1), 0).firstPosition());
+        const int lastRow = page(table->cellAt(rows - 1, 0).firstPosition());
+        if (secondBody != first || (lastRow != first && rect.height() <= pageHeight)) {
+            tableToMove = table;
+            break;
+        }
+    }
+    if (tableToMove) {
+        QTextTableFormat format = tableToMove->format();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        tableToMove->setFormat(format);
+        return true;
+    }
+    if (headingAt >= 0) {
+        QTextCursor cursor(m_document.findBlock(headingAt));
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.mergeBlockFormat(format);
+        return true;
+    }
+    return false;
 }
 
 void TReport::assignPages(QList<TReportEntry> &entries) const
@@ -354,31 +533,100 @@ QString TReport::indexLine(const QString &text, int page) const
     const double dot = measure(QString(40, u'.'), width) / 40;
     const double textWidth = measure(text + u' ', width - numberWidth - 4 * dot);
     const int dots = dot > 0 ? int(std::floor((width - numberWidth - textWidth) / dot)) - 2 : 0;
-    return text + u' ' + QString(qMax(0, dots), u'.') + u'\t' + number;
+    return QString(qMax(0, dots), u'.');
+}
+
+namespace {
+
+// The blocks format of the index lines: indent tabs, and the right tab stop
+// at the right edge of the text area.
+QTextBlockFormat indexBlockFormat(const TTextStyleSheet &sheet, double width)
+{
+    QTextBlockFormat block = sheet.BlockFormat(psIndiceCap);
+    block.setTabPositions({QTextOption::Tab(kIndentTab, QTextOption::LeftTab),
+                           QTextOption::Tab(2 * kIndentTab, QTextOption::LeftTab),
+                           QTextOption::Tab(width, QTextOption::RightTab)});
+    return block;
+}
+
+} // namespace
+
+void TReport::insertIndexLine(QTextCursor &cursor, const TReportEntry &entry)
+{
+    // Text, the dot leader (marked, for the RTF), a tab and the page.
+    const QTextCharFormat chars = m_sheet.CharFormat(tsIndice);
+    QTextCharFormat leader = chars;
+    leader.setProperty(DotLeaderProperty, true);
+    cursor.insertText(entry.Text + u' ', chars);
+    cursor.insertText(indexLine(entry.Text, entry.Page), leader);
+    cursor.insertText(u'\t' + QString::number(entry.Page), chars);
 }
 
 void TReport::addIndexLines(QTextCursor &cursor, QList<TReportEntry> &entries)
 {
     assignPages(entries);
-    QTextBlockFormat block = m_sheet.BlockFormat(psIndiceCap);
-    block.setTabPositions({QTextOption::Tab(kIndentTab, QTextOption::LeftTab),
-                           QTextOption::Tab(2 * kIndentTab, QTextOption::LeftTab),
-                           QTextOption::Tab(m_paginator.ContentSize().width(), QTextOption::RightTab)});
+    const QTextBlockFormat block = indexBlockFormat(m_sheet, m_paginator.ContentSize().width());
     const QTextCharFormat chars = m_sheet.CharFormat(tsIndice);
     for (const TReportEntry &entry : entries) {
         cursor.insertBlock(block, chars);
-        cursor.insertText(indexLine(entry.Text, entry.Page), chars);
+        insertIndexLine(cursor, entry);
+        QTextCursor target(&m_document);
+        target.setPosition(entry.Position);
+        m_indexLinks.append({cursor.block().blockNumber(), target});
     }
+}
+
+void TReport::addContents(QTextCursor &cursor)
+{
+    appendLine(cursor, m_sheet, QStringLiteral("INDICE DE CONTENIDOS"), tsTitulos, psLeft, true);
+    appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
+    m_contentsFirstBlock = cursor.block().blockNumber() + 1;
+    // With the contents first its pages are not known yet: the lines are
+    // numbered once the document is laid out (numberContentsAtStart).
+    if (m_plan.ContentsFirst) {
+        QList<TReportEntry> unnumbered = m_contents;
+        for (TReportEntry &entry : unnumbered)
+            entry.Position = 0;
+        const QTextBlockFormat block = indexBlockFormat(m_sheet, m_paginator.ContentSize().width());
+        const QTextCharFormat chars = m_sheet.CharFormat(tsIndice);
+        for (TReportEntry entry : unnumbered) {
+            entry.Page = 0;
+            cursor.insertBlock(block, chars);
+            insertIndexLine(cursor, entry);
+        }
+    } else {
+        addIndexLines(cursor, m_contents);
+    }
+}
+
+void TReport::numberContentsAtStart()
+{
+    assignPages(m_contents);
+    for (int i = 0; i < m_contents.size(); ++i) {
+        QTextCursor target(&m_document);
+        target.setPosition(m_contents.at(i).Position);
+        m_indexLinks.append({m_contentsFirstBlock + i, target});
+    }
+    QTextCursor cursor(&m_document);
+    cursor.beginEditBlock();
+    for (int i = 0; i < m_contents.size(); ++i) {
+        const QTextBlock block = m_document.findBlockByNumber(m_contentsFirstBlock + i);
+        if (!block.isValid())
+            break;
+        cursor.setPosition(block.position());
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        insertIndexLine(cursor, m_contents.at(i));
+    }
+    cursor.endEditBlock();
 }
 
 void TReport::addIndexes(QTextCursor &cursor)
 {
     cursor.movePosition(QTextCursor::End);
-    if (m_plan.Contents) {
+    if (m_plan.Contents && !m_plan.ContentsFirst) {
         state(QStringLiteral("Generando informe..."), 70);
-        appendLine(cursor, m_sheet, QStringLiteral("INDICE DE CONTENIDOS"), tsTitulos, psLeft, true);
-        appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
-        addIndexLines(cursor, m_contents);
+        addContents(cursor);
     }
     if (m_plan.Figures) {
         if (m_status)
@@ -395,6 +643,39 @@ void TReport::addIndexes(QTextCursor &cursor)
         appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
         addIndexLines(cursor, m_charts);
     }
+}
+
+TPdfNavigation TReport::Navigation() const
+{
+    TPdfNavigation navigation;
+    const QAbstractTextDocumentLayout *layout = m_document.documentLayout();
+    const QSizeF content = m_paginator.ContentSize();
+    // The page of a position and its height on that page.
+    const auto place = [&](int position, int &page) {
+        page = m_paginator.PageOfPosition(position);
+        return layout->blockBoundingRect(m_document.findBlock(position)).top() - (page - 1) * content.height();
+    };
+    for (const TReportEntry &entry : m_contents) {
+        TPdfNavigation::Bookmark bookmark;
+        int level = 0;
+        while (level < entry.Text.size() && entry.Text.at(level) == u'\t')
+            ++level;
+        bookmark.Title = entry.Text.mid(level);
+        bookmark.Level = level + 1;
+        bookmark.Y = place(entry.Position, bookmark.Page);
+        navigation.Outline.append(bookmark);
+    }
+    for (const auto &[blockNumber, target] : m_indexLinks) {
+        const QTextBlock block = m_document.findBlockByNumber(blockNumber);
+        if (!block.isValid())
+            continue;
+        TPdfNavigation::Link link;
+        const double top = place(block.position(), link.Page);
+        link.Area = QRectF(0, top, content.width(), layout->blockBoundingRect(block).height());
+        link.TargetY = place(target.position(), link.TargetPage);
+        navigation.Links.append(link);
+    }
+    return navigation;
 }
 
 void TReport::DrawDecoration(QPainter &painter, int page, const QRectF &area) const
@@ -468,7 +749,7 @@ void ListEmbeddedObjects(const QTextDocument *document, const TTablasMgr &tables
         for (QTextFrame *child : frame->childFrames()) {
             QString title;
             if (auto *table = qobject_cast<QTextTable *>(child);
-                table && titleOf(RichText::ItemName(table->format()), tablePrefix, title))
+                table && !table->format().property(ReportTables::ContinuationProperty).toBool() && titleOf(RichText::ItemName(table->format()), tablePrefix, title))
                 tableEntries.append({title, table->firstPosition(), 0});
             walk(child);
         }
@@ -493,17 +774,6 @@ static bool decodeDocument(const QByteArray &bytes, QTextDocument *document)
         return false;
     }
     return !document->isEmpty();
-}
-
-void TReport::addBody(QTextCursor &cursor, const QByteArray &body)
-{
-    QTextDocument decoded;
-    EmbeddedPicture::Register(&decoded);
-    if (!decodeDocument(body, &decoded))
-        return;
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertFragment(QTextDocumentFragment(&decoded));
-    cursor.movePosition(QTextCursor::End);
 }
 
 void TReport::loadDecorationDocuments()

@@ -18,12 +18,15 @@
 #include "paginator.h"
 #include "reportexport.h"
 #include "richtextstyles.h"
+#include "rtfwriter.h" // DotLeaderProperty: the dots of the index lines
 
 #include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <functional>
 #include <memory>
 
@@ -46,6 +49,11 @@ enum : int {
     psIndiceCap = 4,      // index lines: indent tabs, right tab with a dot leader
     psHeaderFooter = 5,   // right tab at the right edge
 };
+
+// Set on the block format of a chapter heading: the index of its contents
+// entry. Positions are read from these marks once the document has its
+// final content, so embedded objects that grew never shift them.
+inline constexpr int HeadingEntryProperty = QTextFormat::UserProperty + 40;
 
 // One line of an index: its text and the document position it points at.
 struct TReportEntry {
@@ -71,6 +79,8 @@ struct TReportPlan {
     bool Contents = false;             // Indice
     bool Figures = false;              // Figuras
     bool AutoHeader = false;           // AutoEnc
+    bool ContentsFirst = false;        // the contents right after the cover
+    bool SkipEmptyChapters = false;    // chapters without text left out
     QByteArray Header, Footer;         // the plan's header and footer documents
 };
 
@@ -106,6 +116,10 @@ public:
     const QList<TReportEntry> &TableEntries() const { return m_tables; }
     const QList<TReportEntry> &ChartEntries() const { return m_charts; }
 
+    // The PDF's outline (the chapters, by level) and its links (every line
+    // of the indexes leads to its page), from the last build.
+    TPdfNavigation Navigation() const;
+
     // Draws the page decoration: nothing on page 1; from page 2 the page
     // number at the bottom right, and either the automatic header and
     // footer (plan title top left, company top right, city bottom left) or
@@ -121,11 +135,17 @@ private:
     void applyFonts();
     void addCover(QTextCursor &cursor);
     void addChapters(QTextCursor &cursor);
-    void addBody(QTextCursor &cursor, const QByteArray &body);
     void collectObjects();
     void addIndexes(QTextCursor &cursor);
+    void addContents(QTextCursor &cursor);
     void addIndexLines(QTextCursor &cursor, QList<TReportEntry> &entries);
+    void insertIndexLine(QTextCursor &cursor, const TReportEntry &entry);
+    void locateEntries();
+    void keepTogether();
+    bool keepTogetherPass();
+    void numberContentsAtStart();
     void assignPages(QList<TReportEntry> &entries) const;
+    // The dots of an index line between its text and its page number.
     QString indexLine(const QString &text, int page) const;
     void state(const QString &text, int progress);
     void loadDecorationDocuments();
@@ -141,6 +161,11 @@ private:
     TTextStyleSheet m_sheet;
     TReportPlan m_plan;
     QList<TReportEntry> m_contents, m_tables, m_charts;
+    // With the contents first: its first line's block number, once added.
+    int m_contentsFirstBlock = -1;
+    // Each index line (its block number) and what it points at (a cursor
+    // that follows later edits).
+    QList<QPair<int, QTextCursor>> m_indexLinks;
     std::unique_ptr<QTextDocument> m_header, m_footer;
 };
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +74,181 @@ bool appendInfoDictionary(const QString &path, const TPdfInfo &info)
     return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
 }
 
+// The newest trailer of a PDF: its text and the offset of its cross
+// reference section.
+struct Trailer {
+    int size = 0;
+    QByteArray root, info;
+    qint64 startxref = 0;
+};
+
+bool readTrailer(const QByteArray &pdf, Trailer &trailer)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    if (startxref < 0 || trailerAt < 0)
+        return false;
+    const QByteArray tail = pdf.mid(startxref + 9).trimmed();
+    trailer.startxref = tail.left(tail.indexOf('\n')).trimmed().toLongLong();
+    const QString text = QString::fromLatin1(pdf.mid(trailerAt, startxref - trailerAt));
+    const auto size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(text);
+    const auto root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R")).match(text);
+    const auto info = QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")).match(text);
+    if (!size.hasMatch() || !root.hasMatch() || trailer.startxref <= 0)
+        return false;
+    trailer.size = size.captured(1).toInt();
+    trailer.root = root.captured(1).toLatin1();
+    trailer.info = info.hasMatch() ? info.captured(1).toLatin1() : QByteArray();
+    return true;
+}
+
+// The dictionary text of object number of a PDF (its last definition).
+QByteArray objectText(const QByteArray &pdf, const QByteArray &number)
+{
+    const QRegularExpression start(QStringLiteral("(^|\\n)%1 0 obj\\s*").arg(QString::fromLatin1(number)));
+    qsizetype from = -1;
+    for (auto it = start.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+        from = it.next().capturedEnd();
+    if (from < 0)
+        return QByteArray();
+    const qsizetype end = pdf.indexOf("endobj", from);
+    return end < 0 ? QByteArray() : pdf.mid(from, end - from).trimmed();
+}
+
+// Adds the outline and the links as a standard incremental update: new
+// outline and annotation objects, the pages' annotation arrays and the
+// catalogue written again with the outline. Qt's writer gives every page an
+// annotation array object of its own.
+bool appendNavigation(const QString &path, const TPaginator &paginator, const TPdfNavigation &navigation)
+{
+    if (navigation.Outline.isEmpty() && navigation.Links.isEmpty())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    Trailer trailer;
+    if (!readTrailer(pdf, trailer))
+        return false;
+    const QByteArray catalogue = objectText(pdf, trailer.root);
+    const auto pagesRef = QRegularExpression(QStringLiteral("/Pages\\s+(\\d+)\\s+0\\s+R")).match(QString::fromLatin1(catalogue));
+    if (!catalogue.endsWith(">>") || !pagesRef.hasMatch())
+        return false;
+    // The pages in order and their annotation arrays.
+    const QByteArray pagesText = objectText(pdf, pagesRef.captured(1).toLatin1());
+    QList<QByteArray> pages, annots;
+    const QRegularExpression kid(QStringLiteral("(\\d+)\\s+0\\s+R"));
+    const QString kids = QString::fromLatin1(pagesText.mid(pagesText.indexOf("/Kids")));
+    for (auto it = kid.globalMatch(kids.left(kids.indexOf(u']'))); it.hasNext();) {
+        const QByteArray page = it.next().captured(1).toLatin1();
+        const auto annot = QRegularExpression(QStringLiteral("/Annots\\s+(\\d+)\\s+0\\s+R"))
+                               .match(QString::fromLatin1(objectText(pdf, page)));
+        pages << page;
+        annots << (annot.hasMatch() ? annot.captured(1).toLatin1() : QByteArray());
+    }
+    if (pages.size() != paginator.PageCount())
+        return false;
+    // Document pixels of the content area to PDF points on the page.
+    const QPageLayout layout = paginator.PageLayout();
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    const double pageHeight = layout.fullRect(QPageLayout::Point).height();
+    const double toPoints = 72.0 / TPaginator::Dpi;
+    const auto x = [&](double px) { return QByteArray::number((TPaginator::MmToPx(margins.left()) + px) * toPoints, 'f', 2); };
+    const auto y = [&](double px) {
+        return QByteArray::number(pageHeight - (TPaginator::MmToPx(margins.top()) + px) * toPoints, 'f', 2);
+    };
+    const auto destination = [&](int page, double top) -> QByteArray {
+        return "[" + pages.value(qBound(1, page, int(pages.size())) - 1) + " 0 R /XYZ 0 " + y(qMax(0.0, top - 4)) + " null]";
+    };
+
+    int next = trailer.size;
+    QList<QPair<int, QByteArray>> objects;
+    // The outline: chapters with their sections under them.
+    const int outlineRoot = navigation.Outline.isEmpty() ? 0 : next++;
+    QList<int> ids;
+    for (int i = 0; i < navigation.Outline.size(); ++i)
+        ids << next++;
+    const auto parentOf = [&](int i) {
+        for (int j = i - 1; j >= 0; --j)
+            if (navigation.Outline.at(j).Level < navigation.Outline.at(i).Level)
+                return j;
+        return -1;
+    };
+    QList<int> firstChild(ids.size(), -1), lastChild(ids.size(), -1), prev(ids.size(), -1), nextSibling(ids.size(), -1),
+        descendants(ids.size(), 0);
+    int rootFirst = -1, rootLast = -1, rootCount = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        const int parent = parentOf(i);
+        int &first = parent < 0 ? rootFirst : firstChild[parent];
+        int &last = parent < 0 ? rootLast : lastChild[parent];
+        if (first < 0)
+            first = i;
+        if (last >= 0) {
+            nextSibling[last] = i;
+            prev[i] = last;
+        }
+        last = i;
+        for (int p = parent; p >= 0; p = parentOf(p))
+            ++descendants[p];
+        ++rootCount;
+    }
+    const auto ref = [&](int i) -> QByteArray { return QByteArray::number(ids.at(i)) + " 0 R"; };
+    for (int i = 0; i < ids.size(); ++i) {
+        const TPdfNavigation::Bookmark &b = navigation.Outline.at(i);
+        const int parent = parentOf(i);
+        QByteArray item = "<<\n/Title " + pdfString(b.Title) + "\n/Parent "
+            + (parent < 0 ? QByteArray::number(outlineRoot) + " 0 R" : ref(parent)) + "\n/Dest " + destination(b.Page, b.Y);
+        if (prev.at(i) >= 0)
+            item += "\n/Prev " + ref(prev.at(i));
+        if (nextSibling.at(i) >= 0)
+            item += "\n/Next " + ref(nextSibling.at(i));
+        if (firstChild.at(i) >= 0)
+            item += "\n/First " + ref(firstChild.at(i)) + "\n/Last " + ref(lastChild.at(i)) + "\n/Count -"
+                + QByteArray::number(descendants.at(i));
+        objects << qMakePair(ids.at(i), item + "\n>>");
+    }
+    if (outlineRoot)
+        objects << qMakePair(outlineRoot, "<<\n/Type /Outlines\n/First " + ref(rootFirst) + "\n/Last " + ref(rootLast)
+                                              + "\n/Count " + QByteArray::number(rootCount) + "\n>>");
+    // The links, gathered into their pages' annotation arrays.
+    QList<QByteArray> arrays(pages.size());
+    for (const TPdfNavigation::Link &link : navigation.Links) {
+        if (link.Page < 1 || link.Page > pages.size() || annots.at(link.Page - 1).isEmpty())
+            continue;
+        const int id = next++;
+        objects << qMakePair(id, "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + x(link.Area.left()) + ' '
+                                     + y(link.Area.bottom()) + ' ' + x(link.Area.right()) + ' ' + y(link.Area.top())
+                                     + "]\n/Border [0 0 0]\n/Dest " + destination(link.TargetPage, link.TargetY) + "\n>>");
+        arrays[link.Page - 1] += QByteArray::number(id) + " 0 R ";
+    }
+    for (int p = 0; p < pages.size(); ++p)
+        if (!arrays.at(p).isEmpty())
+            objects << qMakePair(annots.at(p).toInt(), "[ " + arrays.at(p) + "]");
+    QByteArray root = catalogue.chopped(2);
+    if (outlineRoot)
+        root += "/Outlines " + QByteArray::number(outlineRoot) + " 0 R\n/PageMode /UseOutlines\n";
+    objects << qMakePair(trailer.root.toInt(), root + ">>");
+
+    // Objects, then a cross-reference section of one entry per object.
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    QList<QPair<int, qint64>> offsets;
+    for (const auto &[number, text] : std::as_const(objects)) {
+        offsets << qMakePair(number, pdf.size() + update.size());
+        update += QByteArray::number(number) + " 0 obj\n" + text + "\nendobj\n";
+    }
+    std::sort(offsets.begin(), offsets.end());
+    const qint64 xrefOffset = pdf.size() + update.size();
+    update += "xref\n";
+    for (const auto &[number, offset] : std::as_const(offsets))
+        update += QByteArray::number(number) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Root " + trailer.root + " 0 R\n";
+    if (!trailer.info.isEmpty())
+        update += "/Info " + trailer.info + " 0 R\n";
+    update += "/Prev " + QByteArray::number(trailer.startxref) + "\n>>\nstartxref\n" + QByteArray::number(xrefOffset)
+        + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
+}
+
 } // namespace
 
 QByteArray PdfXmpMetadata(const TPdfInfo &info)
@@ -98,7 +274,7 @@ QByteArray PdfXmpMetadata(const TPdfInfo &info)
 }
 
 void WritePdf(const TPaginator &paginator, const TPdfInfo &info, const QString &path,
-              const std::function<void(int)> &progress)
+              const std::function<void(int)> &progress, const TPdfNavigation &navigation)
 {
     {
         QPdfWriter writer(path);
@@ -115,13 +291,18 @@ void WritePdf(const TPaginator &paginator, const TPdfInfo &info, const QString &
         if (!paginator.PrintPages(writer, 1, paginator.PageCount(), 1, true, progress))
             cannotWrite(path);
     }
-    if (!appendInfoDictionary(path, info))
+    if (!appendInfoDictionary(path, info) || !appendNavigation(path, paginator, navigation))
         cannotWrite(path);
 }
 
-void WriteReportRtf(const QTextDocument &document, const QString &path)
+void WriteReportRtf(const QTextDocument &document, const QString &path, const QPageLayout *page)
 {
+    RtfPage paper;
+    if (page) {
+        paper.PaperMm = page->fullRect(QPageLayout::Millimeter).size();
+        paper.MarginsMm = page->margins(QPageLayout::Millimeter);
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(document)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(WriteRtf(document, paper)) < 0 || !file.commit())
         cannotWrite(path);
 }

@@ -66,7 +66,7 @@ void rasterise(VectorPicture &picture)
 
 class RtfWriter {
 public:
-    explicit RtfWriter(const QTextDocument &document) : m_document(document)
+    RtfWriter(const QTextDocument &document, const RtfPage &page) : m_document(document), m_page(page)
     {
         m_defaultFont = fontIndex(document.defaultFont().family());
         m_colors.append(QColor());   // index 0: automatic colour
@@ -85,7 +85,19 @@ public:
             out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green())
                 + "\\blue" + QByteArray::number(c.blue()) + ';';
         }
-        out += "}\n\\viewkind4\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134\n";
+        out += '}';
+        // The heading styles, when the document has headings.
+        if (m_maxHeading > 0) {
+            out += "\n{\\stylesheet{\\s0 Normal;}";
+            for (int level = 1; level <= m_maxHeading; ++level)
+                out += "{\\s" + QByteArray::number(level) + "\\outlinelevel" + QByteArray::number(level - 1)
+                    + "\\keepn\\sbasedon0\\snext0 heading " + QByteArray::number(level) + ";}";
+            out += '}';
+        }
+        const auto mm = [](double millimetres) { return QByteArray::number(std::lround(millimetres * 1440 / 25.4)); };
+        out += "\n\\viewkind4\\paperw" + mm(m_page.PaperMm.width()) + "\\paperh" + mm(m_page.PaperMm.height())
+            + "\\margl" + mm(m_page.MarginsMm.left()) + "\\margr" + mm(m_page.MarginsMm.right()) + "\\margt"
+            + mm(m_page.MarginsMm.top()) + "\\margb" + mm(m_page.MarginsMm.bottom()) + '\n';
         out += m_body;
         out += "}\n";
         return out;
@@ -193,8 +205,15 @@ private:
             m_body += "\\sa" + QByteArray::number(twips(format.bottomMargin()));
         if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             m_body += "\\pagebb";
+        if (const int level = qBound(0, format.headingLevel(), 9); level > 0 && !inTable) {
+            m_body += "\\s" + QByteArray::number(level) + "\\outlinelevel" + QByteArray::number(level - 1) + "\\keepn";
+            m_maxHeading = qMax(m_maxHeading, level);
+        }
+        const bool leader = hasDotLeader(block);
         for (const QTextOption::Tab &tab : format.tabPositions()) {
-            if (tab.type == QTextOption::RightTab)
+            if (tab.type == QTextOption::RightTab && leader)
+                m_body += "\\tldot\\tqr";
+            else if (tab.type == QTextOption::RightTab)
                 m_body += "\\tqr";
             else if (tab.type == QTextOption::CenterTab)
                 m_body += "\\tqc";
@@ -258,10 +277,21 @@ private:
         return out;
     }
 
+    static bool hasDotLeader(const QTextBlock &block)
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().boolProperty(DotLeaderProperty))
+                return true;
+        return false;
+    }
+
     void fragment(const QTextFragment &fragment)
     {
         const QTextCharFormat format = fragment.charFormat();
         const QString text = fragment.text();
+        // The dots standing for a tab leader: the reader draws the leader.
+        if (format.boolProperty(DotLeaderProperty))
+            return;
         if (format.isImageFormat() || format.objectType() == EmbeddedPicture::VectorObjectType) {
             for (int i = 0; i < text.size(); ++i)
                 picture(fragment.position() + i);
@@ -480,13 +510,15 @@ private:
     QList<QColor> m_colors;
     int m_defaultFont = 0;
     QByteArray m_body;
+    RtfPage m_page;
+    int m_maxHeading = 0; // deepest heading level met
     std::vector<VectorPicture> m_vectors;
     QHash<int, int> m_vectorAt;   // document position -> index in m_vectors
 };
 
 } // namespace
 
-QByteArray WriteRtf(const QTextDocument &document)
+QByteArray WriteRtf(const QTextDocument &document, const RtfPage &page)
 {
-    return RtfWriter(document).run();
+    return RtfWriter(document, page).run();
 }

@@ -139,7 +139,7 @@ void TfrmReport::ExportCommand()
         QApplication::restoreOverrideCursor();
         ShowState(QStringLiteral("Listo"));
     }};
-    WriteReportRtf(*m_report.Document(), path);
+    WriteReportRtf(*m_report.Document(), path, &m_report.Paginator().PageLayout());
     if (OpenFileHook)
         OpenFileHook(path);
     else
@@ -157,5 +157,6 @@ void TfrmReport::CreatePdfCommand()
         QApplication::restoreOverrideCursor();
         ShowState(QStringLiteral("Listo"));
     }};
-    WritePdf(m_report.Paginator(), ReportPdfInfo(m_report.Plan(), m_applicationTitle), path);
+    WritePdf(m_report.Paginator(), ReportPdfInfo(m_report.Plan(), m_applicationTitle), path, {},
+             m_report.Navigation());
 }

@@ -252,6 +252,32 @@ private slots:
                  (QList<qint64>{25, 5, 30, 60}));
     }
 
+    // The report's two options: off at first, stored only when changed (a
+    // plan confirmed as it was gets no settings table), read back checked.
+    void reportOptionsStoredOnlyWhenChanged()
+    {
+        RulesPlan plan;
+        plan.connect();
+        const QString settingsTable =
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'AjustePlan'");
+        {
+            TfrmProperties properties(plan.dtm);
+            QVERIFY(!properties.contentsFirstBox()->isChecked());
+            QVERIFY(!properties.skipEmptyChaptersBox()->isChecked());
+            QVERIFY(properties.Confirm());
+        }
+        QCOMPARE(plan.value(settingsTable).toInt(), 0);
+        {
+            TfrmProperties properties(plan.dtm);
+            properties.contentsFirstBox()->setChecked(true);
+            QVERIFY(properties.Confirm());
+        }
+        QCOMPARE(plan.value(settingsTable).toInt(), 1);
+        TfrmProperties again(plan.dtm);
+        QVERIFY(again.contentsFirstBox()->isChecked());
+        QVERIFY(!again.skipEmptyChaptersBox()->isChecked());
+    }
+
     void marginsStayBetween10And50()
     {
         RulesPlan plan;

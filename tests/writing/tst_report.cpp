@@ -15,6 +15,8 @@
 #include "tablesnapshotbuild.h"
 #include "tablestyle.h"
 #include "tfrmreport.h"
+#include "plansettings.h"
+#include "rtfwriter.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -126,6 +128,9 @@ class TestReport : public QObject {
 private slots:
     void headingsNumberedAndLevelOneOnNewPages();
     void withoutIndexesEndsWithLastBody();
+    void reportOptions_data();
+    void reportOptions();
+    void rtfKeepsLeadersHeaderRowsAndHeadings();
     void logoScaledToAtMost500_data();
     void logoScaledToAtMost500();
     void decorationOnPagesAfterTheCover_data();
@@ -186,6 +191,91 @@ void TestReport::headingsNumberedAndLevelOneOnNewPages()
     QVERIFY(texts.at(index + 2).endsWith(QStringLiteral("\t2")));
     QVERIFY(texts.at(index + 4).startsWith(QStringLiteral("\t\tZona ")));
     QVERIFY(texts.at(index + 5).endsWith(QStringLiteral("\t3")));
+}
+
+void TestReport::reportOptions_data()
+{
+    QTest::addColumn<bool>("contentsFirst");
+    QTest::addColumn<bool>("skipEmpty");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<int>("firstChapterPage");
+    const QStringList all = {QStringLiteral("1 Mercado"), QStringLiteral("1.1 Clientes"), QStringLiteral("2 Ventas"),
+                             QStringLiteral("2.1 Zona"), QStringLiteral("3 Vacío")};
+    QTest::newRow("as before") << false << false << all << 2;
+    QTest::newRow("contents first") << true << false << all << 3;
+    QTest::newRow("empty chapters left out")
+        << false << true << QStringList{QStringLiteral("1 Mercado"), QStringLiteral("2 Ventas"), QStringLiteral("2.1 Zona")} << 2;
+}
+
+void TestReport::reportOptions()
+{
+    QFETCH(bool, contentsFirst);
+    QFETCH(bool, skipEmpty);
+    QFETCH(QStringList, headings);
+    QFETCH(int, firstChapterPage);
+    // 1.1 and 3 have no text; 2 has none but its section 2.1 has.
+    setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Mercado"), body(QStringLiteral("Texto del mercado"))},
+                             {1, 1, 0, QStringLiteral("Clientes"), {}},
+                             {2, 0, 0, QStringLiteral("Ventas"), body(QStringLiteral(" "))},
+                             {2, 1, 0, QStringLiteral("Zona"), body(QStringLiteral("Texto de la zona"))},
+                             {3, 0, 0, QStringLiteral("Vacío"), {}}});
+    setFlags(m_plan.dtm, true, false, true);
+    PlanSettings::setFlag(m_plan.dtm.adocMain, QString::fromLatin1(PlanSettings::kReportContentsFirst), contentsFirst);
+    PlanSettings::setFlag(m_plan.dtm.adocMain, QString::fromLatin1(PlanSettings::kReportSkipEmptyChapters), skipEmpty);
+    TReport report(m_plan.dtm, m_plan.mgr);
+    report.Build(a4());
+    PlanSettings::setFlag(m_plan.dtm.adocMain, QString::fromLatin1(PlanSettings::kReportContentsFirst), false);
+    PlanSettings::setFlag(m_plan.dtm.adocMain, QString::fromLatin1(PlanSettings::kReportSkipEmptyChapters), false);
+
+    QTextDocument *document = report.Document();
+    const QRegularExpression heading(QStringLiteral("^\\d+(\\.\\d+)* \\S+$"));
+    QStringList found;
+    for (const QString &text : blockTexts(document))
+        if (heading.match(text).hasMatch())
+            found << text;
+    QCOMPARE(found, headings);
+    QCOMPARE(report.Paginator().PageOfPosition(findBlock(document, headings.first()).position()), firstChapterPage);
+    // The contents: after the cover or at the end; every line carries the
+    // page its heading is on.
+    const QTextBlock contents = findBlock(document, QStringLiteral("INDICE DE CONTENIDOS"));
+    QVERIFY(contents.isValid());
+    const int contentsPage = report.Paginator().PageOfPosition(contents.position());
+    QCOMPARE(contentsPage == 2, contentsFirst);
+    QTextBlock line = contents.next().next();
+    for (const QString &text : std::as_const(headings)) {
+        const QString title = text.section(u' ', 1);
+        QVERIFY2(line.text().trimmed().startsWith(title + u' '), qPrintable(line.text()));
+        const int page = report.Paginator().PageOfPosition(findBlock(document, text).position());
+        QVERIFY2(line.text().endsWith(u'\t' + QString::number(page)), qPrintable(line.text()));
+        line = line.next();
+    }
+}
+
+void TestReport::rtfKeepsLeadersHeaderRowsAndHeadings()
+{
+    // A monthly table of the first year: wider than the text area as the
+    // table page lays it out.
+    setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Tesorería"), staleTableBody(5)},
+                             {1, 1, 0, QStringLiteral("Ventas"), staleTableBody(1)}});
+    setFlags(m_plan.dtm, true, false, true);
+    TReport report(m_plan.dtm, m_plan.mgr);
+    report.SetRefreshObjects(ReportRefreshObjects(m_plan.dtm, m_plan.mgr));
+    report.Build(a4());
+    const QByteArray rtf = WriteRtf(*report.Document());
+    // Contents lines: a right tab stop with a dot leader, no dots as text.
+    QVERIFY(rtf.contains("\\tldot\\tqr"));
+    QVERIFY(!rtf.contains("....."));
+    // Headings as styles with their outline level.
+    QVERIFY(rtf.contains("{\\s1\\outlinelevel0"));
+    QVERIFY(rtf.contains("\\s2\\outlinelevel1\\keepn"));
+    // Header rows repeat, and no row is wider than the text area (A4 less
+    // 2 cm on each side: 9638 twips).
+    QVERIFY(rtf.contains("\\trhdr"));
+    const QRegularExpression cellx(QStringLiteral("\\\\cellx(\\d+)"));
+    int widest = 0;
+    for (auto it = cellx.globalMatch(QString::fromLatin1(rtf)); it.hasNext();)
+        widest = qMax(widest, it.next().captured(1).toInt());
+    QVERIFY2(widest > 5000 && widest <= 9638, qPrintable(QString::number(widest)));
 }
 
 void TestReport::withoutIndexesEndsWithLastBody()
@@ -309,7 +399,9 @@ void TestReport::snapshotPrintsAsTable()
     QVERIFY(TableSnapshot::Items(report.Document()).isEmpty());
     QTextTable *table = RichText::FindTable(report.Document(), RichText::TableItemName(1));
     QVERIFY(table);
-    QCOMPARE(table->rows(), m_plan.mgr.FindTable(1)->VisibleRowCount() + 1);
+    // The title, the unit line under it, then the table's rows.
+    QCOMPARE(table->rows(), m_plan.mgr.FindTable(1)->VisibleRowCount() + 2);
+    QCOMPARE(table->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("Importes en euros"));
     QCOMPARE(report.Document()->toPlainText().contains(QStringLiteral("VIEJO")), !refresh);
     QCOMPARE(report.TableEntries().size(), 1);
     QCOMPARE(report.TableEntries().first().Text, m_plan.mgr.FindTable(1)->Title);
