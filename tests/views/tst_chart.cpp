@@ -24,6 +24,7 @@
 #include <QSvgRenderer>
 #include <QTextCursor>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextItem>
 #include <cmath>
@@ -1015,13 +1016,30 @@ void TestChart::vectorOutputCarriesText()
     QVERIFY(svgText.contains(QStringLiteral("<text")));
     QVERIFY(svgText.contains(QStringLiteral(">80.000.000<")));
     QVERIFY(svgText.contains(QStringLiteral("Valoraci")));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const QString &want : {QStringLiteral("80.000.000"), QStringLiteral("2026"), QStringLiteral("€"),
-                                QStringLiteral("Valoración del Mercado")})
-        QVERIFY2(pdfText.contains(want), qPrintable(pdfText));
+    // The same chart as a picture in rich text (the editor, the report),
+    // printed to PDF.
+    const QString docPath = dir.filePath(QStringLiteral("doc.pdf"));
+    {
+        QTextDocument document;
+        EmbeddedPicture::Register(&document);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Texto "));
+        EmbeddedPicture::InsertVector(cursor, ChartSvg(chart), QStringLiteral("Grafico22"), ChartSnapshotSize);
+        QPdfWriter writer(docPath);
+        QPainter painter(&writer);
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setPageSize(QSizeF(writer.width(), writer.height()));
+        document.drawContents(&painter);
+    }
+    for (const QString &path : {pdfPath, docPath}) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString &want : {QStringLiteral("80.000.000"), QStringLiteral("2026"), QStringLiteral("€"),
+                                    QStringLiteral("Valoración del Mercado")})
+            QVERIFY2(pdfText.contains(want), qPrintable(path + QLatin1Char('\n') + pdfText));
+    }
 }
 
 QTEST_MAIN(TestChart)
