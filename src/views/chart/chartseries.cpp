@@ -263,6 +263,9 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
     const double slot = plot.CategoryLength() / plot.Categories;
     const double group = slot * 0.72;
     const double zero = plot.ValuePos(0);
+    // How far one depth row moves a bar along the categories on the screen
+    // in the oblique view.
+    const double rowShift = plot.Projection->Depth() / std::max(1, plot.DepthRows) * M_SQRT1_2;
 
     std::vector<Solid> solids;
     QList<double> upStack(plot.Categories, 0.0), downStack(plot.Categories, 0.0);
@@ -292,9 +295,20 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
                 // the categories by its share of the group, so that a tall
                 // bar in front never hides the bars behind it; flat, where
                 // there is no depth, that is side by side.
-                c0 = start + group * s / n;
-                c1 = start + group * (s + 1) / n;
-                row = flat ? 0 : s;
+                if (flat) {
+                    c0 = start + group * s / n;
+                    c1 = start + group * (s + 1) / n;
+                } else {
+                    // Each row steps aside by a bar's width on the screen,
+                    // of which its depth already gives rowShift: the group
+                    // stays within its category.
+                    // Depth moves a horizontal bar up the screen, against
+                    // the categories: there the rows step the other way.
+                    const double step = std::max(0.0, group / n - rowShift);
+                    c0 = plot.Horizontal ? start + group - group / n - step * s : start + step * s;
+                    c1 = c0 + group / n;
+                    row = s;
+                }
                 break;
             }
             if (std::abs(v1 - v0) < 0.05)
