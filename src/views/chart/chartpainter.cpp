@@ -366,7 +366,13 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     plot.LineWidth = lw;
     const bool rows = (first.IsBar() && first.Arrangement == TBarArrangement::None) || !first.IsBar();
     plot.DepthRows = rows ? std::max(1, int(chart.Series.size())) : 1;
-    const double depthShare = chart.View3D ? std::min(0.15, 0.07 + 0.02 * plot.DepthRows) : 0;
+    double depthShare = chart.View3D ? std::min(0.15, 0.07 + 0.02 * plot.DepthRows) : 0;
+    if (first.IsBar() && plot.DepthRows > 1 && plotArea.width() > 0) {
+        // Bar rows step aside by a bar's width each (chartseries.cpp): no
+        // deeper than keeps a category's rows within its own slot.
+        const double slot = (horizontal ? plotArea.height() : plotArea.width()) / std::max(1, categories);
+        depthShare = std::min(depthShare, 0.72 * slot / M_SQRT1_2 / plotArea.width());
+    }
     const TProjection projection(plotArea, depthShare, chart.View3D, chart.Orthogonal, chart.Rotation,
                                  chart.Elevation, chart.Perspective);
     plot.Projection = &projection;
