@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMap>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -122,6 +123,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The stored tables and chart pictures are drawn as a user of the
+    // program sees them: in Spanish, whatever locale the build runs under.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     Options options;
     if (!parseArguments(app.arguments(), options)) {
         std::fputs(kUsage, stderr);

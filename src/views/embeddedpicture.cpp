@@ -10,12 +10,15 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
 
 #include <memory>
 
@@ -33,6 +36,91 @@ QSizeF displayedSize(const QTextFormat &format)
 {
     return QSizeF(format.doubleProperty(QTextFormat::ImageWidth),
                   format.doubleProperty(QTextFormat::ImageHeight));
+}
+
+// A text of a picture written by QSvgGenerator (the charts): where and how
+// it is written, in the picture's own coordinates.
+struct SvgText {
+    QTransform transform;
+    QPointF position; // of the baseline's start
+    QFont font;
+    QColor color;
+    QString text;
+};
+
+QTransform svgMatrix(QStringView value)
+{
+    static const QRegularExpression matrix(QStringLiteral("matrix\\(([^)]*)\\)"));
+    const QRegularExpressionMatch m = matrix.match(value);
+    if (!m.hasMatch())
+        return QTransform();
+    const QStringList n = m.captured(1).split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
+    if (n.size() != 6)
+        return QTransform();
+    return QTransform(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(), n[4].toDouble(),
+                      n[5].toDouble());
+}
+
+// Takes the texts out of a picture written by QSvgGenerator and gives them
+// back, so that they are drawn as text: the SVG renderer draws texts as
+// outlines, which a PDF reader can neither search nor copy. Any other
+// picture is left whole and gives no texts.
+QList<SvgText> TakeSvgTexts(QByteArray &svg)
+{
+    QList<SvgText> texts;
+    if (!svg.contains("<desc>Generated with Qt</desc>") || !svg.contains("<text"))
+        return texts;
+    QXmlStreamReader xml(svg);
+    QList<QTransform> transforms{QTransform()};
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("g")) {
+            const QStringView t = xml.attributes().value(QLatin1String("transform"));
+            transforms.append(t.isEmpty() ? transforms.last() : svgMatrix(t) * transforms.last());
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g")) {
+            if (transforms.size() > 1)
+                transforms.removeLast();
+        } else if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            SvgText text;
+            text.transform = transforms.last();
+            text.position = QPointF(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble());
+            text.font.setFamily(a.value(QLatin1String("font-family")).toString());
+            text.font.setPixelSize(std::max(1, qRound(a.value(QLatin1String("font-size")).toDouble())));
+            text.font.setBold(a.value(QLatin1String("font-weight")).toInt() >= 600);
+            text.font.setItalic(a.value(QLatin1String("font-style")) == QLatin1String("italic"));
+            text.color = QColor(a.value(QLatin1String("fill")).toString());
+            if (a.hasAttribute(QLatin1String("fill-opacity")))
+                text.color.setAlphaF(float(a.value(QLatin1String("fill-opacity")).toDouble()));
+            text.text = xml.readElementText();
+            texts.append(text);
+        }
+    }
+    if (xml.hasError())
+        return {};
+    static const QRegularExpression element(QStringLiteral("<text[^>]*>.*?</text>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    svg = QString::fromUtf8(svg).remove(element).toUtf8();
+    return texts;
+}
+
+// Draws texts taken from a picture whose view box is shown in rect.
+void DrawSvgTexts(QPainter &painter, const QRectF &rect, const QRectF &viewBox, const QList<SvgText> &texts)
+{
+    if (texts.isEmpty() || viewBox.isEmpty())
+        return;
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / viewBox.width(), rect.height() / viewBox.height());
+    painter.translate(-viewBox.topLeft());
+    const QTransform base = painter.transform();
+    for (const SvgText &t : texts) {
+        painter.setTransform(t.transform * base);
+        painter.setFont(t.font);
+        painter.setPen(t.color);
+        painter.drawText(t.position, t.text);
+    }
+    painter.restore();
 }
 
 // Draws vector pictures: the SVG bytes of the object's format, scaled into
@@ -56,25 +144,38 @@ public:
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
                     const QTextFormat &format) override
     {
-        const std::shared_ptr<QSvgRenderer> renderer =
-            cachedRenderer(format.property(SvgDataProperty).toByteArray());
-        if (renderer->isValid())
-            renderer->render(painter, rect);
+        const std::shared_ptr<const VectorPicture> picture =
+            cachedPicture(format.property(SvgDataProperty).toByteArray());
+        if (!picture->renderer.isValid())
+            return;
+        picture->renderer.render(painter, rect);
+        DrawSvgTexts(*painter, rect, picture->viewBox, picture->texts);
     }
 
 private:
-    // Renderers of the pictures drawn lately, by their bytes: drawing a
-    // chart again (scrolling, typing beside it) parses its SVG once.
-    static std::shared_ptr<QSvgRenderer> cachedRenderer(const QByteArray &svg)
+    // A vector picture ready to draw: its shapes, and its texts apart.
+    struct VectorPicture {
+        mutable QSvgRenderer renderer; // render() is not const
+        QRectF viewBox;
+        QList<SvgText> texts;
+    };
+
+    // Pictures drawn lately, by their bytes: drawing a chart again
+    // (scrolling, typing beside it) parses its SVG once.
+    static std::shared_ptr<const VectorPicture> cachedPicture(const QByteArray &svg)
     {
-        static QCache<QByteArray, std::shared_ptr<QSvgRenderer>> cache(32);
+        static QCache<QByteArray, std::shared_ptr<const VectorPicture>> cache(32);
         static QMutex mutex;
         QMutexLocker lock(&mutex);
         if (const auto *found = cache.object(svg))
             return *found;
-        auto renderer = std::make_shared<QSvgRenderer>(svg);
-        cache.insert(svg, new std::shared_ptr<QSvgRenderer>(renderer));
-        return renderer;
+        auto picture = std::make_shared<VectorPicture>();
+        QByteArray shapes = svg;
+        picture->texts = TakeSvgTexts(shapes);
+        picture->renderer.load(shapes);
+        picture->viewBox = picture->renderer.viewBoxF();
+        cache.insert(svg, new std::shared_ptr<const VectorPicture>(picture));
+        return picture;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "embeddedrefresh.h"
 
+#include "chart/chartpainter.h"
 #include "chart/drawchart.h"
 #include "chart/tchart.h"
 #include "embeddedpicture.h"
@@ -13,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -88,12 +90,16 @@ QList<Found> collect(QTextDocument *document)
 }
 
 // A digest of everything a chart snapshot is drawn from (every field of the
-// chart model): a chart whose digest did not change since its snapshot was
-// made is kept, saving the drawing of its SVG, by far the slowest step.
+// chart model, which holds the figures and the chart style), the locale the
+// program runs in and the revision of the drawing: a chart whose digest did
+// not change since its snapshot was made is kept, saving the drawing of its
+// SVG, by far the slowest step. A snapshot drawn by an older drawing or
+// under another locale is drawn again.
 QByteArray chartDigest(const TChart &chart)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(ChartDrawingRevision) << QLocale().name() << qint32(chart.ValueUnit);
     out << chart.Title << chart.TitleColor << chart.ValueMask << chart.Categories
         << qint32(chart.Series.size());
     for (const TChartSeries &series : chart.Series)

@@ -4,6 +4,7 @@
 // (probed on rendered images: stacked series, negative bars, the legend).
 
 #include "chart/chartgeometry.h"
+#include "chart/chartpainter.h"
 #include "chart/chartstyle.h"
 #include "chart/drawchart.h"
 #include "chart/tchart.h"
@@ -12,10 +13,20 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QtMath>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTextCursor>
+#include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextItem>
 #include <cmath>
 #include <limits>
 
@@ -56,6 +67,207 @@ TChartSeries series(const QString &title, const QList<double> &values,
 QImage render(const TChart &chart)
 {
     return ChartImage(chart, QSize(500, 300)).convertToFormat(QImage::Format_RGB32);
+}
+
+// What a chart drawing hands to its paint device: every line, polygon and
+// text with the pen and brush it was drawn with, in device coordinates. The
+// figures are read from this, as a reader reads them off the picture: a
+// point against the labelled grid lines.
+struct Drawn {
+    QPolygonF points;
+    QColor pen, brush; // invalid when none
+    bool polyline = false;
+};
+struct DrawnText {
+    QString text;
+    QRectF box; // device coordinates
+};
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyPen)
+            m_pen = state.pen().style() == Qt::NoPen ? QColor() : state.pen().color();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush().style() == Qt::NoBrush ? QColor() : state.brush().color();
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+        if (state.state() & DirtyFont)
+            m_font = state.font();
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        Drawn d;
+        for (int i = 0; i < count; ++i)
+            d.points << m_transform.map(points[i]);
+        d.pen = m_pen;
+        d.brush = mode == PolylineMode ? QColor() : m_brush;
+        d.polyline = mode == PolylineMode;
+        shapes.append(d);
+    }
+    void drawPath(const QPainterPath &path) override
+    {
+        for (const QPolygonF &p : path.toSubpathPolygons(m_transform)) {
+            Drawn d;
+            d.points = p;
+            d.pen = m_pen;
+            d.brush = m_brush;
+            shapes.append(d);
+        }
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            shapes.append({QPolygonF{m_transform.map(lines[i].p1()), m_transform.map(lines[i].p2())}, m_pen,
+                           QColor(), true});
+    }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QFontMetricsF fm(item.font());
+        const QRectF box(p.x(), p.y() - item.ascent(), fm.horizontalAdvance(item.text()),
+                         item.ascent() + item.descent());
+        texts.append({item.text(), m_transform.mapRect(box)});
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+
+    QList<Drawn> shapes;
+    QList<DrawnText> texts;
+
+private:
+    QColor m_pen, m_brush;
+    QTransform m_transform;
+    QFont m_font;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    explicit RecordingDevice(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable RecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QSize m_size;
+};
+
+// A number as the value axis writes it ("80.000.000", "1,5 %", "-20"); NaN
+// for any other text.
+double axisNumber(QString text)
+{
+    text = text.trimmed();
+    if (text.endsWith(QStringLiteral(" %")))
+        text.chop(2);
+    text.remove(QLatin1Char('.'));
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : NaN;
+}
+
+// A value grid line as drawn: its labelled value and the part of it that
+// crosses the plot, in the plane of one series row.
+struct ValueLine {
+    double value;
+    QPointF a, b;
+    double wall; // how far it runs along the side wall before: its depth
+};
+
+// Signed distance of p from the line through a and b.
+double sideOf(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+    const QPointF d = b - a;
+    return (d.x() * (p.y() - a.y()) - d.y() * (p.x() - a.x())) / std::hypot(d.x(), d.y());
+}
+
+// The drawn value grid, one list per depth from the front: every grid or
+// zero line that starts beside a value label, tied to that label.
+QList<QList<ValueLine>> valueGrid(const RecordingEngine &rec, bool horizontal, double fontPx)
+{
+    QList<ValueLine> lines;
+    for (const Drawn &d : rec.shapes) {
+        if (!d.polyline || d.points.size() < 2
+            || (d.pen.rgb() != QColor(0xd9, 0xd9, 0xd9).rgb() && d.pen.rgb() != QColor(0x8c, 0x8c, 0x8c).rgb()))
+            continue;
+        const QPointF start = d.points.first();
+        for (const DrawnText &t : rec.texts) {
+            const double v = axisNumber(t.text);
+            if (std::isnan(v))
+                continue;
+            const bool beside = horizontal
+                                    ? std::abs(t.box.center().x() - start.x()) < 3 && t.box.top() > start.y()
+                                          && t.box.top() - start.y() < fontPx
+                                    : std::abs(t.box.center().y() - start.y()) < fontPx * 0.6
+                                          && start.x() > t.box.right() && start.x() - t.box.right() < fontPx;
+            if (!beside)
+                continue;
+            const QPointF a = d.points.at(d.points.size() - 2), b = d.points.last();
+            const double wall = d.points.size() > 2 ? QLineF(d.points.at(0), d.points.at(1)).length() : 0;
+            lines.append({v, a, b, wall});
+            break;
+        }
+    }
+    // The lines of one value, nearest first, are those of the rows from the
+    // front: the k-th of each value makes the grid of row k.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ValueLine &x, const ValueLine &y) { return x.wall < y.wall; });
+    QList<QList<ValueLine>> groups;
+    QMap<double, int> seen;
+    for (const ValueLine &l : lines) {
+        const int row = seen[l.value]++;
+        if (row >= groups.size())
+            groups.resize(row + 1);
+        groups[row].append(l);
+    }
+    for (QList<ValueLine> &g : groups)
+        std::sort(g.begin(), g.end(), [](const ValueLine &x, const ValueLine &y) { return x.value < y.value; });
+    return groups;
+}
+
+// The value at p read against the lines of one depth, by interpolation
+// between the two neighbouring lines; the error in pixels of reading
+// `expected` there goes to pixelError. NaN when p is outside the grid.
+double readValue(const QList<ValueLine> &grid, const QPointF &p, double expected, double *pixelError)
+{
+    for (int i = 0; i + 1 < grid.size(); ++i) {
+        const ValueLine &lo = grid.at(i), &hi = grid.at(i + 1);
+        const double dl = sideOf(p, lo.a, lo.b), dh = sideOf(p, hi.a, hi.b);
+        const bool between = (dl <= 0.5 && dh >= -0.5) || (dl >= -0.5 && dh <= 0.5);
+        if (!between || std::abs(dl - dh) < 1e-6)
+            continue;
+        const double read = lo.value + (hi.value - lo.value) * dl / (dl - dh);
+        *pixelError = std::abs(read - expected) / (hi.value - lo.value) * std::abs(dl - dh);
+        return read;
+    }
+    return NaN;
 }
 
 // A two-block table: "Ventas" and "Costes", with a header of years.
@@ -107,6 +319,14 @@ private slots:
     void everyKindAndShapeDraws();
     void writeChartFile_data();
     void writeChartFile();
+    // Reading the drawn chart as a reader does.
+    void valuesReadAtTheirOwnDepth_data();
+    void valuesReadAtTheirOwnDepth();
+    void normalBarsShowEverySeries_data();
+    void normalBarsShowEverySeries();
+    void axisSpanishWithUnit_data();
+    void axisSpanishWithUnit();
+    void vectorOutputCarriesText();
 };
 
 void TestChart::niceScale_data()
@@ -542,6 +762,284 @@ void TestChart::writeChartFile()
     QVERIFY(error.contains(QStringLiteral("Formato")));
     QVERIFY(!WriteChartFile(chart, dir.filePath(QStringLiteral("no/hay/g.png")), QSize(500, 300), &error));
     QVERIFY(error.contains(QStringLiteral("No se puede escribir")));
+}
+
+void TestChart::valuesReadAtTheirOwnDepth_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("arrangement");
+    QTest::addColumn<int>("view"); // 0 flat, 1 oblique 3-D, 2 turned with perspective
+    const struct {
+        const char *name;
+        TSeriesKind kind;
+    } kinds[] = {{"bars", TSeriesKind::Bars},
+                 {"horizontal bars", TSeriesKind::HorizontalBars},
+                 {"lines", TSeriesKind::Lines},
+                 {"areas", TSeriesKind::Areas}};
+    const char *views[] = {"2-D", "3-D", "3-D turned"};
+    const char *arrangements[] = {"normal", "side", "stacked"};
+    for (const auto &k : kinds)
+        for (int view = 0; view < 3; ++view)
+            for (int a = 0; a < 3; ++a) {
+                const bool bars = k.kind == TSeriesKind::Bars || k.kind == TSeriesKind::HorizontalBars;
+                if (!bars && a > 0)
+                    continue;
+                QTest::addRow("%s %s %s", k.name, views[view], bars ? arrangements[a] : "")
+                    << int(k.kind) << a << view;
+            }
+}
+
+void TestChart::valuesReadAtTheirOwnDepth()
+{
+    QFETCH(int, kind);
+    QFETCH(int, arrangement);
+    QFETCH(int, view);
+    // Three series over three categories, values between the grid lines as
+    // well as on them, one negative.
+    TChart chart;
+    chart.View3D = view > 0;
+    chart.Orthogonal = view < 2;
+    chart.Rotation = 335;
+    chart.Elevation = 340;
+    chart.Perspective = 35;
+    chart.LegendVisible = false;
+    chart.ValueUnit = TValueUnit::Money;
+    chart.Categories = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    chart.Series = {series(QStringLiteral("uno"), {40, 75, 20}), series(QStringLiteral("dos"), {55, 10, 90}),
+                    series(QStringLiteral("tres"), {30, 62.5, -15})};
+    for (TChartSeries &s : chart.Series) {
+        s.Kind = TSeriesKind(kind);
+        s.Arrangement = TBarArrangement(arrangement);
+    }
+    const bool bars = chart.Series.first().IsBar();
+    const bool horizontal = TSeriesKind(kind) == TSeriesKind::HorizontalBars;
+    const bool stacked = bars && TBarArrangement(arrangement) == TBarArrangement::Stacked;
+    const bool rows = chart.View3D && (!bars || TBarArrangement(arrangement) == TBarArrangement::None);
+
+    RecordingDevice device(QSize(500, 300));
+    {
+        QPainter painter(&device);
+        PaintChart(painter, QRectF(0, 0, 500, 300), chart);
+    }
+    const RecordingEngine &rec = device.engine;
+    const double fontPx = 500 / 42.0;
+    const QList<QList<ValueLine>> grids = valueGrid(rec, horizontal, fontPx);
+    // One grid per series row, each with every tick labelled.
+    QCOMPARE(grids.size(), rows ? 3 : 1);
+    for (const QList<ValueLine> &g : grids)
+        QVERIFY(g.size() >= 4);
+
+    // Checks that p reads `value` against the grid of row `row`.
+    auto check = [&](int row, const QPointF &p, double value, const QString &what) {
+        double error = 0;
+        const double read = readValue(grids.at(row), p, value, &error);
+        QVERIFY2(!std::isnan(read) && error <= 1.0,
+                 qPrintable(QStringLiteral("%1: %2 read as %3 (%4 px off)").arg(what).arg(value).arg(read).arg(error)));
+    };
+
+    QList<double> upStack(3, 0.0), downStack(3, 0.0);
+    for (int s = 0; s < chart.Series.size(); ++s) {
+        const QColor color = TChart::SeriesColor(s);
+        const QList<double> &values = chart.Series.at(s).Values;
+        const int row = rows ? s : 0;
+        if (bars) {
+            // The front faces of the bars: exactly the series' colour.
+            QList<QPolygonF> faces;
+            for (const Drawn &d : rec.shapes)
+                if (!d.polyline && d.brush.isValid() && d.brush.rgb() == color.rgb())
+                    faces.append(d.points);
+            QCOMPARE(faces.size(), 3);
+            std::sort(faces.begin(), faces.end(), [&](const QPolygonF &a, const QPolygonF &b) {
+                return horizontal ? a.boundingRect().center().y() < b.boundingRect().center().y()
+                                  : a.boundingRect().center().x() < b.boundingRect().center().x();
+            });
+            for (int i = 0; i < 3; ++i) {
+                double from = 0, to = values.at(i);
+                if (stacked) {
+                    double &stack = to >= 0 ? upStack[i] : downStack[i];
+                    from = stack;
+                    stack += values.at(i);
+                    to = stack;
+                }
+                // The face's edges of constant value are the opposite pair
+                // running along the row's grid lines; one reads the base,
+                // the other the end of the bar.
+                const QPolygonF &face = faces.at(i);
+                QVERIFY(face.size() == 4);
+                const QLineF along(grids.at(row).first().a, grids.at(row).first().b);
+                auto edge = [&](int k) { return QLineF(face.at(k), face.at((k + 1) % 4)); };
+                auto skew = [&](const QLineF &e) {
+                    return std::abs(std::sin(qDegreesToRadians(e.angleTo(along))));
+                };
+                const int k = skew(edge(0)) + skew(edge(2)) < skew(edge(1)) + skew(edge(3)) ? 0 : 1;
+                const QPointF m0 = edge(k).center(), m1 = edge(k + 2).center();
+                double e0 = 0, e1 = 0;
+                const double r0 = readValue(grids.at(row), m0, to, &e0), r1 = readValue(grids.at(row), m1, to, &e1);
+                const bool firstIsEnd = std::abs(r0 - to) < std::abs(r1 - to);
+                const QString what = QStringLiteral("series %1 point %2").arg(s).arg(i);
+                check(row, firstIsEnd ? m0 : m1, to, what + QStringLiteral(" end"));
+                check(row, firstIsEnd ? m1 : m0, from, what + QStringLiteral(" base"));
+            }
+        } else if (TSeriesKind(kind) == TSeriesKind::Lines) {
+            // The point marks: white circles ringed in the series' colour.
+            QList<QPointF> marks;
+            for (const Drawn &d : rec.shapes)
+                if (d.brush == QColor(Qt::white) && d.pen.rgb() == color.rgb() && d.points.size() > 6)
+                    marks.append(d.points.boundingRect().center());
+            QCOMPARE(marks.size(), 3);
+            std::sort(marks.begin(), marks.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+            for (int i = 0; i < 3; ++i)
+                check(row, marks.at(i), values.at(i), QStringLiteral("series %1 point %2").arg(s).arg(i));
+        } else {
+            // The front of the area: its outline from the zero line over the
+            // points and back.
+            const Drawn *front = nullptr;
+            for (const Drawn &d : rec.shapes)
+                if (!d.polyline && d.brush.isValid() && d.brush.rgb() == color.rgb() && d.points.size() >= 5)
+                    front = &d;
+            QVERIFY(front);
+            const QPolygonF &outline = front->points;
+            check(row, outline.first(), 0, QStringLiteral("series %1 base").arg(s));
+            for (int i = 0; i < 3; ++i)
+                check(row, outline.at(i + 1), values.at(i), QStringLiteral("series %1 point %2").arg(s).arg(i));
+        }
+    }
+}
+
+void TestChart::normalBarsShowEverySeries_data()
+{
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("2-D") << false << false;
+    QTest::newRow("3-D") << true << false;
+    QTest::newRow("2-D horizontal") << false << true;
+    QTest::newRow("3-D horizontal") << true << true;
+}
+
+void TestChart::normalBarsShowEverySeries()
+{
+    QFETCH(bool, view3D);
+    QFETCH(bool, horizontal);
+    // Three products of falling sales in the plain arrangement: the first
+    // and tallest must not hide the others.
+    TChart chart;
+    chart.View3D = view3D;
+    chart.Grid = false;
+    chart.LegendVisible = false;
+    chart.Categories = {QStringLiteral("A"), QStringLiteral("B")};
+    chart.Series = {series(QStringLiteral("uno"), {90, 80}), series(QStringLiteral("dos"), {60, 50}),
+                    series(QStringLiteral("tres"), {30, 20})};
+    for (TChartSeries &s : chart.Series)
+        s.Kind = horizontal ? TSeriesKind::HorizontalBars : TSeriesKind::Bars;
+    const QImage image = render(chart);
+    for (int s = 0; s < 3; ++s) {
+        int n = 0;
+        const QRgb want = TChart::SeriesColor(s).rgb() & 0xffffff;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == want ? 1 : 0;
+        // Every series shows a good part of a bar of its own.
+        QVERIFY2(n > 400, qPrintable(QStringLiteral("series %1: %2 pixels").arg(s).arg(n)));
+    }
+}
+
+void TestChart::axisSpanishWithUnit_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("title");
+    // Whatever the mask, grouping by points and a decimal comma; the unit
+    // once: in the title, or after each percent.
+    QTest::newRow("money, mask without grouping") << int(TValueUnit::Money) << QStringLiteral("0") << 79000000.0
+                                                  << QStringList{QStringLiteral("80.000.000"), QStringLiteral("0")}
+                                                  << QStringLiteral("€");
+    QTest::newRow("units") << int(TValueUnit::Units) << QStringLiteral("###,##0") << 4800.0
+                           << QStringList{QStringLiteral("5.000"), QStringLiteral("1.000")}
+                           << QStringLiteral("unidades");
+    QTest::newRow("percent") << int(TValueUnit::Plain) << QStringLiteral("##0 %") << 14.0
+                             << QStringList{QStringLiteral("4 %"), QStringLiteral("10 %")} << QString();
+}
+
+void TestChart::axisSpanishWithUnit()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, mask);
+    QFETCH(double, high);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, title);
+    TChart chart;
+    chart.ValueUnit = TValueUnit(unit);
+    chart.ValueMask = mask;
+    chart.LegendVisible = false;
+    chart.Categories = {QStringLiteral("A"), QStringLiteral("B")};
+    chart.Series = {series(QStringLiteral("uno"), {high * 0.3, high})};
+    RecordingDevice device(QSize(500, 300));
+    {
+        QPainter painter(&device);
+        PaintChart(painter, QRectF(0, 0, 500, 300), chart);
+    }
+    QStringList drawn;
+    for (const DrawnText &t : device.engine.texts)
+        drawn << t.text;
+    for (const QString &label : labels)
+        QVERIFY2(drawn.contains(label), qPrintable(drawn.join(QLatin1Char('|'))));
+    for (const QString &unitName : {QStringLiteral("€"), QStringLiteral("unidades")})
+        QCOMPARE(drawn.count(unitName), unitName == title ? 1 : 0);
+    // No English grouping anywhere.
+    for (const QString &t : drawn)
+        QVERIFY2(!t.contains(QLatin1Char(',')) || t.endsWith(QLatin1Char('%')), qPrintable(t));
+    // Decimals as the step between labels needs them, with a comma.
+    QCOMPARE(chart.AxisLabel(1.5, 0.5).remove(QStringLiteral(" %")), QStringLiteral("1,5"));
+    QCOMPARE(chart.AxisLabel(-1250, 250).remove(QStringLiteral(" %")), QStringLiteral("-1.250"));
+    QCOMPARE(chart.AxisLabel(0.25, 0.25).remove(QStringLiteral(" %")), QStringLiteral("0,25"));
+    QCOMPARE(chart.AxisLabel(1.5, 0.5).endsWith(QStringLiteral(" %")), title.isEmpty());
+}
+
+void TestChart::vectorOutputCarriesText()
+{
+    ORV_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
+    TChart chart;
+    chart.Title = QStringLiteral("Valoración del Mercado");
+    chart.ValueUnit = TValueUnit::Money;
+    chart.LegendVisible = false;
+    chart.Categories = {QStringLiteral("2025"), QStringLiteral("2026")};
+    chart.Series = {series(QStringLiteral("Mercado"), {45000000, 79000000})};
+    QTemporaryDir dir;
+    const QString svgPath = dir.filePath(QStringLiteral("c.svg")), pdfPath = dir.filePath(QStringLiteral("c.pdf"));
+    QVERIFY(WriteChartFile(chart, svgPath, QSize(500, 300)));
+    QVERIFY(WriteChartFile(chart, pdfPath, QSize(500, 300)));
+    QFile svg(svgPath);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString svgText = QString::fromUtf8(svg.readAll());
+    QVERIFY(svgText.contains(QStringLiteral("<text")));
+    QVERIFY(svgText.contains(QStringLiteral(">80.000.000<")));
+    QVERIFY(svgText.contains(QStringLiteral("Valoraci")));
+    // The same chart as a picture in rich text (the editor, the report),
+    // printed to PDF.
+    const QString docPath = dir.filePath(QStringLiteral("doc.pdf"));
+    {
+        QTextDocument document;
+        EmbeddedPicture::Register(&document);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Texto "));
+        EmbeddedPicture::InsertVector(cursor, ChartSvg(chart), QStringLiteral("Grafico22"), ChartSnapshotSize);
+        QPdfWriter writer(docPath);
+        QPainter painter(&writer);
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setPageSize(QSizeF(writer.width(), writer.height()));
+        document.drawContents(&painter);
+    }
+    for (const QString &path : {pdfPath, docPath}) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString pdfText = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString &want : {QStringLiteral("80.000.000"), QStringLiteral("2026"), QStringLiteral("€"),
+                                    QStringLiteral("Valoración del Mercado")})
+            QVERIFY2(pdfText.contains(want), qPrintable(path + QLatin1Char('\n') + pdfText));
+    }
 }
 
 QTEST_MAIN(TestChart)

@@ -1,6 +1,7 @@
 // Refreshing the tables and charts embedded in a document: fresh figures,
 // a chart's own size kept, other objects left alone, lists for the report.
 
+#include "chart/chartstyle.h"
 #include "chart/drawchart.h"
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -257,6 +259,41 @@ private slots:
                                         plan.dtm.tblChartType, sheet),
                  1);
         QCOMPARE(pictureNamed(&document, QStringLiteral("Grafico4")).size, inserted);
+    }
+
+    // A stored chart picture is drawn again when the program runs under
+    // another locale or the chart's style changes, and kept otherwise.
+    void chartRedrawnForLocaleAndStyle()
+    {
+        WritingPlan plan;
+        TTextStyleSheet sheet;
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QVERIFY(InsertChart(plan.mgr, plan.dtm.tblChartType, cursor, 4));
+        auto refresh = [&] {
+            return RefreshEmbeddedObjects(&document, plan.mgr, plan.dtm.tblTableType, plan.dtm.tblChartType,
+                                          sheet);
+        };
+        QCOMPARE(refresh(), 1);
+        QCOMPARE(refresh(), 0);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const int underEnglish = refresh();
+        QLocale::setDefault(before);
+        QCOMPARE(underEnglish, 1);
+        QCOMPARE(refresh(), 1);
+        QCOMPARE(refresh(), 0);
+        // The 3-D view turned off in the chart's style row.
+        const TResultTable *table = plan.mgr.FindTable(4);
+        QVERIFY(table);
+        LocateOrAppendChartRow(plan.dtm.tblChartType, *table);
+        TChartStyle style = TChartStyle::OfTable(plan.dtm.tblChartType, *table);
+        style.View3D = !style.View3D;
+        plan.dtm.tblChartType.Edit();
+        style.WriteRow(plan.dtm.tblChartType);
+        plan.dtm.tblChartType.Post();
+        QCOMPARE(refresh(), 1);
+        QCOMPARE(refresh(), 0);
     }
 
     // For the editor, a rendered Tabla7 becomes a snapshot object showing the

@@ -208,39 +208,55 @@ void paintWalls(QPainter &painter, const TPlot &plot, const QImage &picture)
     painter.drawPolygon(back);
 }
 
-// Grid lines on the back wall and across the side wall or floor; the zero
-// line darker.
-void paintGrid(QPainter &painter, const TPlot &plot)
+// Grid lines of the categories, across the floor (the left wall for
+// horizontal bars) and up the back wall. Value grid lines belong to the
+// series rows (PaintRowGrid).
+void paintCategoryGrid(QPainter &painter, const TPlot &plot)
 {
-    const TProjection &pr = *plot.Projection;
-    const double d = pr.Depth();
-    const double vlen = plot.ValueLength(), clen = plot.CategoryLength();
-    // A line of constant value: from the front along the left wall (the
-    // floor for horizontal bars), then across the back wall.
-    auto line = [&](double c0, double v0, double c1, double v1) {
-        if (plot.Horizontal)
-            std::swap(c0, c1);
-        QPolygonF path{plot.Map(c0, v0, 0), plot.Map(c0, v0, d), plot.Map(c1, v1, d)};
+    if (!plot.Chart->Grid)
+        return;
+    const double d = plot.Projection->Depth();
+    const double vlen = plot.ValueLength();
+    painter.setPen(QPen(kGrid, plot.LineWidth * 0.8));
+    painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < plot.Categories; ++i) {
+        const double c = plot.CategoryCentre(i);
+        QPolygonF path{plot.Map(c, 0, 0), plot.Map(c, 0, d), plot.Map(c, vlen, d)};
         if (d <= 0)
-            path = {plot.Map(c0, v0, 0), plot.Map(c1, v1, 0)};
+            path = {plot.Map(c, 0, 0), plot.Map(c, vlen, 0)};
+        painter.drawPolyline(path);
+    }
+}
+
+} // namespace
+
+void PaintRowGrid(QPainter &painter, const TPlot &plot, int row)
+{
+    const double z = plot.Projection->Depth() > 0 ? plot.RowFront(row) : 0;
+    const double clen = plot.CategoryLength();
+    // The wall edge is at the first category end for columns and at the
+    // last (the floor) for horizontal bars.
+    const double wall = plot.Horizontal ? clen : 0, far = plot.Horizontal ? 0 : clen;
+    auto line = [&](double v) {
+        QPolygonF path{plot.Map(wall, v, 0)};
+        if (z > 0)
+            path << plot.Map(wall, v, z);
+        path << plot.Map(far, v, z);
         painter.drawPolyline(path);
     };
+    const PainterGuard guard(painter);
+    painter.setBrush(Qt::NoBrush);
     if (plot.Chart->Grid) {
         painter.setPen(QPen(kGrid, plot.LineWidth * 0.8));
         for (double t : plot.Scale.Ticks())
             if (t != 0)
-                line(0, plot.ValuePos(t), clen, plot.ValuePos(t));
-        for (int i = 0; i < plot.Categories; ++i) {
-            const double c = plot.CategoryCentre(i);
-            QPolygonF path{plot.Map(c, 0, 0), plot.Map(c, 0, d), plot.Map(c, vlen, d)};
-            if (d <= 0)
-                path = {plot.Map(c, 0, 0), plot.Map(c, vlen, 0)};
-            painter.drawPolyline(path);
-        }
+                line(plot.ValuePos(t));
     }
     painter.setPen(QPen(kAxis, plot.LineWidth * (plot.Scale.Min < 0 ? 1.2 : 0.9)));
-    line(0, plot.ValuePos(0), clen, plot.ValuePos(0));
+    line(plot.ValuePos(0));
 }
+
+namespace {
 
 void paintValueLabels(QPainter &painter, const TPlot &plot, const QList<QString> &labels, double fontPx)
 {
@@ -303,7 +319,7 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     QList<QString> valueLabels;
     double valueWidth = 0;
     for (double t : scale.Ticks()) {
-        valueLabels.append(FormatNumberMask(t, chart.ValueMask));
+        valueLabels.append(chart.AxisLabel(t, scale.Step));
         valueWidth = std::max(valueWidth, fm.horizontalAdvance(valueLabels.last()));
     }
 
@@ -311,6 +327,19 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     // below (or beside) it.
     const double gap = fontPx * 0.6;
     QRectF plotArea = area.adjusted(0, fontPx * 0.5, -fontPx * 0.8, 0);
+    // The unit, named once: above the value labels, or under the right end
+    // of them for horizontal bars.
+    const QString unit = chart.AxisTitle();
+    QRectF unitRect;
+    if (!unit.isEmpty()) {
+        if (horizontal) {
+            unitRect = QRectF(area.left(), area.bottom() - fm.height(), area.width() - fontPx * 0.8, fm.height());
+            plotArea.setBottom(plotArea.bottom() - fm.height());
+        } else {
+            unitRect = QRectF(area.left(), area.top(), area.width(), fm.height());
+            plotArea.setTop(plotArea.top() + fm.height());
+        }
+    }
     TCategoryLabels fit;
     if (horizontal) {
         double catWidth = 0;
@@ -337,13 +366,19 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     plot.LineWidth = lw;
     const bool rows = (first.IsBar() && first.Arrangement == TBarArrangement::None) || !first.IsBar();
     plot.DepthRows = rows ? std::max(1, int(chart.Series.size())) : 1;
-    const double depthShare = chart.View3D ? std::min(0.15, 0.07 + 0.02 * plot.DepthRows) : 0;
+    double depthShare = chart.View3D ? std::min(0.15, 0.07 + 0.02 * plot.DepthRows) : 0;
+    if (first.IsBar() && plot.DepthRows > 1 && plotArea.width() > 0) {
+        // Bar rows step aside by a bar's width each (chartseries.cpp): no
+        // deeper than keeps a category's rows within its own slot.
+        const double slot = (horizontal ? plotArea.height() : plotArea.width()) / std::max(1, categories);
+        depthShare = std::min(depthShare, 0.72 * slot / M_SQRT1_2 / plotArea.width());
+    }
     const TProjection projection(plotArea, depthShare, chart.View3D, chart.Orthogonal, chart.Rotation,
                                  chart.Elevation, chart.Perspective);
     plot.Projection = &projection;
 
     paintWalls(painter, plot, chart.BackImage);
-    paintGrid(painter, plot);
+    paintCategoryGrid(painter, plot);
     switch (first.Kind) {
     case TSeriesKind::Lines:
         PaintLineSeries(painter, plot);
@@ -357,6 +392,10 @@ void paintPlot(QPainter &painter, const QRectF &area, const TChart &chart, doubl
     }
     painter.setFont(font);
     paintValueLabels(painter, plot, valueLabels, fontPx);
+    if (!unit.isEmpty()) {
+        painter.setPen(kText);
+        painter.drawText(unitRect, (horizontal ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, unit);
+    }
     paintCategoryLabels(painter, plot, fit, fontPx);
 }
 

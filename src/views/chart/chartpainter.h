@@ -11,6 +11,10 @@
 
 #include <QRectF>
 
+// The revision of the drawing: raised whenever a chart drawn from the same
+// model looks different, so that stored chart pictures are drawn again.
+inline constexpr int ChartDrawingRevision = 2;
+
 class QPainter;
 struct TChart;
 

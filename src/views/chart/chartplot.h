@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QPolygonF>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -31,7 +33,26 @@ struct TPlot {
     TPoint3 Box(double c, double v, double z) const;
     TPoint3 BoxNormal(double nc, double nv, double nz) const;
     QPointF Map(double c, double v, double z) const { return Projection->Map(Box(c, v, z)); }
+    // Depth of a series row: row 0 is the front one. A row begins at its
+    // front face, which is the plane its values are measured in (its grid
+    // lines lie there, see PaintRowGrid); margin is the part of the row
+    // left empty behind the series.
+    double RowFront(int row) const { return row * Projection->Depth() / std::max(1, DepthRows); }
+    std::pair<double, double> RowDepth(int row, double margin) const
+    {
+        const double len = Projection->Depth() / std::max(1, DepthRows);
+        return {RowFront(row), RowFront(row) + len * (1 - margin)};
+    }
 };
+
+// The value grid lines and the zero line of series row `row`, in the plane
+// of the row's front face: each runs from the front edge of the side wall
+// (beside its label), along the wall back to the row's depth and across the
+// plot. The series painters call it for each row from the back to the
+// front, before drawing the row, so that every point is read against lines
+// of its own depth. A flat chart has one grid (row 0), drawn before every
+// series.
+void PaintRowGrid(QPainter &painter, const TPlot &plot, int row);
 
 // One flat face of a solid, in local coordinates (category, value, depth).
 struct TFace {

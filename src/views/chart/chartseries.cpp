@@ -14,6 +14,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 TPoint3 TPlot::Box(double c, double v, double z) const
 {
@@ -65,6 +66,7 @@ struct Solid {
     TPoint3 anchor;
     bool convex = true;
     bool seamless = false; // faceted round surface: no edges drawn
+    int row = 0;           // series row in depth
 };
 
 TPoint3 centreOf(const std::vector<TPoint3> &pts)
@@ -248,13 +250,6 @@ void drawSolid(QPainter &painter, const TPlot &plot, const Solid &solid)
     }
 }
 
-// Depth interval of series row `row`, leaving a margin between rows.
-std::pair<double, double> rowDepth(const TPlot &plot, int row, double margin)
-{
-    const double rowLen = plot.Projection->Depth() / std::max(1, plot.DepthRows);
-    return {row * rowLen + rowLen * margin, (row + 1) * rowLen - rowLen * margin};
-}
-
 } // namespace
 
 void PaintBarSeries(QPainter &painter, const TPlot &plot)
@@ -268,6 +263,9 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
     const double slot = plot.CategoryLength() / plot.Categories;
     const double group = slot * 0.72;
     const double zero = plot.ValuePos(0);
+    // How far one depth row moves a bar along the categories on the screen
+    // in the oblique view.
+    const double rowShift = plot.Projection->Depth() / std::max(1, plot.DepthRows) * M_SQRT1_2;
 
     std::vector<Solid> solids;
     QList<double> upStack(plot.Categories, 0.0), downStack(plot.Categories, 0.0);
@@ -293,35 +291,53 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
                 break;
             }
             case TBarArrangement::None:
-                if (flat && n > 1) {
-                    // Slightly overlapped, later series in front.
-                    const double w = group / (1 + 0.4 * (n - 1));
-                    c0 = start + s * 0.4 * w;
-                    c1 = c0 + w;
+                // One row per series in depth, each row also moved along
+                // the categories by its share of the group, so that a tall
+                // bar in front never hides the bars behind it; flat, where
+                // there is no depth, that is side by side.
+                if (flat) {
+                    c0 = start + group * s / n;
+                    c1 = start + group * (s + 1) / n;
                 } else {
+                    // Each row steps aside by a bar's width on the screen,
+                    // of which its depth already gives rowShift: the group
+                    // stays within its category.
+                    // Depth moves a horizontal bar up the screen, against
+                    // the categories: there the rows step the other way.
+                    const double step = std::max(0.0, group / n - rowShift);
+                    c0 = plot.Horizontal ? start + group - group / n - step * s : start + step * s;
+                    c1 = c0 + group / n;
                     row = s;
                 }
                 break;
             }
             if (std::abs(v1 - v0) < 0.05)
                 continue; // a zero bar has no body to draw
-            const auto [z0, z1] = rowDepth(plot, row, 0.12);
+            const auto [z0, z1] = plot.RowDepth(row, 0.2);
             Solid solid = makeBar(series.Shape, c0, c1, v0, v1, z0, z1, flat);
             solid.color = TChart::SeriesColor(s);
+            solid.row = row;
             solids.push_back(std::move(solid));
         }
     }
-    // Farthest first; the distances are worked out once.
-    std::vector<std::pair<double, size_t>> order;
+    // Row by row from the back, each after its grid; within a row farthest
+    // first (the distances are worked out once).
+    std::vector<std::tuple<int, double, size_t>> order;
     order.reserve(solids.size());
     for (size_t i = 0; i < solids.size(); ++i) {
         const TPoint3 &a = solids[i].anchor;
-        order.emplace_back(flat ? 0.0 : -plot.Projection->Distance(plot.Box(a.X, a.Y, a.Z)), i);
+        order.emplace_back(-solids[i].row, flat ? 0.0 : -plot.Projection->Distance(plot.Box(a.X, a.Y, a.Z)), i);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &entry : order)
-        drawSolid(painter, plot, solids[entry.second]);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    const int rows = flat ? 1 : plot.DepthRows;
+    size_t next = 0;
+    for (int row = rows - 1; row >= 0; --row) {
+        PaintRowGrid(painter, plot, row);
+        for (; next < order.size() && -std::get<0>(order[next]) == row; ++next)
+            drawSolid(painter, plot, solids[std::get<2>(order[next])]);
+    }
 }
 
 namespace {
@@ -367,10 +383,14 @@ void PaintLineSeries(QPainter &painter, const TPlot &plot)
 {
     const TChart &chart = *plot.Chart;
     const bool flat = plot.Projection->Depth() <= 0;
+    if (flat)
+        PaintRowGrid(painter, plot, 0);
     // Back rows first.
     for (int s = int(chart.Series.size()) - 1; s >= 0; --s) {
         const QColor color = TChart::SeriesColor(s);
         const auto runs = runsOf(plot, chart.Series.at(s));
+        if (!flat)
+            PaintRowGrid(painter, plot, s);
         if (flat) {
             painter.setPen(QPen(color, plot.LineWidth * 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(Qt::NoBrush);
@@ -388,10 +408,18 @@ void PaintLineSeries(QPainter &painter, const TPlot &plot)
                     painter.drawEllipse(plot.Map(p.x(), p.y(), 0), r, r);
             continue;
         }
-        const auto [z0, z1] = rowDepth(plot, s, 0.3);
+        const auto [z0, z1] = plot.RowDepth(s, 0.4);
         for (const auto &run : runs)
             for (int i = 0; i + 1 < run.size(); ++i)
                 drawBand(painter, plot, run.at(i), run.at(i + 1), z0, z1, color);
+        // The points themselves, on the front edge of the band: where the
+        // values are read against the row's grid.
+        painter.setPen(QPen(color, plot.LineWidth * 1.2));
+        painter.setBrush(Qt::white);
+        const double r = plot.LineWidth * 2.2;
+        for (const auto &run : runs)
+            for (const QPointF &p : run)
+                painter.drawEllipse(plot.Map(p.x(), p.y(), z0), r, r);
     }
 }
 
@@ -400,9 +428,13 @@ void PaintAreaSeries(QPainter &painter, const TPlot &plot)
     const TChart &chart = *plot.Chart;
     const bool flat = plot.Projection->Depth() <= 0;
     const double zero = plot.ValuePos(0);
+    if (flat)
+        PaintRowGrid(painter, plot, 0);
     for (int s = int(chart.Series.size()) - 1; s >= 0; --s) {
         const QColor color = TChart::SeriesColor(s);
-        const auto [z0, z1] = rowDepth(plot, s, 0.1);
+        if (!flat)
+            PaintRowGrid(painter, plot, s);
+        const auto [z0, z1] = plot.RowDepth(s, 0.15);
         for (const auto &run : runsOf(plot, chart.Series.at(s))) {
             if (!flat) {
                 for (int i = 0; i + 1 < run.size(); ++i)

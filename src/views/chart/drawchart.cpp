@@ -40,6 +40,25 @@ QString seriesTitle(const TMyTable &block)
     return caption.toString();
 }
 
+// What the values count, from the first block's totals: a '%' in their mask
+// is percent, money cells are euros, whole numbers are units (the sales in
+// units are the only counts among the charts).
+TValueUnit valueUnit(const TMyTable &block)
+{
+    for (int k = 1; k < block.ColTotals.size(); ++k) {
+        const TCellType &cell = block.ColTotals.at(k);
+        if (cell.Format.text().contains(QLatin1Char('%')))
+            return TValueUnit::Percent;
+        if (cell.Value.isMoney())
+            return TValueUnit::Money;
+        if (cell.Value.isInteger())
+            return TValueUnit::Units;
+        if (cell.Value.isDouble())
+            return TValueUnit::Plain;
+    }
+    return TValueUnit::Plain;
+}
+
 } // namespace
 
 void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &chart)
@@ -54,6 +73,7 @@ void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &char
     chart.TitleColor = Qt::black;
     const TMyTable &first = *table.Block(0);
     chart.ValueMask = first.ColTotals.size() > 1 ? first.ColTotals.at(1).Format : QString();
+    chart.ValueUnit = valueUnit(first);
     chart.LegendVisible = table.BlockCount() > 1;
     // 4. view, legend position, grid, picture
     chart.View3D = style.View3D;

@@ -1,5 +1,8 @@
 #include "tchart.h"
 
+#include "numberformat.h"
+
+#include <QLocale>
 #include <cmath>
 
 TSeriesKind SeriesKindFromCode(int code)
@@ -86,4 +89,44 @@ QColor TChart::SeriesColor(int n)
     };
     const int count = int(sizeof(palette) / sizeof(palette[0]));
     return palette[((n % count) + count) % count];
+}
+
+TValueUnit TChart::AxisUnit() const
+{
+    if (ValueUnit == TValueUnit::Plain && ValueMask.contains(QLatin1Char('%')))
+        return TValueUnit::Percent;
+    return ValueUnit;
+}
+
+QString TChart::AxisLabel(double value, double step) const
+{
+    // The fewest decimals that tell neighbouring ticks apart (2,5 needs one).
+    int decimals = 0;
+    step = std::abs(step);
+    while (decimals < 6 && step > 0) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            break;
+        ++decimals;
+    }
+    QString mask = QStringLiteral("#,##0");
+    if (decimals > 0)
+        mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    static const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    QString text = FormatNumberMask(value, mask, spanish);
+    if (AxisUnit() == TValueUnit::Percent)
+        text += QStringLiteral(" %");
+    return text;
+}
+
+QString TChart::AxisTitle() const
+{
+    switch (AxisUnit()) {
+    case TValueUnit::Money:
+        return QStringLiteral("€");
+    case TValueUnit::Units:
+        return QStringLiteral("unidades");
+    default:
+        return QString();
+    }
 }

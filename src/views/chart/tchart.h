@@ -21,12 +21,18 @@ enum class TSeriesKind { Bars = 0, Lines = 1, Areas = 2, Pie = 3, HorizontalBars
 enum class TBarShape { Rectangle = 0, Pyramid = 1, Cylinder = 3, Arrow = 5, Gradient = 6 };
 
 // Arrangement of several bar series (ChartType.BarStyle): 0 the plain
-// placement (each series in its own depth row in 3-D, slightly overlapped in
-// 2-D), 1 side by side, 2 stacked (negative values stacked below zero).
+// placement (each series in its own depth row in 3-D, the rows stepping
+// along the categories so that none hides another; side by side in 2-D),
+// 1 side by side, 2 stacked (negative values stacked below zero).
 enum class TBarArrangement { None = 0, Side = 1, Stacked = 2 };
 
 // Legend position (ChartType.Legend).
 enum class TLegendPosition { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+// What the values of a chart count, named once on its value axis: euros
+// (the axis title "€"), units (the title "unidades") or percent (" %" after
+// every label). Plain: no unit shown.
+enum class TValueUnit { Plain = 0, Money = 1, Units = 2, Percent = 3 };
 
 // Converts stored codes; unknown codes give the first value of the enum
 // (bars, rectangles, plain, left) — TLegendPosition gives Bottom.
@@ -51,8 +57,11 @@ struct TChartSeries {
 struct TChart {
     QString Title;
     QColor TitleColor = Qt::black;
-    // Mask of the value axis labels (FormatNumberMask); empty: plain numbers.
+    // Mask of the value cells of the table the chart was filled from. The
+    // axis does not print through it (masks differ in grouping and
+    // decimals): it only tells the unit when ValueUnit is not set.
     QString ValueMask;
+    TValueUnit ValueUnit = TValueUnit::Plain;
     // Labels of the categories, left to right (top to bottom for horizontal
     // bars).
     QList<QString> Categories;
@@ -74,6 +83,17 @@ struct TChart {
     // Removes every series and category (the title and view stay).
     void Clear();
     bool HasSeries() const { return !Series.isEmpty(); }
+
+    // The unit the value axis names: ValueUnit, or Percent when the mask
+    // holds '%'.
+    TValueUnit AxisUnit() const;
+    // The label of value on the value axis when neighbouring labels differ
+    // by step: Spanish grouping and decimal comma whatever the process's
+    // locale ("80.000.000", "1,5"), as many decimals as step needs, and
+    // " %" after it for a percent axis.
+    QString AxisLabel(double value, double step) const;
+    // The title of the value axis: "€", "unidades" or empty.
+    QString AxisTitle() const;
 
     // The automatic colour of series (or of the points of a pie) n.
     static QColor SeriesColor(int n);
