@@ -632,6 +632,50 @@ private slots:
         QCOMPARE(model->index(toRow, model->columnOf(QStringLiteral("Producto"))).data().toString(), producto);
     }
 
+
+    // A value outside the pick list, typed and left with Tab or Enter: the
+    // warning, the cell keeps its value and the cursor stays in it with the
+    // editor open; the corrected value typed next lands there.
+    void refusedPickStaysInTheCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void refusedPickStaysInTheCell()
+    {
+        QFETCH(int, key);
+        SamplePage s(1); // "Precios"
+        RecordingMessageBoxes boxes;
+        DataSetGrid *grid = s.page->firstGrid();
+        DataSetModel *model = grid->dataSetModel();
+        const int pago = model->columnOf(QStringLiteral("PeriodoPago"));
+        const int cobro = model->columnOf(QStringLiteral("PeriodoCobro"));
+        const QString before = model->index(0, pago).data().toString();
+        const QString cobroBefore = model->index(0, cobro).data().toString();
+        grid->setFocus();
+        clickCell(grid, 0, pago);
+        typeToFocus(QStringLiteral("45"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        // the editor commits from the event queue after Enter
+        QTRY_COMPARE(boxes.shown.size(), 1);
+        QTest::qWait(20);
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("«45» no es un valor admitido")));
+        QCOMPARE(model->index(0, pago).data().toString(), before);
+        QCOMPARE(grid->currentIndex(), model->index(0, pago));
+        QWidget *editor = openEditor(grid);
+        QVERIFY(editor);
+        QVERIFY(editor->isAncestorOf(QApplication::focusWidget()) || editor == QApplication::focusWidget());
+        typeToFocus(QStringLiteral("30"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(model->index(0, pago).data().toString(), QStringLiteral("30"));
+        QCOMPARE(model->index(0, cobro).data().toString(), cobroBefore);
+        QCOMPARE(grid->currentIndex(), model->index(0, cobro));
+    }
+
     // Typing into a pick-list cell replaces its value; a value outside the
     // list is refused with a warning and the cell keeps its value.
     void pickListCellReplacesAndRefuses()
