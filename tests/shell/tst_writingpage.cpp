@@ -13,8 +13,10 @@
 #include "tfrmredaccion.h"
 #include "tdtm.h"
 #include "ttablasmgr.h"
+#include "writingcommands.h"
 #include "writingedit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -232,6 +234,47 @@ private slots:
         QVERIFY2(holds(&reopened), qPrintable(name));
         // the same cells: the body stored is the one saved
         QCOMPARE(reopenedBody, stored);
+    }
+
+    // Bold and italic switched on with their keys stay on for a long run
+    // typed in the window, while the live spelling marks words and the
+    // window updates its commands in idle time.
+    void formatsStayWhileTypingInTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I);
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B);
+    }
+    void formatsStayWhileTypingInTheWindow()
+    {
+        QFETCH(int, key);
+        ProgramWindow p;
+        p.window->show();
+        p.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+        p.window->OpenPlanCommand(p.samplePlan());
+        p.window->SelectPage(ContextHelp::Redaccion, -1);
+        TfrmRedaccion *frame = p.window->writingFrame();
+        TWritingEdit *editor = frame->Editor();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_Return);
+        p.window->UpdateCommandStates();
+        const int start = editor->textCursor().position();
+        QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+        const QString typed = QStringLiteral("prueba de cursiva larga con financiasion, larga");
+        for (QChar c : typed) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTest::qWait(15); // the window's idle updates run in between
+        }
+        QTest::qWait(300);
+        for (int i = 0; i < typed.size(); ++i) {
+            QTextCursor at(editor->document());
+            at.setPosition(start + i + 1);
+            const QTextCharFormat f = at.charFormat();
+            QVERIFY2(key == Qt::Key_B ? f.fontWeight() >= QFont::Bold : f.fontItalic(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(typed.mid(i, 1)).arg(i)));
+        }
     }
 };
 
