@@ -195,6 +195,7 @@ private:
     int currentDataPageTag() const;
     void showTableColor();
     bool postPendingEdits();
+    void refreshTableTitles();
     bool planOpen() const;
     QAction *makeAction(const QString &name, const QString &text, const QString &icon = QString(),
                         const QKeySequence &shortcut = QKeySequence());
