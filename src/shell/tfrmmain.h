@@ -196,6 +196,7 @@ private:
     void showTableColor();
     bool postPendingEdits();
     void refreshTableTitles();
+    void rememberSavedPlan();
     bool planOpen() const;
     QAction *makeAction(const QString &name, const QString &text, const QString &icon = QString(),
                         const QKeySequence &shortcut = QKeySequence());

@@ -513,6 +513,7 @@ void TfrmMain::SaveCommand()
     if (!m_file || !postPendingEdits())
         return;
     m_file->SavePlan();
+    rememberSavedPlan();
     updateTitle(true);
     UpdateCommandStates();
 }
@@ -522,8 +523,17 @@ void TfrmMain::SaveAsCommand()
     if (!m_file || !postPendingEdits())
         return;
     m_file->SavePlanAs();
+    rememberSavedPlan();
     updateTitle(true);
     UpdateCommandStates();
+}
+
+// A plan saved under a name (a new one, or "Guardar como") is offered at
+// once in "Abrir reciente", not only after it is closed.
+void TfrmMain::rememberSavedPlan()
+{
+    if (m_file->PlanOpen() && !m_file->PlanPath().isEmpty())
+        m_file->AddRecentFile(QFileInfo(m_file->PlanPath()).absoluteFilePath());
 }
 
 void TfrmMain::CloseCommand()
