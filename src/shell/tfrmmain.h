@@ -107,6 +107,8 @@ public:
     void SaveCommand();
     void SaveAsCommand();
     void CloseCommand();
+    // The name of the open plan's company; empty without a plan.
+    QString CompanyName() const;
     void RebuildRecentMenu();
     void ShowStartScreen();
     void ShowContextHelp();

@@ -528,6 +528,13 @@ void TfrmMain::SaveAsCommand()
     UpdateCommandStates();
 }
 
+QString TfrmMain::CompanyName() const
+{
+    if (!planOpen() || !m_dtm->tblEmpresa.Active() || m_dtm->tblEmpresa.IsEmpty())
+        return QString();
+    return m_dtm->tblEmpresa.FieldByName(u"Nombre")->asString().trimmed();
+}
+
 // A plan saved under a name (a new one, or "Guardar como") is offered at
 // once in "Abrir reciente", not only after it is closed.
 void TfrmMain::rememberSavedPlan()
