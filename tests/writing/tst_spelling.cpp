@@ -125,6 +125,32 @@ private slots:
     }
 
     // Added and ignored words persist for the user.
+    // Suggestions that split the word into two (with a blank or a hyphen)
+    // come after the single words.
+    void splitSuggestionsLast_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("financiasion") << "financiasion" << "financiación";
+        QTest::newRow("tesoreria") << "tesoreria" << "tesorería";
+    }
+    void splitSuggestionsLast()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, first);
+        QTemporaryDir user;
+        TSpeller speller(QString(), user.path());
+        const QStringList list = speller.Suggestions(word);
+        QVERIFY(!list.isEmpty());
+        QCOMPARE(list.first(), first);
+        bool spaced = false;
+        for (const QString &s : list) {
+            const bool split = s.contains(u' ') || s.contains(u'-');
+            QVERIFY2(!spaced || split, qPrintable(list.join(u'|')));
+            spaced = spaced || split;
+        }
+    }
+
     void userWordsPersist()
     {
         QTemporaryDir user;
