@@ -676,6 +676,24 @@ private slots:
         QCOMPARE(grid->currentIndex(), model->index(0, cobro));
     }
 
+
+    // The monthly units of the sales grid are grouped by thousands as
+    // shown, and edited without the grouping.
+    void salesMonthsGrouped()
+    {
+        SamplePage s(2); // "Ventas"
+        DataSetGrid *grid = s.page->firstGrid();
+        DataSetModel *model = grid->dataSetModel();
+        QVERIFY(model->rowCount() > 0);
+        const int mes1 = model->columnOf(QStringLiteral("Mes1"));
+        QVERIFY(model->setData(model->index(0, mes1), QStringLiteral("3000")));
+        QCOMPARE(model->index(0, mes1).data().toString(), QStringLiteral("3.000"));
+        QCOMPARE(model->index(0, mes1).data(Qt::EditRole).toString(), QStringLiteral("3000"));
+        QVERIFY(model->setData(model->index(0, mes1), QStringLiteral("1.250.000")));
+        QCOMPARE(model->index(0, mes1).data().toString(), QStringLiteral("1.250.000"));
+        QVERIFY(grid->postPending());
+    }
+
     // Typing into a pick-list cell replaces its value; a value outside the
     // list is refused with a warning and the cell keeps its value.
     void pickListCellReplacesAndRefuses()
