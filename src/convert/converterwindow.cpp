@@ -37,6 +37,11 @@ ConverterWindow::ConverterWindow(QByteArray password, QWidget *parent)
     setWindowTitle(kCaption);
     QGuiApplication::setApplicationDisplayName(kCaption);
 
+    auto *purpose = new QLabel(QStringLiteral("Convierte al formato actual los planes creados con las "
+                                              "versiones 1 y 2 de Tarvo Orvalia."),
+                               this);
+    purpose->setObjectName(QStringLiteral("lblProposito"));
+    purpose->setWordWrap(true);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Archivo de entrada"), this), 0, 0, 1, 2);
     m_input = new QLineEdit(this);
@@ -77,6 +82,8 @@ ConverterWindow::ConverterWindow(QByteArray password, QWidget *parent)
     buttons->addWidget(m_close);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(purpose);
+    layout->addSpacing(4);
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addWidget(m_status);

@@ -21,6 +21,8 @@
 const QString PlanConverter::kDone = QStringLiteral("Listo");
 const QString PlanConverter::kSaveFailed = QStringLiteral("ERROR: No se ha podido guardar el archivo");
 const QString PlanConverter::kWrongVersion = QStringLiteral("ERROR: Versión de archivo incorrecta");
+const QString PlanConverter::kAlreadyCurrent =
+    QStringLiteral("Este plan ya está en el formato actual; no necesita conversión.");
 
 // The files a conversion makes in the working folder, deleted with any
 // journal SQLite left beside them when the conversion ends, however it ends.
@@ -94,6 +96,12 @@ bool PlanConverter::convert(const QString &inputPath, const QString &outputPath)
         const bool known = version.archivo == QLatin1String(PlanMigration::kVersion10)
             || version.archivo == QLatin1String(PlanMigration::kVersion20)
             || (jet && version.archivo == QLatin1String(PlanMigration::kVersion30));
+        if (!jet && version.archivo == QLatin1String(PlanMigration::kVersion30)) {
+            // Nothing to do: saying so beats naming it a wrong version.
+            ShowMessageBox(kAlreadyCurrent, QStringLiteral("Conversor de planes"), MsgButtons::Ok,
+                           MsgIcon::Information);
+            return fail(100, kAlreadyCurrent, QString());
+        }
         if (!known) {
             const QString text = QStringLiteral("El archivo que intenta convertir no ha sido creado con la versión 2 de "
                                                 "Tarvo Orvalia.\rLa versión del programa detectada en el archivo es la ")

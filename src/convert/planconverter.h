@@ -29,6 +29,8 @@ public:
     static const QString kDone;           // "Listo"
     static const QString kSaveFailed;     // "ERROR: No se ha podido guardar el archivo"
     static const QString kWrongVersion;   // "ERROR: Versión de archivo incorrecta"
+    // A plan of the current format: nothing is converted or written.
+    static const QString kAlreadyCurrent; // "Este plan ya está en el formato actual; …"
 
     // The plan archives are read and written under password. Not owned:
     // status must outlive the converter. Chapter texts are converted by

@@ -153,7 +153,13 @@ void DataSetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         if (!combo->isEditable() && combo->currentIndex() < 0)
             return;
-        model->setData(index, combo->currentText(), Qt::EditRole);
+        if (!model->setData(index, combo->currentText(), Qt::EditRole))
+            emit refused(index);
+        return;
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        if (!model->setData(index, line->text(), Qt::EditRole))
+            emit refused(index);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -181,6 +187,8 @@ DataSetGrid::DataSetGrid(QWidget *parent) : QTableView(parent)
     auto *delegate = new DataSetDelegate(this);
     setItemDelegate(delegate);
     connect(delegate, &DataSetDelegate::enterPressed, this, [this] { m_enterPending = true; });
+    connect(delegate, &DataSetDelegate::refused, this,
+            [this](const QModelIndex &index) { m_refused = index; });
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
@@ -307,6 +315,21 @@ void DataSetGrid::moveToNextCell()
 
 void DataSetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    const QPersistentModelIndex refused = m_refused;
+    m_refused = QPersistentModelIndex();
+    const bool movingOn = hint == QAbstractItemDelegate::EditNextItem
+                          || hint == QAbstractItemDelegate::EditPreviousItem || m_enterPending;
+    if (refused.isValid() && movingOn && currentIndex() == refused) {
+        // The value was refused (the user was told why): the cursor stays
+        // and the editor opens again over the cell's value.
+        m_enterPending = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QTimer::singleShot(0, this, [this, refused] {
+            if (refused.isValid() && currentIndex() == refused)
+                edit(refused);
+        });
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     if (m_enterPending) {
         m_enterPending = false;

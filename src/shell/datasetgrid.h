@@ -15,6 +15,8 @@
 // - Leaving the grid posts the row being edited; when the post fails the
 //   focus comes back to the grid (the rules have shown their message; any
 //   other error shows the error box).
+// - A value the model refuses keeps the cursor in its cell with the editor
+//   open, also after Tab or Enter, so that the corrected value lands there.
 // - A common header ("Almacén", "Mes") is drawn over neighbouring columns of
 //   the same group.
 
@@ -53,6 +55,8 @@ public:
 signals:
     // Enter was pressed in an editor: the grid moves on after the commit.
     void enterPressed() const;
+    // The model refused the value of the editor of index (it said why).
+    void refused(const QModelIndex &index) const;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -96,5 +100,6 @@ private:
     DataSetModel *m_model = nullptr;
     TMiniDBNav *m_navigator = nullptr;
     bool m_enterPending = false;
+    QPersistentModelIndex m_refused; // the cell whose value was just refused
     bool m_following = false;
 };

@@ -286,6 +286,15 @@ void DataSetModel::sync()
             emit dataChanged(index(cur, 0), index(cur, columnCount() - 1));
             return;
         }
+    } else if (count == m_rowCount && count > 0) {
+        // A row posted or cancelled, the rows the same: the cells are
+        // announced as changed (a post may also reorder the rows). Resetting
+        // here would drop the view's current cell in the middle of the
+        // click that moved to another row, and the next key would edit the
+        // first column.
+        emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1));
+        emit currentRowChanged(cur);
+        return;
     }
     rebuild();
 }

@@ -245,7 +245,10 @@ TfrmVentas::TfrmVentas(DataEntryContext &context, QWidget *parent)
 
     QList<GridColumn> salesColumns = memberColumns(true);
     for (int m = 1; m <= 12; ++m)
-        salesColumns << GridColumn(QStringLiteral("Mes%1").arg(m), QString::number(m)).inGroup(QStringLiteral("Mes")).wide(48);
+        salesColumns << GridColumn(QStringLiteral("Mes%1").arg(m), QString::number(m))
+                            .inGroup(QStringLiteral("Mes"))
+                            .format(QStringLiteral("#,##0")) // units grouped by thousands: "3.000"
+                            .wide(52);
     ventas = new DataGridBox(QStringLiteral("Ventas"), d.tblVenta, salesColumns, false, this);
     connect(ventas->grid(), &DataSetGrid::columnEntered, this, [this](int column, int) {
         if (column < 4)

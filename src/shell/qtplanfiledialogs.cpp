@@ -27,7 +27,9 @@ std::unique_ptr<QFileDialog> QtPlanFileDialogs::buildDialog(Mode mode, const QSt
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-        if (!path.isEmpty()) {
+        if (!path.isEmpty() && QFileInfo(path).isDir()) {
+            dialog->setDirectory(path);
+        } else if (!path.isEmpty()) {
             const QFileInfo info(path);
             dialog->setDirectory(info.absolutePath());
             dialog->selectFile(info.fileName());
@@ -58,8 +60,24 @@ QString QtPlanFileDialogs::openPlanFileName(const QString &startFolder)
     return dialog->selectedFiles().constFirst();
 }
 
-QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath)
+QString QtPlanFileDialogs::SafeFileName(const QString &name)
 {
+    QString safe;
+    for (QChar c : name)
+        safe += c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c) ? QChar(u' ') : c;
+    safe = safe.simplified();
+    while (!safe.isEmpty() && (safe.back() == u'.' || safe.back() == u' '))
+        safe.chop(1);
+    return safe;
+}
+
+QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath, const QString &proposedName)
+{
+    if (suggestedPath.isEmpty()) {
+        const QString name = SafeFileName(proposedName);
+        return name.isEmpty() ? DocumentsFolder()
+                              : QDir(DocumentsFolder()).filePath(name + QStringLiteral(".orv"));
+    }
     const QFileInfo suggested(suggestedPath);
     const QString name = suggestedPath.isEmpty() ? QString() : suggested.fileName();
     const QString folder = suggested.absolutePath();
@@ -75,7 +93,8 @@ QString QtPlanFileDialogs::saveStartPath(const QString &suggestedPath)
 
 QString QtPlanFileDialogs::savePlanFileName(const QString &suggestedPath)
 {
-    const auto dialog = buildDialog(Mode::Save, saveStartPath(suggestedPath), m_parent);
+    const auto dialog = buildDialog(
+        Mode::Save, saveStartPath(suggestedPath, CompanyName ? CompanyName() : QString()), m_parent);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().constFirst();

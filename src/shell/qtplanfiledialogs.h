@@ -6,6 +6,7 @@
 #include "tfrmfile.h"
 
 #include <QFileDialog>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,8 +32,19 @@ public:
     // Where the save dialog starts for a proposed path: the path itself, or
     // the same file name in the user's documents folder when the path lies
     // in the program's working folder (a plan never saved), in a folder the
-    // user cannot write to, or is empty (then the folder alone).
-    static QString saveStartPath(const QString &suggestedPath);
+    // user cannot write to, or is empty (then proposedName there, or the
+    // folder alone when proposedName is empty).
+    static QString saveStartPath(const QString &suggestedPath,
+                                 const QString &proposedName = QString());
+    // A name usable as a file name, from a company's or a table's: the
+    // characters no file name may hold become blanks, blanks are joined, and
+    // no dot or blank is left at the end (so that "Pan S.L." + ".orv" does
+    // not give two dots). Empty when nothing is left.
+    static QString SafeFileName(const QString &name);
+
+    // The name of the company of the open plan, proposed (as
+    // "<empresa>.orv") when a plan that has none is saved.
+    std::function<QString()> CompanyName;
 
 private:
     QWidget *m_parent;

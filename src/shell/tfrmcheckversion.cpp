@@ -70,6 +70,10 @@ TfrmCheckVersion::TfrmCheckVersion(TConfig &config, QWidget *parent,
     m_link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_link->hide();
     connect(m_link, &QLabel::linkActivated, this, &TfrmCheckVersion::openUpdateLink);
+    m_reason = new QLabel(this);
+    m_reason->setObjectName(QStringLiteral("lblMotivo"));
+    m_reason->setWordWrap(true);
+    m_reason->hide();
     m_upToDate = new QLabel(QStringLiteral("No necesita actualizarse"), this);
     m_upToDate->setObjectName(QStringLiteral("lblNoActualizar"));
     m_upToDate->hide();
@@ -84,6 +88,7 @@ TfrmCheckVersion::TfrmCheckVersion(TConfig &config, QWidget *parent,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_checkingRow);
     layout->addLayout(versions);
+    layout->addWidget(m_reason);
     layout->addWidget(m_link);
     layout->addWidget(m_upToDate);
     layout->addStretch(1);
@@ -113,6 +118,7 @@ void TfrmCheckVersion::startCheck()
     m_link->hide();
     m_upToDate->hide();
     m_latest->setText(QStringLiteral("Espere..."));
+    m_reason->hide();
     m_updateAddress.clear();
     m_progress->setValue(1);
 
@@ -144,10 +150,39 @@ void TfrmCheckVersion::replyFinished()
         return;
     reply->deleteLater();
     const bool ok = reply->error() == QNetworkReply::NoError && !m_answerTooLong;
-    finishCheck(ok, ok ? QString::fromUtf8(reply->read(VersionCheck::MaxAnswerBytes + 1)) : QString());
+    QString reason;
+    if (m_answerTooLong) {
+        reason = QStringLiteral("La respuesta del servidor de actualizaciones no es válida.");
+    } else if (!ok) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        switch (reply->error()) {
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            reason = QStringLiteral("El servidor de actualizaciones no ha respondido a tiempo.");
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            reason = QStringLiteral("No se ha podido conectar con el servidor de actualizaciones. "
+                                    "Compruebe su conexión a Internet.");
+            break;
+        default:
+            reason = status > 0 ? QStringLiteral("El servidor de actualizaciones ha respondido con un "
+                                                 "error (HTTP %1).").arg(status)
+                                : QStringLiteral("El servidor de actualizaciones ha respondido con un error.");
+            break;
+        }
+    }
+    finishCheck(ok, ok ? QString::fromUtf8(reply->read(VersionCheck::MaxAnswerBytes + 1)) : QString(), reason);
 }
 
-void TfrmCheckVersion::finishCheck(bool ok, const QString &text)
+void TfrmCheckVersion::finishCheck(bool ok, const QString &text, const QString &reason)
 {
     m_progress->setValue(2);
     const VersionCheck::Answer answer = ok ? VersionCheck::ReadAnswer(text) : VersionCheck::Answer();
@@ -161,6 +196,10 @@ void TfrmCheckVersion::finishCheck(bool ok, const QString &text)
         }
     } else {
         m_latest->setText(QStringLiteral("ERROR"));
+        m_reason->setText(!reason.isEmpty() ? reason
+                                            : QStringLiteral("La respuesta del servidor de actualizaciones "
+                                                             "no es válida."));
+        m_reason->show();
     }
     m_checkingRow->hide();
     m_close->setEnabled(true);

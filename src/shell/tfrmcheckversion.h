@@ -54,7 +54,9 @@ protected:
 private:
     void startCheck();
     void replyFinished();
-    void finishCheck(bool ok, const QString &answer);
+    // reason: what failed, shown under the "ERROR" (connection, server,
+    // answer); an answer that cannot be read says so.
+    void finishCheck(bool ok, const QString &answer, const QString &reason = QString());
     void openUpdateLink();
 
     TConfig &m_config;
@@ -72,5 +74,6 @@ private:
     QLabel *m_latest = nullptr;
     QLabel *m_link = nullptr;
     QLabel *m_upToDate = nullptr;
+    QLabel *m_reason = nullptr;
     QPushButton *m_close = nullptr;
 };

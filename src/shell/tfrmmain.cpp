@@ -117,7 +117,9 @@ TfrmMain::TfrmMain(TConfig &config, const QString &programFolder, QWidget *paren
     // 15. today's date
     m_dateLabel->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 
-    m_ownDialogs = std::make_unique<QtPlanFileDialogs>(this);
+    auto dialogs = std::make_unique<QtPlanFileDialogs>(this);
+    dialogs->CompanyName = [this] { return CompanyName(); };
+    m_ownDialogs = std::move(dialogs);
     m_dialogs = m_ownDialogs.get();
 
     // Window bounds: restored once built, stored when the window goes.

@@ -107,6 +107,8 @@ public:
     void SaveCommand();
     void SaveAsCommand();
     void CloseCommand();
+    // The name of the open plan's company; empty without a plan.
+    QString CompanyName() const;
     void RebuildRecentMenu();
     void ShowStartScreen();
     void ShowContextHelp();
@@ -195,6 +197,8 @@ private:
     int currentDataPageTag() const;
     void showTableColor();
     bool postPendingEdits();
+    void refreshTableTitles();
+    void rememberSavedPlan();
     bool planOpen() const;
     QAction *makeAction(const QString &name, const QString &text, const QString &icon = QString(),
                         const QKeySequence &shortcut = QKeySequence());

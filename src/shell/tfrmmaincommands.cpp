@@ -5,6 +5,7 @@
 
 
 #include "analysis.h"
+#include "enginecommon.h"
 #include "dataentrypages.h"
 #include "dtmrules.h"
 #include "helpviewer.h"
@@ -14,6 +15,7 @@
 #include "pricesales.h"
 #include "reportrefresh.h"
 #include "startscreen.h"
+#include "tablecatalogue.h"
 #include "tconfig.h"
 #include "tdtm.h"
 #include "tfrmfile.h"
@@ -353,6 +355,7 @@ void TfrmMain::PrepareResults()
         } showAgain{m_pages};
         {
             BusyScope busy(*this);
+            refreshTableTitles();
             m_tablas->GenerateAll();
         }
         if (m_frmTablas)
@@ -361,6 +364,23 @@ void TfrmMain::PrepareResults()
         if (m_frmRedaccion)
             m_frmRedaccion->UnmarkAllNodes();
     }
+}
+
+// The monthly tables name their calendar year, which follows the plan's
+// start (Mes, Año): a start changed in the assistant or the properties
+// shows in every title at the next generation, not only after reopening.
+void TfrmMain::refreshTableTitles()
+{
+    TPlanStart start;
+    try {
+        start = TPlanStart::Read(&m_dtm->adocMain);
+    } catch (const EOrvalia &) {
+        return; // the titles stay; the generation reports what fails
+    }
+    const QList<TCatalogueEntry> entries = CatalogueEntries(start.Month, start.Year);
+    for (int pos = 0; pos < entries.size() && pos < m_tablas->TableCount(); ++pos)
+        if (TResultTable *table = m_tablas->Table(pos); table && table->Id == entries.at(pos).Id)
+            table->Title = entries.at(pos).Title;
 }
 
 void TfrmMain::UpdateCommandStates()
@@ -493,6 +513,7 @@ void TfrmMain::SaveCommand()
     if (!m_file || !postPendingEdits())
         return;
     m_file->SavePlan();
+    rememberSavedPlan();
     updateTitle(true);
     UpdateCommandStates();
 }
@@ -502,8 +523,24 @@ void TfrmMain::SaveAsCommand()
     if (!m_file || !postPendingEdits())
         return;
     m_file->SavePlanAs();
+    rememberSavedPlan();
     updateTitle(true);
     UpdateCommandStates();
+}
+
+QString TfrmMain::CompanyName() const
+{
+    if (!planOpen() || !m_dtm->tblEmpresa.Active() || m_dtm->tblEmpresa.IsEmpty())
+        return QString();
+    return m_dtm->tblEmpresa.FieldByName(u"Nombre")->asString().trimmed();
+}
+
+// A plan saved under a name (a new one, or "Guardar como") is offered at
+// once in "Abrir reciente", not only after it is closed.
+void TfrmMain::rememberSavedPlan()
+{
+    if (m_file->PlanOpen() && !m_file->PlanPath().isEmpty())
+        m_file->AddRecentFile(QFileInfo(m_file->PlanPath()).absoluteFilePath());
 }
 
 void TfrmMain::CloseCommand()

@@ -212,8 +212,8 @@ void refreshChart(QTextCursor &cursor, const Found &f, const TResultTable &table
 bool refreshTable(QTextCursor &cursor, const Found &f, const TTablasMgr &mgr, const TDataSet &tableType,
                   TTextStyleSheet &sheet, EmbeddedOutput output, const QByteArray &bytes)
 {
-    if (output == EmbeddedOutput::Snapshots && f.snapshot && bytes == f.bytes)
-        return false;
+    if (output == EmbeddedOutput::Snapshots && (bytes.isEmpty() || (f.snapshot && bytes == f.bytes)))
+        return false; // the same cells, or no rendering to put in the object's place
     cursor.setPosition(f.start);
     cursor.setPosition(f.end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();

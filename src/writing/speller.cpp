@@ -127,11 +127,23 @@ QStringList TSpeller::Suggestions(const QString &word) const
     QStringList list;
     if (!m_hunspell || word.isEmpty())
         return list;
+    // A suggestion that splits the word in two ("financias ion",
+    // "financias-ion") is rarely the one meant: those come after the
+    // single words.
+    const auto splits = [&word](const QString &suggestion) {
+        for (QChar c : {QChar(u' '), QChar(u'-')})
+            if (suggestion.contains(c) && !word.contains(c))
+                return true;
+        return false;
+    };
+    QStringList split;
     for (const std::string &s : m_hunspell->suggest(word.toStdString())) {
-        list << QString::fromStdString(s);
-        if (list.size() == MaxSuggestions)
-            break;
+        const QString suggestion = QString::fromStdString(s);
+        (splits(suggestion) ? split : list) << suggestion;
     }
+    list << split;
+    if (list.size() > MaxSuggestions)
+        list.resize(MaxSuggestions);
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "colorpicker.h"
 #include "errors.h"
+#include "numberformat.h"
 #include "tablestyle.h"
 #include "tdataset.h"
 #include "tdtm.h"
@@ -57,6 +58,20 @@ QStringList monthFields()
 constexpr double kCellPadding = 3;
 
 } // namespace
+
+QString TfrmPrintData::PrintedText(const TField &field)
+{
+    // Amounts and decimals without a display format of their own are written
+    // as the grids show them: money with two decimals, other decimals with
+    // those they have, grouped by thousands ("1.250,50", "0,9").
+    if (!field.isNull() && field.fieldKind() == TFieldKind::Data && field.displayFormat().isEmpty()) {
+        if (field.dataType() == TFieldType::Money)
+            return FormatNumberMask(field.asMoney(), QStringLiteral("#,##0.00"));
+        if (field.dataType() == TFieldType::Double)
+            return FormatNumberMask(field.asFloat(), QStringLiteral("#,##0.##########"));
+    }
+    return field.displayText();
+}
 
 TfrmPrintData::TfrmPrintData(Tdtm &dtm, int kind, const QString &sectionTitle,
                              const QString &applicationTitle, QWidget *mainWindow)
@@ -275,7 +290,7 @@ void TfrmPrintData::addTable(QTextCursor &cursor, TDataSet &dataSet, const QStri
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         QStringList row;
         for (int c = 0; c < columns; ++c) {
-            row << fields.at(c)->displayText();
+            row << PrintedText(*fields.at(c));
             prefer(c, row.last());
         }
         texts << row;

@@ -20,6 +20,8 @@
 
 #include <QTextDocument>
 
+class TField;
+
 class QComboBox;
 class QFontComboBox;
 class TColorPicker;
@@ -39,6 +41,10 @@ public:
     TfrmPrintData(Tdtm &dtm, int kind, const QString &sectionTitle, const QString &applicationTitle,
                   QWidget *mainWindow = nullptr);
     ~TfrmPrintData() override;
+
+    // The text a field prints with: its display text, with money and
+    // decimals that have no display format in the Spanish form of the grids.
+    static QString PrintedText(const TField &field);
 
     // Builds the document of the section (see the file comment) and
     // paginates it. Throws EDatabaseError when the plan cannot be read,

@@ -516,6 +516,12 @@ void TfrmRedaccion::RefreshCurrentChapter()
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!m_loaded || !item || m_boundId == 0 || item->data(0, NodeRefreshedRole).toBool())
         return;
+    // Before the tables of this plan are generated (while it opens, or after
+    // a change) the catalogue holds no figures of it: a refresh then would
+    // put empty or foreign tables in place of the chapter's own. The window
+    // generates them and refreshes the chapter when the page is shown.
+    if (!m_mgr.Generated())
+        return;
     // Hidden while the objects are replaced: laid out once, at the end.
     const bool hidden = m_editor->isHidden();
     m_editor->hide();

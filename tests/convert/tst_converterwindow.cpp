@@ -44,6 +44,10 @@ private slots:
         ConverterWindow window(DefaultArchivePassword);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Conversor de planes"));
+        QVERIFY(child<QLabel>(window, "lblProposito")->text().contains(QStringLiteral("versiones 1 y 2")));
+        // A picture to look at: ORV_SCREENSHOTS=folder.
+        if (const QString folder = qEnvironmentVariable("ORV_SCREENSHOTS"); !folder.isEmpty())
+            window.grab().save(folder + QStringLiteral("/orvconv.png"));
         QVERIFY(!child<QLabel>(window, "lblStatus")->isVisible());
         QVERIFY(!child<QPushButton>(window, "btnConvertir")->isEnabled());
         QVERIFY(child<QPushButton>(window, "btnConvertir")->isDefault());

@@ -46,8 +46,7 @@ private slots:
         QTest::newRow("missing input") << QStringList{"--in", "no-existe.orv", "--out", "b.orv"}
                                        << "ERROR: No se ha podido guardar el archivo\nArchivo no encontrado";
         QTest::newRow("current plan") << QStringList{"--in", samplePlanPath(), "--out", "c.orv"}
-                                      << "El archivo que intenta convertir no ha sido creado con la versión 2 de "
-                                         "Tarvo Orvalia.\nLa versión del programa detectada en el archivo es la ";
+                                      << "Este plan ya está en el formato actual; no necesita conversión.";
     }
     void failsWithSpanishMessage()
     {

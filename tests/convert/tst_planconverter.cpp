@@ -280,24 +280,20 @@ private slots:
         QCOMPARE(scalar(*db, "SELECT \"Archivo\" FROM \"Versión\"").toString(), QStringLiteral("3.0"));
     }
 
-    // A current plan is refused with the version box naming its program.
-    void refusesCurrentPlan()
+    // A current plan needs no conversion: the program says so and writes
+    // nothing.
+    void currentPlanNeedsNoConversion()
     {
         RecordingMessageBoxes boxes;
         RecordingStatus status;
         const QString out = path(QStringLiteral("refused.orv"));
         QVERIFY(!convert(samplePlanPath(), out, &status));
-        QCOMPARE(status.texts.constLast(), PlanConverter::kWrongVersion);
+        QCOMPARE(status.texts.constLast(), PlanConverter::kAlreadyCurrent);
         QCOMPARE(status.progress, 100);
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown.constFirst().caption, QStringLiteral("Error"));
-        QCOMPARE(boxes.shown.constFirst().icon, MsgIcon::Error);
-        auto sample = openPlan(samplePlanPath());
-        const QString programa = scalar(*sample, "SELECT \"Programa\" FROM \"Versión\"").toString();
+        QCOMPARE(boxes.shown.constFirst().icon, MsgIcon::Information);
         QCOMPARE(boxes.shown.constFirst().text,
-                 QStringLiteral("El archivo que intenta convertir no ha sido creado con la versión 2 de Tarvo "
-                                "Orvalia.\rLa versión del programa detectada en el archivo es la ")
-                     + programa);
+                 QStringLiteral("Este plan ya está en el formato actual; no necesita conversión."));
         QVERIFY(!QFile::exists(out));
         QVERIFY(workingFiles().isEmpty());
     }

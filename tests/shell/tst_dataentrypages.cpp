@@ -128,6 +128,49 @@ GridUnderTest gridOf(PagePlan &plan, const QString &dataSet)
     return g;
 }
 
+// Types as a keyboard does: every key goes to the widget with the focus.
+void typeToFocus(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        typeChars(focus, QString(c));
+    }
+}
+
+// A data-entry page on a copy of the sample plan, shown and active.
+struct SamplePage {
+    QTemporaryDir dir;
+    Tdtm dtm;
+    TDtmRules rules{dtm};
+    TPriceSales prices{dtm, rules};
+    DataEntryContext context{dtm, rules, IStatusReport::none(), prices};
+    std::unique_ptr<TDataEntryPage> page;
+    explicit SamplePage(int index)
+    {
+        const QString db = dir.filePath(QStringLiteral("sample.db"));
+        PlanArchive::extractDatabase(TestSupport::dataBuildDir() + QStringLiteral("/Tarvo Moda.orv"),
+                                     QByteArray(DefaultArchivePassword), db);
+        page.reset(CreateDataEntryPage(index, context));
+        if (!dtm.Connect(db))
+            qFatal("cannot open the sample plan");
+        page->resize(1100, 680);
+        page->show();
+        page->activateWindow();
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qFatal("the page did not become active");
+    }
+};
+
+// Clicks a cell of the grid as the mouse does.
+void clickCell(DataSetGrid *grid, int row, int column)
+{
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestDataEntryPages : public QObject {
@@ -541,6 +584,114 @@ private slots:
         QVERIFY(!model->setData(model->index(0, model->columnOf(QStringLiteral("Valor"))), QStringLiteral("1.2.3")));
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].text, QStringLiteral("«1.2.3» no es un valor numérico válido para el campo \"Valor\""));
+    }
+
+
+    // Typing into a cell without Enter, then clicking another cell and
+    // typing: each text lands in the cell it was typed into, on the row
+    // left (posted) and on the row clicked.
+    void clickThenTypeEditsTheClickedCell_data()
+    {
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<int>("toRow");
+        QTest::addColumn<QString>("toField");
+        QTest::newRow("next row, same column") << 2 << 3 << QStringLiteral("Compra");
+        QTest::newRow("next row, other column") << 2 << 3 << QStringLiteral("Venta");
+        QTest::newRow("same row, other column") << 2 << 2 << QStringLiteral("Venta");
+        QTest::newRow("row above") << 3 << 1 << QStringLiteral("Compra");
+    }
+    void clickThenTypeEditsTheClickedCell()
+    {
+        QFETCH(int, fromRow);
+        QFETCH(int, toRow);
+        QFETCH(QString, toField);
+        SamplePage s(1); // "Precios"
+        RecordingMessageBoxes boxes;
+        DataSetGrid *grid = s.page->firstGrid();
+        DataSetModel *model = grid->dataSetModel();
+        QVERIFY(model->rowCount() > qMax(fromRow, toRow));
+        const int compra = model->columnOf(QStringLiteral("Compra"));
+        const int to = model->columnOf(toField);
+        const QString producto = model->index(toRow, model->columnOf(QStringLiteral("Producto"))).data().toString();
+        grid->setFocus();
+        clickCell(grid, fromRow, compra);
+        typeToFocus(QStringLiteral("0,40"));
+        clickCell(grid, toRow, to);
+        QCOMPARE(grid->currentIndex(), model->index(toRow, to));
+        typeToFocus(QStringLiteral("0,45"));
+        QWidget *editor = openEditor(grid);
+        QVERIFY(editor);
+        QVERIFY(!qobject_cast<QComboBox *>(editor)); // no pick list opened
+        QCOMPARE(grid->currentIndex(), model->index(toRow, to));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(grid->postPending());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(model->index(fromRow, compra).data(Qt::EditRole).toString(), QStringLiteral("0,4"));
+        QCOMPARE(model->index(toRow, to).data(Qt::EditRole).toString(), QStringLiteral("0,45"));
+        QCOMPARE(model->index(toRow, model->columnOf(QStringLiteral("Producto"))).data().toString(), producto);
+    }
+
+
+    // A value outside the pick list, typed and left with Tab or Enter: the
+    // warning, the cell keeps its value and the cursor stays in it with the
+    // editor open; the corrected value typed next lands there.
+    void refusedPickStaysInTheCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void refusedPickStaysInTheCell()
+    {
+        QFETCH(int, key);
+        SamplePage s(1); // "Precios"
+        RecordingMessageBoxes boxes;
+        DataSetGrid *grid = s.page->firstGrid();
+        DataSetModel *model = grid->dataSetModel();
+        const int pago = model->columnOf(QStringLiteral("PeriodoPago"));
+        const int cobro = model->columnOf(QStringLiteral("PeriodoCobro"));
+        const QString before = model->index(0, pago).data().toString();
+        const QString cobroBefore = model->index(0, cobro).data().toString();
+        grid->setFocus();
+        clickCell(grid, 0, pago);
+        typeToFocus(QStringLiteral("45"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        // the editor commits from the event queue after Enter
+        QTRY_COMPARE(boxes.shown.size(), 1);
+        QTest::qWait(20);
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("«45» no es un valor admitido")));
+        QCOMPARE(model->index(0, pago).data().toString(), before);
+        QCOMPARE(grid->currentIndex(), model->index(0, pago));
+        QWidget *editor = openEditor(grid);
+        QVERIFY(editor);
+        QVERIFY(editor->isAncestorOf(QApplication::focusWidget()) || editor == QApplication::focusWidget());
+        typeToFocus(QStringLiteral("30"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(model->index(0, pago).data().toString(), QStringLiteral("30"));
+        QCOMPARE(model->index(0, cobro).data().toString(), cobroBefore);
+        QCOMPARE(grid->currentIndex(), model->index(0, cobro));
+    }
+
+
+    // The monthly units of the sales grid are grouped by thousands as
+    // shown, and edited without the grouping.
+    void salesMonthsGrouped()
+    {
+        SamplePage s(2); // "Ventas"
+        DataSetGrid *grid = s.page->firstGrid();
+        DataSetModel *model = grid->dataSetModel();
+        QVERIFY(model->rowCount() > 0);
+        const int mes1 = model->columnOf(QStringLiteral("Mes1"));
+        QVERIFY(model->setData(model->index(0, mes1), QStringLiteral("3000")));
+        QCOMPARE(model->index(0, mes1).data().toString(), QStringLiteral("3.000"));
+        QCOMPARE(model->index(0, mes1).data(Qt::EditRole).toString(), QStringLiteral("3000"));
+        QVERIFY(model->setData(model->index(0, mes1), QStringLiteral("1.250.000")));
+        QCOMPARE(model->index(0, mes1).data().toString(), QStringLiteral("1.250.000"));
+        QVERIFY(grid->postPending());
     }
 
     // Typing into a pick-list cell replaces its value; a value outside the

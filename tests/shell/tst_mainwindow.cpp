@@ -231,6 +231,27 @@ void TestMainWindow::missingQuickHelpFile()
 void TestMainWindow::recentFiles()
 {
     Program p;
+    // A first plan is offered again as soon as it is open.
+    {
+        const QString first = p.samplePlan(QStringLiteral("Primero"));
+        p.window->OpenPlanCommand(first);
+        p.window->UpdateCommandStates();
+        QVERIFY(p.window->recentMenu()->isEnabled());
+        QCOMPARE(p.window->recentMenu()->actions().size(), 1);
+        QCOMPARE(p.window->recentMenu()->actions().first()->toolTip(), first);
+    }
+    // A new plan saved under a name is offered too.
+    {
+        p.window->CloseCommand();
+        p.window->NewPlanCommand();
+        p.dialogs.savePath = p.dir.filePath(QStringLiteral("Nuevo.orv"));
+        p.window->SaveCommand();
+        QCOMPARE(p.file.PlanPath(), p.dialogs.savePath);
+        p.window->UpdateCommandStates();
+        QVERIFY(p.window->recentMenu()->isEnabled());
+        QCOMPARE(p.window->recentMenu()->actions().first()->toolTip(), p.dialogs.savePath);
+        p.window->CloseCommand();
+    }
     // Six plans opened one after the other; then the template as a new plan.
     QStringList paths;
     for (int i = 1; i <= 6; ++i) {
@@ -262,6 +283,11 @@ void TestMainWindow::recentFiles()
     Program again(settings);
     QCOMPARE(again.window->recentMenu()->actions().size(), 5);
     QCOMPARE(again.window->recentMenu()->actions().first()->toolTip(), paths.at(2));
+    // and offered at once, before any plan is opened or closed
+    again.window->show();
+    again.window->UpdateCommandStates();
+    QVERIFY(again.window->recentMenu()->isEnabled());
+    QVERIFY(again.window->recentMenu()->menuAction()->isEnabled());
 }
 
 Q_DECLARE_METATYPE(MsgResult)

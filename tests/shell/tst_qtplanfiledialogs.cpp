@@ -81,6 +81,33 @@ private slots:
         QFile::setPermissions(dir.filePath(QStringLiteral("solo")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // A plan with no file yet is proposed as "<empresa>.orv" in the
+    // documents folder; with no company name the dialog opens in that
+    // folder with no name (not in its parent with the folder's name).
+    void newPlanProposesCompanyName_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "Panadería Sol" << "Panadería Sol.orv";
+        QTest::newRow("ends with a dot") << "Hornos del Sur S.L." << "Hornos del Sur S.L.orv";
+        QTest::newRow("forbidden characters") << "Pan/Dulce: \"Sol\"?" << "Pan Dulce Sol.orv";
+        QTest::newRow("blanks around") << "  Obrador   Uno  " << "Obrador Uno.orv";
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("only dots") << "..." << "";
+    }
+    void newPlanProposesCompanyName()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, file);
+        const QString documents = DocumentsFolder();
+        const QString start = QtPlanFileDialogs::saveStartPath(QString(), company);
+        QCOMPARE(start, file.isEmpty() ? documents : QDir(documents).filePath(file));
+        const auto dialog = QtPlanFileDialogs::buildDialog(QtPlanFileDialogs::Mode::Save, start);
+        QCOMPARE(dialog->directory().absolutePath(), QDir(documents).absolutePath());
+        if (!file.isEmpty())
+            QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), file);
+    }
+
     // A name typed without extension gets ".orv"; cancelling gives nothing.
     void saveDialogAnswers()
     {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -153,6 +154,30 @@ private slots:
                     QVERIFY2(link.scheme() == u"https", qPrintable(name + ": " + link.toString()));
             }
         }
+    }
+
+    // The regional page names every autonomous community and both
+    // autonomous cities, each with a secure address of its own.
+    void regionalPageCoversEveryRegion()
+    {
+        QFile file(QDir(QFileInfo(shippedHome()).absolutePath()).filePath(QStringLiteral("ayudas_regionales.htm")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        static const QRegularExpression row(QStringLiteral("<tr><td>([^<]+)</td><td>[^<]+</td><td><a href=\"(https://[^\"]+)\">"));
+        QStringList regions;
+        QSet<QString> addresses;
+        for (auto it = row.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            regions << m.captured(1);
+            addresses << m.captured(2);
+        }
+        const QStringList expected{"Andalucía", "Aragón", "Canarias", "Cantabria", "Castilla-La Mancha",
+                                   "Castilla y León", "Cataluña", "Comunidad de Madrid",
+                                   "Comunidad Foral de Navarra", "Comunitat Valenciana", "Extremadura",
+                                   "Galicia", "Illes Balears", "La Rioja", "País Vasco",
+                                   "Principado de Asturias", "Región de Murcia", "Ceuta", "Melilla"};
+        QCOMPARE(regions, expected);
+        QCOMPARE(addresses.size(), expected.size());
     }
 
     void printGoesThroughThePrinter()

@@ -80,6 +80,11 @@ class TestVersionCheck : public QObject {
     {
         return d.findChild<QLabel *>(QStringLiteral("lblUltimaVersion"))->text();
     }
+    static QString reason(const TfrmCheckVersion &d)
+    {
+        const auto *label = d.findChild<QLabel *>(QStringLiteral("lblMotivo"));
+        return label->isVisibleTo(&d) ? label->text() : QString();
+    }
     static bool linkShown(const TfrmCheckVersion &d)
     {
         return d.findChild<QLabel *>(QStringLiteral("lblActualizar"))->isVisibleTo(&d);
@@ -189,6 +194,8 @@ private slots:
         auto dialog = runCheck(server.address(), running);
         QCOMPARE(server.requests.value(0), QByteArray("GET /versiones/orvalia.txt HTTP/1.1"));
         QCOMPARE(latest(*dialog), shown);
+        // an answer that cannot be read is named as such
+        QCOMPARE(reason(*dialog).contains(QStringLiteral("respuesta")), shown == QStringLiteral("ERROR"));
         QCOMPARE(linkShown(*dialog), link);
         QCOMPARE(upToDateShown(*dialog), upToDate);
         QVERIFY(closeEnabled(*dialog));
@@ -215,6 +222,7 @@ private slots:
             server.status = 404;
             auto dialog = runCheck(server.address(), QStringLiteral("2.1.3.45"));
             QCOMPARE(latest(*dialog), QStringLiteral("ERROR"));
+            QCOMPARE(reason(*dialog), QStringLiteral("El servidor de actualizaciones ha respondido con un error (HTTP 404)."));
             QVERIFY(closeEnabled(*dialog));
         }
         {
@@ -226,6 +234,7 @@ private slots:
             }
             auto dialog = runCheck(address, QStringLiteral("2.1.3.45"));
             QCOMPARE(latest(*dialog), QStringLiteral("ERROR"));
+            QVERIFY2(reason(*dialog).startsWith(QStringLiteral("No se ha podido conectar")), qPrintable(reason(*dialog)));
             QVERIFY(closeEnabled(*dialog));
         }
         {
@@ -233,6 +242,7 @@ private slots:
             server.silent = true;
             auto dialog = runCheck(server.address(), QStringLiteral("2.1.3.45"), 300);
             QCOMPARE(latest(*dialog), QStringLiteral("ERROR"));
+            QCOMPARE(reason(*dialog), QStringLiteral("El servidor de actualizaciones no ha respondido a tiempo."));
             QVERIFY(!linkShown(*dialog));
             QVERIFY(closeEnabled(*dialog));
         }

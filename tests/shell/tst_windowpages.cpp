@@ -63,6 +63,8 @@ private slots:
     void tablesGroups();
     void tablesCommandsOnToolbarAndMenu();
     void priceEditShowsInSalesTable();
+    void startChangeRetitlesMonthlyTables_data();
+    void startChangeRetitlesMonthlyTables();
     void valuationFollowsCurrentSegment();
     void pendingPagesSayTheyAreComing_data();
     void pendingPagesSayTheyAreComing();
@@ -289,6 +291,44 @@ void TestWindowPages::pendingPagesSayTheyAreComing()
         QVERIFY(!(label->isVisible() && label->text() == note));
     QVERIFY(p.window->quickHelpText() != note);
     QVERIFY(!p.window->quickHelpText().isEmpty());
+}
+
+void TestWindowPages::startChangeRetitlesMonthlyTables_data()
+{
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("fifth");
+    QTest::newRow("enero 2031") << 1 << 2031 << QStringLiteral("Año 2031") << QStringLiteral("Año 2035");
+    QTest::newRow("marzo: plan years") << 3 << 2031 << QStringLiteral("Año 1") << QStringLiteral("Año 5");
+}
+
+// A start month or year changed while the plan is open (what the
+// properties and the assistant post) shows at once in the titles of the
+// monthly tables and charts.
+void TestWindowPages::startChangeRetitlesMonthlyTables()
+{
+    QFETCH(int, mes);
+    QFETCH(int, year);
+    QFETCH(QString, first);
+    QFETCH(QString, fifth);
+    ProgramWindow p;
+    p.window->show();
+    p.window->OpenPlanCommand(p.samplePlan());
+    p.window->SelectPage(ContextHelp::Tablas, 1);
+    TTablasMgr &mgr = p.window->tablasMgr();
+    QVERIFY(!mgr.Table(0)->Title.contains(first));
+    p.dtm.tblEmpresa.Edit();
+    p.dtm.tblEmpresa.FieldByName(u"Mes")->setValue(mes);
+    p.dtm.tblEmpresa.FieldByName(u"Año")->setValue(year);
+    p.dtm.tblEmpresa.Post();
+    p.window->SelectPage(ContextHelp::Graficos, 1);
+    QVERIFY(mgr.Generated());
+    for (int pos : {0, 1})
+        QVERIFY2(mgr.Table(pos)->Title.contains(QStringLiteral(" - ") + first + u' '), qPrintable(mgr.Table(pos)->Title));
+    for (int pos : {8, 9})
+        QVERIFY2(mgr.Table(pos)->Title.contains(QStringLiteral(" - ") + fifth + u' '), qPrintable(mgr.Table(pos)->Title));
+    QCOMPARE(mgr.Table(14)->Title, QStringLiteral("Previsiones de Tesorería anuales"));
 }
 
 QTEST_MAIN(TestWindowPages)

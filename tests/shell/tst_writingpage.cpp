@@ -3,6 +3,7 @@
 // enabled there, a typed change kept through Save and reopening.
 // With ORV_SCREENSHOTS set to a folder, the page is saved there as PNG.
 
+#include "documentcodec.h"
 #include "embeddedpicture.h"
 #include "programwindow.h"
 #include "richtextstyles.h"
@@ -12,8 +13,10 @@
 #include "tfrmredaccion.h"
 #include "tdtm.h"
 #include "ttablasmgr.h"
+#include "writingcommands.h"
 #include "writingedit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -134,6 +137,144 @@ private slots:
         p.window->SelectPage(ContextHelp::Redaccion, -1);
         QVERIFY(frame->SelectChapter(51));
         QCOMPARE(frame->Editor()->document()->toPlainText(), text);
+    }
+    // A table or a chart inserted into a chapter is kept through Save,
+    // Close and reopening, in the first chapter as in any other; the
+    // working copy has it before saving (the preview reads it from there).
+    void insertedObjectSurvivesSaveAndReopen_data()
+    {
+        QTest::addColumn<qint64>("chapter");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("chart");
+        QTest::newRow("resumen, cuenta de resultados")
+            << qint64(0) << QStringLiteral("Cuenta de Resultados") << false;
+        QTest::newRow("resumen, tesorería anual")
+            << qint64(0) << QStringLiteral("Previsiones de Tesorería anuales") << false;
+        QTest::newRow("resumen, gráfico") << qint64(0) << QString() << true;
+        QTest::newRow("sub-capítulo, cuenta de resultados")
+            << qint64(-1) << QStringLiteral("Cuenta de Resultados") << false;
+    }
+    void insertedObjectSurvivesSaveAndReopen()
+    {
+        QFETCH(qint64, chapter);
+        QFETCH(QString, title);
+        QFETCH(bool, chart);
+        ProgramWindow p;
+        const QString plan = p.samplePlan();
+        p.window->show();
+        p.window->OpenPlanCommand(plan);
+        p.window->SelectPage(ContextHelp::Redaccion, -1);
+        TfrmRedaccion *frame = p.window->writingFrame();
+        QTreeWidget *tree = frame->Tree();
+        if (chapter == 0) {
+            chapter = tree->topLevelItem(0)->data(0, TfrmRedaccion::NodeIdRole).toLongLong();
+        } else {
+            // a sub-chapter further down the tree
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if ((*it)->text(0) == QStringLiteral("Mujer urbana de 25 a 45 años"))
+                    chapter = (*it)->data(0, TfrmRedaccion::NodeIdRole).toLongLong();
+            QVERIFY(chapter > 0);
+            QVERIFY(frame->SelectChapter(chapter));
+        }
+        QCOMPARE(frame->CurrentChapterId(), chapter);
+        TWritingEdit *editor = frame->Editor();
+        editor->moveCursor(QTextCursor::End);
+        QString name;
+        if (chart) {
+            TfrmInsertChart dialog(p.window->tablasMgr(), p.dtm.tblChartType, editor);
+            dialog.List()->setCurrentRow(0);
+            name = RichText::ChartItemName(
+                p.window->tablasMgr().Table(dialog.Positions().at(0))->Id);
+            dialog.InsertSelected();
+        } else {
+            TfrmInsertTable dialog(p.window->tablasMgr(), p.dtm.tblTableType, frame->StyleSheet(),
+                                   editor);
+            const QList<QListWidgetItem *> found = dialog.List()->findItems(title, Qt::MatchExactly);
+            QVERIFY2(!found.isEmpty(), qPrintable(title));
+            const int row = dialog.List()->row(found.first());
+            dialog.List()->setCurrentRow(row);
+            name = RichText::TableItemName(
+                p.window->tablasMgr().Table(dialog.Positions().at(row))->Id);
+            dialog.InsertSelected();
+        }
+        const auto holds = [&name](QTextDocument *document) {
+            for (const TableSnapshot::Item &item : TableSnapshot::Items(document))
+                if (item.name == name)
+                    return true;
+            for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(document))
+                if (item.name == name)
+                    return true;
+            return false;
+        };
+        QVERIFY(holds(editor->document()));
+        p.window->UpdateCommandStates();
+        QVERIFY(p.window->action(QStringLiteral("actGuardar"))->isEnabled());
+
+        // the working copy holds it before saving
+        frame->StorePendingText();
+        QVERIFY(p.dtm.tblCapitulo.Locate(u"IdCapítulo", chapter));
+        const QByteArray stored = p.dtm.tblCapitulo.FieldByName(u"TextoRVF")->asBlob();
+        {
+            QTextDocument working;
+            EmbeddedPicture::Register(&working);
+            DocumentCodec::Decode(stored, &working);
+            QVERIFY2(holds(&working), qPrintable(name));
+        }
+        p.window->SaveCommand();
+        p.window->CloseCommand();
+        p.window->OpenPlanCommand(plan); // as "Abrir reciente" does
+        p.window->SelectPage(ContextHelp::Redaccion, -1);
+        QVERIFY(frame->SelectChapter(chapter));
+        QVERIFY2(holds(frame->Editor()->document()), qPrintable(name));
+        QVERIFY(p.dtm.tblCapitulo.Locate(u"IdCapítulo", chapter));
+        QTextDocument reopened;
+        EmbeddedPicture::Register(&reopened);
+        const QByteArray reopenedBody = p.dtm.tblCapitulo.FieldByName(u"TextoRVF")->asBlob();
+        DocumentCodec::Decode(reopenedBody, &reopened);
+        QVERIFY2(holds(&reopened), qPrintable(name));
+        // the same cells: the body stored is the one saved
+        QCOMPARE(reopenedBody, stored);
+    }
+
+    // Bold and italic switched on with their keys stay on for a long run
+    // typed in the window, while the live spelling marks words and the
+    // window updates its commands in idle time.
+    void formatsStayWhileTypingInTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I);
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B);
+    }
+    void formatsStayWhileTypingInTheWindow()
+    {
+        QFETCH(int, key);
+        ProgramWindow p;
+        p.window->show();
+        p.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+        p.window->OpenPlanCommand(p.samplePlan());
+        p.window->SelectPage(ContextHelp::Redaccion, -1);
+        TfrmRedaccion *frame = p.window->writingFrame();
+        TWritingEdit *editor = frame->Editor();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_Return);
+        p.window->UpdateCommandStates();
+        const int start = editor->textCursor().position();
+        QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+        const QString typed = QStringLiteral("prueba de cursiva larga con financiasion, larga");
+        for (QChar c : typed) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTest::qWait(15); // the window's idle updates run in between
+        }
+        QTest::qWait(300);
+        for (int i = 0; i < typed.size(); ++i) {
+            QTextCursor at(editor->document());
+            at.setPosition(start + i + 1);
+            const QTextCharFormat f = at.charFormat();
+            QVERIFY2(key == Qt::Key_B ? f.fontWeight() >= QFont::Bold : f.fontItalic(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(typed.mid(i, 1)).arg(i)));
+        }
     }
 };
 

@@ -61,6 +61,8 @@ private slots:
     void basicDataPrintsFourHeadedTables();
     void emptyTablePrintsOnlyItsCaptions();
     void pricesByChannelHaveTheChannelSecond();
+    void amountsPrintInSpanish_data();
+    void amountsPrintInSpanish();
     void salesShowTheirOwnChannel();
     void staffRepeatsTablesPerDepartment();
     void orientationByKind_data();
@@ -93,7 +95,7 @@ void TestPrintData::basicDataPrintsFourHeadedTables()
         sets.at(i)->First();
         QCOMPARE(cellText(found.at(i), 1, 0), sets.at(i)->FieldByName(u"Nombre")->displayText());
         if (columns.at(i) == 3)
-            QCOMPARE(cellText(found.at(i), 1, 1), sets.at(i)->FieldByName(u"Valor")->displayText());
+            QCOMPARE(cellText(found.at(i), 1, 1), TfrmPrintData::PrintedText(*sets.at(i)->FieldByName(u"Valor")));
     }
     // Borders of one pixel, black, without spacing; the caption row repeats.
     const QTextTableFormat format = found.first()->format();
@@ -126,7 +128,36 @@ void TestPrintData::pricesByChannelHaveTheChannelSecond()
     precio.First();
     // The channel as its name, not its key.
     QCOMPARE(cellText(prices, 1, 1), m_plan.dtm.tblCanal.Lookup(u"IdCanal", precio.FieldByName(u"IdCanal")->value(), u"Nombre").toString());
-    QCOMPARE(cellText(prices, 1, 2), precio.FieldByName(u"Compra")->displayText());
+    QCOMPARE(cellText(prices, 1, 2), TfrmPrintData::PrintedText(*precio.FieldByName(u"Compra")));
+}
+
+void TestPrintData::amountsPrintInSpanish_data()
+{
+    QTest::addColumn<QString>("compra");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("thousands and a decimal") << "1250.5" << "1.250,50";
+    QTest::newRow("below one") << "0.9" << "0,90";
+    QTest::newRow("millions") << "1234567.891" << "1.234.567,89";
+    QTest::newRow("negative") << "-27.5" << "-27,50";
+    QTest::newRow("whole") << "3000" << "3.000,00";
+}
+
+void TestPrintData::amountsPrintInSpanish()
+{
+    QFETCH(QString, compra);
+    QFETCH(QString, text);
+    TDataSet &precio = m_plan.dtm.tblPrecio;
+    precio.First();
+    precio.Edit();
+    precio.FieldByName(u"Compra")->setString(compra);
+    precio.Post();
+    TfrmPrintData printout(m_plan.dtm, 2, QStringLiteral("Precios"), QStringLiteral("Orvalia"));
+    printout.Build();
+    QTextTable *prices = tables(printout.Document()).first();
+    QCOMPARE(cellText(prices, 0, 2), QStringLiteral("Compra"));
+    QCOMPARE(cellText(prices, 1, 2), text);
+    // percentages keep the form of their field
+    QVERIFY(cellText(prices, 1, 4).endsWith(u'%'));
 }
 
 void TestPrintData::salesShowTheirOwnChannel()

@@ -4,6 +4,11 @@
 #include "spellhighlighter.h"
 #include "speller.h"
 #include "testsupport.h"
+#include "writingcommands.h"
+#include "writingedit.h"
+
+#include <QAction>
+#include <QTextBlock>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +45,65 @@ private slots:
         QCOMPARE(speller.IsCorrect(word), correct);
     }
 
+    // Bold and italic switched on with their keys stay on for everything
+    // typed after, misspelled words included, while the live marking
+    // checks each word as it is completed; the marking changes no
+    // character's format in the document.
+    void formatsStayWhileMarking_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("pause");
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << false << 0;
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << true << 0;
+        QTest::newRow("Ctrl+B, slow") << int(Qt::Key_B) << true << 30;
+    }
+    void formatsStayWhileMarking()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, bold);
+        QFETCH(int, pause);
+        QTemporaryDir user;
+        TSpeller speller(QString(), user.path());
+        TWritingEdit editor(speller);
+        TWritingCommands commands(&editor);
+        editor.SetOwnShortcuts(commands.ShortcutCommands());
+        commands.UpdateStates(true);
+        editor.resize(500, 300);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.setFocus();
+        QTest::keyClicks(&editor, QStringLiteral("Antes "));
+        const int start = editor.textCursor().position();
+        QTest::keyClick(&editor, Qt::Key(key), Qt::ControlModifier);
+        const QString typed = QStringLiteral("prueba de cursiva larga con financiasion y "
+                                             "xqzwv entre palabras bien escritas, larga");
+        for (QChar c : typed) {
+            QTest::keyClicks(&editor, QString(c));
+            if (pause)
+                QTest::qWait(pause);
+            else
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(commands.Command(bold ? QStringLiteral("actBold") : QStringLiteral("actItalic"))->isChecked());
+        QCOMPARE(editor.document()->toPlainText(), QStringLiteral("Antes ") + typed);
+        // the marking ran: a misspelled word is underlined on screen
+        bool marked = false;
+        for (const QTextLayout::FormatRange &r : editor.document()->firstBlock().layout()->formats())
+            marked = marked || r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline;
+        QVERIFY(marked);
+        for (int i = 0; i < typed.size(); ++i) {
+            QTextCursor at(editor.document());
+            at.setPosition(start + i + 1);
+            const QTextCharFormat f = at.charFormat();
+            QVERIFY2(bold ? f.fontWeight() >= QFont::Bold : f.fontItalic(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(typed.mid(i, 1)).arg(i)));
+            QVERIFY(f.underlineStyle() != QTextCharFormat::SpellCheckUnderline);
+        }
+    }
+
     void optionsTurnExcusesOff()
     {
         QTemporaryDir user;
@@ -61,6 +125,32 @@ private slots:
     }
 
     // Added and ignored words persist for the user.
+    // Suggestions that split the word into two (with a blank or a hyphen)
+    // come after the single words.
+    void splitSuggestionsLast_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("financiasion") << "financiasion" << "financiación";
+        QTest::newRow("tesoreria") << "tesoreria" << "tesorería";
+    }
+    void splitSuggestionsLast()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, first);
+        QTemporaryDir user;
+        TSpeller speller(QString(), user.path());
+        const QStringList list = speller.Suggestions(word);
+        QVERIFY(!list.isEmpty());
+        QCOMPARE(list.first(), first);
+        bool spaced = false;
+        for (const QString &s : list) {
+            const bool split = s.contains(u' ') || s.contains(u'-');
+            QVERIFY2(!spaced || split, qPrintable(list.join(u'|')));
+            spaced = spaced || split;
+        }
+    }
+
     void userWordsPersist()
     {
         QTemporaryDir user;
