@@ -119,7 +119,7 @@ QString formatUnitPrice(Money amount)
 
 QString formatRatio(double ratio)
 {
-    return QLocale(QLocale::Spanish, QLocale::Spain).toString(ratio, 'f', 2);
+    return QLocale(QLocale::Spanish, QLocale::Spain).toString(ratio, 'f', 2).replace(u'-', kMinus);
 }
 
 QString formatThreshold(double value)
