@@ -1,5 +1,7 @@
 #include "tfrmproperties.h"
 
+#include "plansettings.h"
+
 #include "colorpicker.h"
 #include "documentcodec.h"
 #include "errors.h"
@@ -229,6 +231,11 @@ QWidget *TfrmProperties::designTab()
     layout->addWidget(m_autoHeader);
     layout->addWidget(m_editors->checkBox(QStringLiteral("Indice"), QStringLiteral("Indice de contenidos"), tab));
     layout->addWidget(m_editors->checkBox(QStringLiteral("Figuras"), QStringLiteral("Indice de figuras"), tab));
+    // A plan setting, not a column of the company row: stored on "Aceptar".
+    m_reviewAnnex = new QCheckBox(QStringLiteral("Incluir la revisión del plan como anexo"), tab);
+    m_reviewAnnex->setObjectName(QStringLiteral("chkAnexoRevision"));
+    m_reviewAnnex->setChecked(PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportReviewAnnex)));
+    layout->addWidget(m_reviewAnnex);
     connect(m_autoHeader, &QCheckBox::toggled, this, &TfrmProperties::enableHeaderEditors);
     m_headerLabel = new QLabel(QStringLiteral("Encabezado de página"), tab);
     m_header = new QTextEdit(tab);
@@ -329,6 +336,11 @@ bool TfrmProperties::Confirm()
     m_editors->commitAll();
     TDataSet &company = m_dtm.tblEmpresa;
     try {
+        // The company row and the plan setting are stored together or not at all.
+        TDataSetTransaction transaction(m_dtm.adocMain);
+        const QString annexKey = QString::fromLatin1(PlanSettings::kReportReviewAnnex);
+        if (m_reviewAnnex->isChecked() != PlanSettings::flag(m_dtm.adocMain, annexKey))
+            PlanSettings::setFlag(m_dtm.adocMain, annexKey, m_reviewAnnex->isChecked());
         if (company.State() == TDataSetState::Browse)
             company.Edit();
         // A margin is written only when it was changed, so that a stored
@@ -341,6 +353,7 @@ bool TfrmProperties::Confirm()
         if (m_footer->document()->isModified())
             company.FieldByName(u"Pie")->setBlob(DocumentCodec::Encode(*m_footer->document()));
         company.Post();
+        transaction.commit();
     } catch (const EOrvalia &) {
         // The dialog stays open with what was entered.
         return false;

@@ -51,6 +51,9 @@ public:
     QTextEdit *headerEditor() const { return m_header; }
     QTextEdit *footerEditor() const { return m_footer; }
     QCheckBox *autoHeaderBox() const { return m_autoHeader; }
+    // "Incluir la revisión del plan como anexo" (the plan setting
+    // PlanSettings::kReportReviewAnnex), stored on "Aceptar".
+    QCheckBox *reviewAnnexBox() const { return m_reviewAnnex; }
     QLabel *fontSample() const { return m_sample; }
 
     // "Cambiar tipo de letra" for the font selected in the list.
@@ -76,6 +79,7 @@ private:
     FontChooser m_chooseFont;
     HelpOpener m_openHelp;
     QTabWidget *m_tabs = nullptr;
+    QCheckBox *m_reviewAnnex = nullptr;
     LogoBox *m_logo = nullptr;
     QListWidget *m_fontList = nullptr;
     QLabel *m_sample = nullptr;

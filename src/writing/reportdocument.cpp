@@ -4,6 +4,7 @@
 #include "documentcodec.h"
 #include "errors.h"
 #include "statusreport.h"
+#include "reviewannex.h"
 #include "tablesnapshot.h"
 #include "tablestyle.h"
 #include "tdtm.h"
@@ -120,6 +121,8 @@ void TReport::Build(const QPageLayout &paper)
         cursor.beginEditBlock();
         addCover(cursor);
         addChapters(cursor);
+        ReviewAnnex::AppendIfWanted(cursor, m_tablesMgr, m_dtm.adocMain, m_sheet.CharFormat(tsTitulos),
+                                    m_sheet.CharFormat(tsDefecto), m_sheet.BlockFormat(psLeft));
         cursor.endEditBlock();
         status.SetProgress(30);
         // The embedded objects, regenerated, and their lists.

@@ -2,10 +2,13 @@
 // "Plan" menu and the main toolbar, the findings of the sample plan listed
 // with the count in the status bar, each kind of place reached from its
 // link (a table cell, a data page, a chapter), the list made again after a
-// generation, and everything cleared when the plan is closed.
+// generation, everything cleared when the plan is closed; and the report
+// annex asked for in "Propiedades".
 
 #include "programwindow.h"
 #include "contexthelp.h"
+#include "plansettings.h"
+#include "tfrmproperties.h"
 #include "planreview.h"
 #include "resulttableview.h"
 #include "reviewpanel.h"
@@ -13,6 +16,7 @@
 #include "tfrmtablas.h"
 #include "ttablasmgr.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -42,6 +46,7 @@ private slots:
     void goesToThePlace_data();
     void goesToThePlace();
     void closingClears();
+    void annexInProperties();
 };
 
 void TestReviewPanel::commandAndCount()
@@ -139,6 +144,40 @@ void TestReviewPanel::closingClears()
     QVERIFY(!p.act("actRevision")->isEnabled());
     QVERIFY(panel->Findings().isEmpty());
     QVERIFY(panel->StatusLabel()->text().isEmpty());
+}
+
+// The check box of "Diseño" stores the plan setting on "Aceptar" only; a
+// plan that never asked keeps no settings table.
+void TestReviewPanel::annexInProperties()
+{
+    ProgramWindow p;
+    p.window->OpenPlanCommand(p.samplePlan());
+    SqliteDatabase &db = p.dtm.adocMain;
+    const QString key = QString::fromLatin1(PlanSettings::kReportReviewAnnex);
+    {
+        TfrmProperties properties(p.dtm);
+        QVERIFY(!properties.reviewAnnexBox()->isChecked());
+        QVERIFY(properties.Confirm());
+        QVERIFY(!db.tableExists(QString::fromLatin1(PlanSettings::kTable)));
+    }
+    {
+        TfrmProperties properties(p.dtm);
+        properties.reviewAnnexBox()->setChecked(true);
+        properties.reject();
+        QVERIFY(!PlanSettings::flag(db, key));
+    }
+    {
+        TfrmProperties properties(p.dtm);
+        properties.reviewAnnexBox()->setChecked(true);
+        QVERIFY(properties.Confirm());
+        QVERIFY(PlanSettings::flag(db, key));
+    }
+    TfrmProperties properties(p.dtm);
+    QVERIFY(properties.reviewAnnexBox()->isChecked());
+    properties.reviewAnnexBox()->setChecked(false);
+    QVERIFY(properties.Confirm());
+    QVERIFY(!PlanSettings::flag(db, key));
+    QVERIFY(PlanSettings::text(db, key).isNull());
 }
 
 QTEST_MAIN(TestReviewPanel)
