@@ -267,9 +267,10 @@ void Reviewer::pricesBelowCost()
     TQuery prices(&m_db);
     prices.setSQL(QStringLiteral(
         "SELECT Precio.IdPrecio, Producto.Nombre AS Producto, Canal.Nombre AS Canal, Zona.Nombre AS Zona, "
-        "Segmento.Nombre AS Segmento, Precio.Compra, Precio.Venta, "
-        "(SELECT Sum(Coste.Importe) FROM Coste WHERE Coste.IdPrecio = Precio.IdPrecio) AS Costes "
+        "Segmento.Nombre AS Segmento, Precio.Compra, Precio.Venta, Costes.Total AS Costes "
         "FROM Precio JOIN Producto ON Producto.IdProducto = Precio.IdProducto "
+        "LEFT JOIN (SELECT IdPrecio, Sum(Importe) AS Total FROM Coste GROUP BY IdPrecio) AS Costes "
+        "ON Costes.IdPrecio = Precio.IdPrecio "
         "LEFT JOIN Canal ON Canal.IdCanal = Precio.IdCanal LEFT JOIN Zona ON Zona.IdZona = Precio.IdZona "
         "LEFT JOIN Segmento ON Segmento.IdSegmento = Precio.IdSegmento "
         "ORDER BY Producto.Orden, Producto.IdProducto, Precio.IdPrecio"));
@@ -298,8 +299,8 @@ void Reviewer::pricesBelowCost()
     TQuery unpriced(&m_db);
     unpriced.setSQL(QStringLiteral("SELECT Producto.IdProducto, Producto.Nombre, Sum(%1) AS Unidades "
                                    "FROM Producto JOIN Venta ON Venta.IdProducto = Producto.IdProducto "
-                                   "WHERE NOT EXISTS (SELECT 1 FROM Precio WHERE Precio.IdProducto = "
-                                   "Producto.IdProducto AND Precio.Venta > 0) "
+                                   "LEFT JOIN (SELECT DISTINCT IdProducto FROM Precio WHERE Venta > 0) AS Priced "
+                                   "ON Priced.IdProducto = Producto.IdProducto WHERE Priced.IdProducto IS NULL "
                                    "GROUP BY Producto.IdProducto HAVING Sum(%1) > 0 "
                                    "ORDER BY Producto.Orden, Producto.IdProducto")
                         .arg(units));
@@ -494,28 +495,54 @@ bool near(double a, double b)
 // column, matches them and has changed since.
 void Reviewer::chapters(const QList<Chapter> &chapters)
 {
-    std::vector<double> figures;
+    // The amounts every chapter quotes, then one walk over the cells of
+    // every table marking the amounts some figure matches: the tables hold
+    // far more cells than the chapters quote amounts.
+    struct Quote {
+        double amount;
+        bool matched;
+    };
+    std::vector<Quote> quotes;
+    QList<QList<QuotedAmount>> quotedByChapter;
+    for (const Chapter &chapter : chapters) {
+        QString plain = chapter.text;
+        plain.remove(QChar::ObjectReplacementCharacter);
+        quotedByChapter.append(QuotedAmounts(plain));
+        for (const QuotedAmount &q : quotedByChapter.constLast())
+            quotes.push_back({std::abs(q.value), false});
+    }
+    std::sort(quotes.begin(), quotes.end(), [](const Quote &a, const Quote &b) { return a.amount < b.amount; });
+    const double t = Threshold::kQuotedAmountTolerance;
     for (const auto &table : m_mgr.Tables()) {
+        if (quotes.empty())
+            break;
         if (!table || table->BlockCount() == 0)
             continue;
         const int rows = table->VisibleRowCount();
         const int cols = table->VisibleColCount();
         for (int r = 0; r < rows; ++r) {
             const TResultTable::RowPlace place = table->PlaceOfRow(r);
-            for (int c = 1; c < cols; ++c)
-                if (const TCellType *cell = place.CellAt(c); cell && cell->Value.isNumeric())
-                    figures.push_back(std::abs(cell->Value.toDouble()));
+            for (int c = 1; c < cols; ++c) {
+                const TCellType *cell = place.CellAt(c);
+                if (!cell || !cell->Value.isNumeric())
+                    continue;
+                // |figure − amount| ≤ t × figure
+                const double figure = std::abs(cell->Value.toDouble());
+                auto it = std::lower_bound(quotes.begin(), quotes.end(), figure * (1 - t),
+                                           [](const Quote &q, double v) { return q.amount < v; });
+                for (; it != quotes.end() && it->amount <= figure * (1 + t); ++it)
+                    it->matched = true;
+            }
         }
     }
-    std::sort(figures.begin(), figures.end());
-    const auto matchesFigure = [&figures](double amount) {
-        // |figure − amount| ≤ tolerance × figure ⇔ figure in [amount/(1+t), amount/(1−t)]
-        const double t = Threshold::kQuotedAmountTolerance;
-        const auto it = std::lower_bound(figures.begin(), figures.end(), amount / (1 + t));
-        return it != figures.end() && *it <= amount / (1 - t);
+    const auto matchesFigure = [&quotes](double amount) {
+        const auto it = std::lower_bound(quotes.begin(), quotes.end(), amount,
+                                         [](const Quote &q, double v) { return q.amount < v; });
+        return it != quotes.end() && it->amount == amount && it->matched;
     };
 
-    for (const Chapter &chapter : chapters) {
+    for (int i = 0; i < chapters.size(); ++i) {
+        const Chapter &chapter = chapters.at(i);
         Place place;
         place.kind = Place::Kind::Chapter;
         place.recordId = chapter.id;
@@ -526,7 +553,7 @@ void Reviewer::chapters(const QList<Chapter> &chapters)
                 place);
             continue;
         }
-        for (const QuotedAmount &quoted : QuotedAmounts(plain)) {
+        for (const QuotedAmount &quoted : quotedByChapter.at(i)) {
             if (matchesFigure(std::abs(quoted.value)))
                 continue;
             bool reported = false;
