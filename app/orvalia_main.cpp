@@ -9,12 +9,16 @@
 //                                the plan report of PLAN written to OUT; no window
 //   orvalia --export-chart ID OUT PLAN  the chart of table ID of PLAN written
 //                                to OUT (.png .svg .pdf .bmp); no window
+//   orvalia --check [--json] PLAN  the plan check's findings as text or JSON;
+//                                no window; exit 0 when the plan was read,
+//                                whatever it found, 2 for a wrong command line
 //
 // Modes without a window print their errors in Spanish on standard error and
 // exit with status 1.
 
 #include "archivepassword.h"
 #include "chartcommand.h"
+#include "checkcommand.h"
 #include "dumpcommand.h"
 #include "errors.h"
 #include "programinfo.h"
@@ -147,6 +151,26 @@ int runExportReport(int argc, char *argv[], ReportCommand::Format format)
         return 1;
     const QStringList args = QCoreApplication::arguments();
     return ReportCommand::run(format, args.at(2), args.at(3), batchPassword(), err);
+}
+
+// --check [--json] PLAN: the findings of the plan check (fonts of the
+// chapters' pictures need a GUI application, drawn offscreen).
+int runCheck(int argc, char *argv[])
+{
+    const bool json = argc == 4 && std::strcmp(argv[2], "--json") == 0;
+    if (!(argc == 3 && std::strncmp(argv[2], "--", 2) != 0) && !json) {
+        printLine(QStringLiteral("Uso: orvalia --check [--json] PLAN"));
+        return 2;
+    }
+    prepareBatch(BatchDrawing::OffscreenAlways);
+    QGuiApplication app(argc, argv);
+    setUpApplication();
+    QFile out;
+    QFile err;
+    if (!cleanWorkingFolder() || !err.open(stderr, QIODevice::WriteOnly) || !out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    return CheckCommand::run(QCoreApplication::arguments().constLast(), batchPassword(),
+                             json ? CheckCommand::Format::Json : CheckCommand::Format::Text, out, err);
 }
 
 // Options of the window mode used by developers to take pictures of the
@@ -302,5 +326,7 @@ int main(int argc, char *argv[])
         return runExportReport(argc, argv, ReportCommand::Format::Rtf);
     if (argc > 1 && std::strcmp(argv[1], "--export-chart") == 0)
         return runExportChart(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--check") == 0)
+        return runCheck(argc, argv);
     return runWindow(argc, argv);
 }

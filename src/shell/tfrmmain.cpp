@@ -3,6 +3,7 @@
 // tfrmmaincommands.cpp.
 
 #include "tfrmmain.h"
+#include "reviewpanel.h"
 
 #include "branding.h"
 #include "colorpicker.h"
@@ -245,6 +246,8 @@ void TfrmMain::createActions()
     // Plan
     connect(makeAction("actPropiedades", "&Propiedades", "document-properties"),
             &QAction::triggered, this, &TfrmMain::PropertiesCommand);
+    connect(makeAction("actRevision", "Re&visión del plan", "dialog-warning"), &QAction::triggered, this,
+            [this] { m_review->Open(); });
     QAction *redaccion = makeAction("actRedaccion", "&Redacción", "accessories-text-editor",
                                     QKeySequence("Ctrl+R"));
     connect(redaccion, &QAction::triggered, this,
@@ -375,6 +378,7 @@ void TfrmMain::createMenus()
     m_mnuPlan->setObjectName(QStringLiteral("mnuPlan"));
     m_mnuPlan->addAction(action("actPropiedades"));
     m_mnuPlan->addAction(action("actRedaccion"));
+    m_mnuPlan->addAction(action("actRevision"));
 
     m_mnuDatos = bar->addMenu(QStringLiteral("&Datos"));
     m_mnuDatos->setObjectName(QStringLiteral("mnuDatos"));
@@ -432,7 +436,7 @@ void TfrmMain::createToolBars()
     m_tbPrincipal = makeBar("tbPrincipal", QStringLiteral("Principal"));
     m_tbPrincipal->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const char *name : {"actNuevo", "actAbrir", "actGuardar", "", "actPropiedades", "",
-                             "actVistaPreliminar", "actImprimir", "", "actSubvenciones",
+                             "actVistaPreliminar", "actImprimir", "", "actRevision", "actSubvenciones",
                              "actAyuda"}) {
         if (*name)
             m_tbPrincipal->addAction(action(QLatin1String(name)));
@@ -655,6 +659,7 @@ void TfrmMain::createStatusBar()
     bar->addWidget(m_statusLabel, 1);
     bar->addPermanentWidget(m_dateLabel);
     bar->addPermanentWidget(m_keyLabel);
+    m_review = new ReviewPanel(*this);
 }
 
 void TfrmMain::resetToolbarsOnNewVersion()

@@ -53,6 +53,7 @@ class TConfigFormBinder;
 class TDtmRules;
 class TTablasMgr;
 class Tdtm;
+class ReviewPanel;
 class TfrmFile;
 class IPlanFileDialogs;
 class HelpViewer;
@@ -128,6 +129,10 @@ public:
     bool navigationBarVisible() const;
     void setNavigationBarVisible(bool visible);
     TTablasMgr &tablasMgr() { return *m_tablas; }
+    // The data module; nullptr before setModules.
+    Tdtm *dtm() const { return m_dtm; }
+    // The "Revisión del plan" panel.
+    ReviewPanel *reviewPanel() const { return m_review; }
     NavigationPanel *navigationPanel() const { return m_nav; }
     QTabWidget *pgcDatos() const { return m_pgcDatos; }
     // The table frame; nullptr before setModules.
@@ -210,6 +215,7 @@ private:
     std::unique_ptr<IPlanFileDialogs> m_ownDialogs;
     IPlanFileDialogs *m_dialogs = nullptr;
     Tdtm *m_dtm = nullptr;
+    ReviewPanel *m_review = nullptr;
     TDtmRules *m_rules = nullptr;
     TfrmFile *m_file = nullptr;
     std::unique_ptr<TPriceSales> m_prices;

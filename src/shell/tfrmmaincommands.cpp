@@ -2,6 +2,7 @@
 // plan commands, recent files, start screen and context help.
 
 #include "tfrmmain.h"
+#include "reviewpanel.h"
 
 
 #include "analysis.h"
@@ -363,6 +364,7 @@ void TfrmMain::PrepareResults()
         m_frmGraficos->Refresh();
         if (m_frmRedaccion)
             m_frmRedaccion->UnmarkAllNodes();
+        m_review->Refresh();
     }
 }
 
@@ -395,6 +397,9 @@ void TfrmMain::UpdateCommandStates()
     for (const char *name : {"actCerrar", "actGuardarComo", "actRedaccion"})
         action(QLatin1String(name))->setEnabled(open);
     action("actPropiedades")->setEnabled(open);
+    action("actRevision")->setEnabled(open);
+    if (!open && !m_review->Findings().isEmpty())
+        m_review->Clear();
     for (QMenu *menu : {m_mnuDatos, m_mnuTablas, m_mnuGraficos, m_mnuPlan})
         menu->setEnabled(open);
     for (QAction *button : m_pageButtons->actions())

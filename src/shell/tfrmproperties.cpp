@@ -1,8 +1,5 @@
 #include "tfrmproperties.h"
 
-#include "plansettings.h"
-#include "sqlitedb.h"
-
 #include "colorpicker.h"
 #include "documentcodec.h"
 #include "errors.h"
@@ -10,6 +7,7 @@
 #include "logobox.h"
 #include "messages.h"
 #include "plansettings.h"
+#include "sqlitedb.h"
 #include "tablestyle.h"
 #include "tdtm.h"
 #include "tfield.h"
@@ -254,7 +252,7 @@ QWidget *TfrmProperties::designTab()
     layout->addWidget(m_autoHeader);
     layout->addWidget(m_editors->checkBox(QStringLiteral("Indice"), QStringLiteral("Indice de contenidos"), tab));
     layout->addWidget(m_editors->checkBox(QStringLiteral("Figuras"), QStringLiteral("Indice de figuras"), tab));
-    // Two options without a column in Empresa: plan settings, written on
+    // Three options without a column in Empresa: plan settings, written on
     // "Aceptar" only when changed, so that a plan left as it was stays so.
     m_contentsFirst = new QCheckBox(QStringLiteral("Índice al principio"), tab);
     m_contentsFirst->setObjectName(QStringLiteral("chkIndiceAlPrincipio"));
@@ -264,6 +262,10 @@ QWidget *TfrmProperties::designTab()
     m_skipEmpty->setChecked(PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportSkipEmptyChapters)));
     layout->addWidget(m_contentsFirst);
     layout->addWidget(m_skipEmpty);
+    m_reviewAnnex = new QCheckBox(QStringLiteral("Incluir la revisión del plan como anexo"), tab);
+    m_reviewAnnex->setObjectName(QStringLiteral("chkAnexoRevision"));
+    m_reviewAnnex->setChecked(PlanSettings::flag(m_dtm.adocMain, QString::fromLatin1(PlanSettings::kReportReviewAnnex)));
+    layout->addWidget(m_reviewAnnex);
     connect(m_autoHeader, &QCheckBox::toggled, this, &TfrmProperties::enableHeaderEditors);
     m_headerLabel = new QLabel(QStringLiteral("Encabezado de página"), tab);
     m_header = new QTextEdit(tab);
@@ -364,8 +366,8 @@ bool TfrmProperties::Confirm()
     m_editors->commitAll();
     TDataSet &company = m_dtm.tblEmpresa;
     try {
-        // The company row and the report's settings in one transaction.
-        SqliteTransaction transaction(m_dtm.adocMain);
+        // The company row and the plan's settings are stored together or not at all.
+        TDataSetTransaction transaction(m_dtm.adocMain);
         const auto storeFlag = [&](const char *key, const QCheckBox *box) {
             const QString name = QString::fromLatin1(key);
             if (PlanSettings::flag(m_dtm.adocMain, name) != box->isChecked()) {
@@ -375,6 +377,7 @@ bool TfrmProperties::Confirm()
         };
         storeFlag(PlanSettings::kReportContentsFirst, m_contentsFirst);
         storeFlag(PlanSettings::kReportSkipEmptyChapters, m_skipEmpty);
+        storeFlag(PlanSettings::kReportReviewAnnex, m_reviewAnnex);
         if (company.State() == TDataSetState::Browse)
             company.Edit();
         // A margin is written only when it was changed, so that a stored

@@ -57,6 +57,9 @@ public:
     // The report's options kept in the plan settings (off by default).
     QCheckBox *contentsFirstBox() const { return m_contentsFirst; }
     QCheckBox *skipEmptyChaptersBox() const { return m_skipEmpty; }
+    // "Incluir la revisión del plan como anexo" (the plan setting
+    // PlanSettings::kReportReviewAnnex), stored on "Aceptar".
+    QCheckBox *reviewAnnexBox() const { return m_reviewAnnex; }
     QLabel *fontSample() const { return m_sample; }
     QDoubleSpinBox *discountRate() const { return m_discountRate; } // percent
 
@@ -83,6 +86,7 @@ private:
     FontChooser m_chooseFont;
     HelpOpener m_openHelp;
     QTabWidget *m_tabs = nullptr;
+    QCheckBox *m_reviewAnnex = nullptr;
     LogoBox *m_logo = nullptr;
     QListWidget *m_fontList = nullptr;
     QLabel *m_sample = nullptr;

@@ -4,6 +4,7 @@
 #include "documentcodec.h"
 #include "errors.h"
 #include "statusreport.h"
+#include "reviewannex.h"
 #include "tablesnapshot.h"
 #include "tablestyle.h"
 #include "tdtm.h"
@@ -125,6 +126,8 @@ void TReport::Build(const QPageLayout &paper)
         addCover(cursor);
         const int coverEnd = cursor.block().blockNumber();
         addChapters(cursor);
+        ReviewAnnex::AppendIfWanted(cursor, m_tablesMgr, m_dtm.adocMain, m_sheet.CharFormat(tsTitulos),
+                                    m_sheet.CharFormat(tsDefecto), m_sheet.BlockFormat(psLeft));
         cursor.endEditBlock();
         status.SetProgress(30);
         // The embedded objects, regenerated and made ready for paper.
