@@ -1,8 +1,10 @@
 #include "reportdocument.h"
 
 #include "embeddedpicture.h"
+#include "chapteroutline.h"
 #include "documentcodec.h"
 #include "errors.h"
+#include "planresources.h"
 #include "statusreport.h"
 #include "tablesnapshot.h"
 #include "tablestyle.h"
@@ -221,19 +223,20 @@ void TReport::addCover(QTextCursor &cursor)
     emptyLines(13);
     // The logo, at most 500 pixels wide; none when it cannot be read.
     QImage logo;
-    if (!m_plan.Logo.isEmpty()) {
+    const QByteArray logoBytes = PlanResources::SafeImageBytes(m_plan.Logo);
+    if (!logoBytes.isEmpty()) {
         QString format = m_plan.LogoExt.trimmed();
         if (format.startsWith(u'.'))
             format.remove(0, 1);
-        if (format.isEmpty() || !logo.loadFromData(m_plan.Logo, format.toUpper().toLatin1().constData()))
-            logo.loadFromData(m_plan.Logo);
+        if (format.isEmpty() || !logo.loadFromData(logoBytes, format.toUpper().toLatin1().constData()))
+            logo.loadFromData(logoBytes);
     }
     if (!logo.isNull()) {
         line(QString(), tsDefecto);
         QSizeF size;
         if (logo.width() > kLogoMaxWidth)
             size = QSizeF(kLogoMaxWidth, (qint64(logo.height()) * kLogoMaxWidth) / logo.width());
-        if (!EmbeddedPicture::InsertBitmap(cursor, m_plan.Logo, QStringLiteral("Logo"), size)) {
+        if (!EmbeddedPicture::InsertBitmap(cursor, logoBytes, QStringLiteral("Logo"), size)) {
             // Bytes Qt reads only under their stored format: keep them as PNG.
             QByteArray png;
             QBuffer buffer(&png);
@@ -299,11 +302,16 @@ void TReport::addChapters(QTextCursor &cursor)
             textStyle = tsSubtitulo2;
         }
         // The heading; a new level-1 chapter starts a new page.
-        const QString title = chapters.asString(u"Título");
+        const QString title = chapters.asString(u"Título").left(ChapterOutline::TitleSize);
         appendLine(cursor, m_sheet, number + u' ' + title, textStyle, psNormal, chapter != previous);
         m_contents.append({tabs(indent) + title, cursor.block().position(), 0});
         appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
-        addBody(cursor, chapters.value(u"TextoRVF").toByteArray());
+        try {
+            addBody(cursor, chapters.value(u"TextoRVF").toByteArray());
+        } catch (const EDocumentFormat &e) {
+            throw EDocumentFormat(QStringLiteral("El texto del capítulo %1 «%2» no puede leerse: %3")
+                                      .arg(number, title, e.message()));
+        }
         previous = chapter;
     }
 }
@@ -499,9 +507,15 @@ void TReport::addBody(QTextCursor &cursor, const QByteArray &body)
 {
     QTextDocument decoded;
     EmbeddedPicture::Register(&decoded);
-    if (!decodeDocument(body, &decoded))
+    // A body that cannot be read is an error of the report (the caller names
+    // the chapter), never a chapter silently left empty.
+    if (body.isEmpty())
+        return;
+    DocumentCodec::Decode(body, &decoded);
+    if (decoded.isEmpty())
         return;
     cursor.movePosition(QTextCursor::End);
+    PlanResources::CopyPictures(decoded, &m_document);
     cursor.insertFragment(QTextDocumentFragment(&decoded));
     cursor.movePosition(QTextCursor::End);
 }
