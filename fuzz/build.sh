@@ -16,7 +16,7 @@ flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
 libs="$(pkg-config --libs Qt6Gui Qt6Svg zlib)"
 common="$src/views/bytestream.cpp $src/views/embeddedpicture.cpp $src/views/richtextstyles.cpp
         $src/views/tablesnapshot.cpp $src/writing/codecbytes.cpp
-        $src/writing/documentcodec.cpp $src/writing/rtfcodepage.cpp $src/writing/rtfreader.cpp
+        $src/writing/documentcodec.cpp $src/writing/planresources.cpp $src/writing/rtfcodepage.cpp $src/writing/rtfreader.cpp
         $src/writing/rtftables.cpp $src/writing/rtftokenizer.cpp $src/writing/rtfwriter.cpp
         $src/writing/rtfpng.cpp"
 for target in ${TARGETS:-rtfreader documentcodec}; do

@@ -6,6 +6,7 @@
 #include "jetimport.h"
 #include "messages.h"
 #include "planarchive.h"
+#include "plancheck.h"
 #include "schemaedit.h"
 #include "sqlitedb.h"
 #include "statusreport.h"
@@ -92,6 +93,9 @@ bool PlanConverter::convert(const QString &inputPath, const QString &outputPath)
         }
         SqliteDatabase db;
         db.open(dbPath);
+        // A damaged database is refused rather than converted into a plan
+        // that would be as damaged ("Archivo dañado: …").
+        PlanCheck::checkIntegrity(db, true);
         const PlanMigration::FileVersion version = PlanMigration::readVersion(db);
         const bool known = version.archivo == QLatin1String(PlanMigration::kVersion10)
             || version.archivo == QLatin1String(PlanMigration::kVersion20)
@@ -117,6 +121,7 @@ bool PlanConverter::convert(const QString &inputPath, const QString &outputPath)
         else
             SchemaEdit::conformToCurrentSchema(db);   // a Jet plan of the current version
         transaction.commit();
+        PlanCheck::checkIntegrity(db, true);
         db.close();
     } catch (const EOrvalia &e) {
         // The database's own message; the status stays where the error

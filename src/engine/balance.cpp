@@ -5,6 +5,8 @@
 #include "loan.h"
 #include "tablecatalogue.h"
 
+#include <algorithm>
+
 using namespace ResultRules;
 
 namespace {
@@ -15,6 +17,9 @@ constexpr int CaptionWidth = 105;
 // zero: month 0 counts as year 1.
 int yearOfMonth(qint64 m)
 {
+    // A month far outside the plan (only a damaged plan stores one) stays
+    // outside it, without overflowing.
+    m = std::clamp<qint64>(m, -1200000, 1200000);
     return int((m - 1) / 12 + 1);
 }
 
@@ -107,7 +112,7 @@ void TSubBInmo::ReadRecord()
                 value = importe;
         } else {
             for (int m = 12 * y - 11; m <= 12 * y; ++m) {
-                if (mes <= m && m < mes + parts)
+                if (mes <= m && m - parts < mes)   // m < mes + parts, without overflow
                     value = round4(value.toDouble() + importe.toDouble() / double(parts));
             }
         }

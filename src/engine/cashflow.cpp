@@ -9,6 +9,7 @@
 #include "ttablasmgr.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,10 +18,19 @@ constexpr int CaptionWidth = 105;
 constexpr int MonthWidth = 45;
 constexpr int TotalWidth = 60;
 
-// Nearest integer, halves to even (the current rounding mode is the default).
+// Nearest integer, halves to even (the current rounding mode is the default);
+// beyond the range of int the nearest end of it, NaN 0 (head counts grown by
+// an absurd percentage then overflow the money sums, which report it).
 int roundHalfEven(double value)
 {
-    return int(std::nearbyint(value));
+    const double rounded = std::nearbyint(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(rounded);
 }
 
 // Head counts and salary of one staff record for each plan year.
@@ -197,7 +207,7 @@ MonthAmounts StaffGross(SqliteDatabase *db, const TCashFlowSettings &settings, i
             year[r].salary = round4(s + s * settings.EvolucionSueldos / 100);
         }
 
-        int halfYear = 0;           // person-months since the last extra payment
+        qint64 halfYear = 0;        // person-months since the last extra payment
         // An extra payment of `persons` salaries: the first-year table adds it
         // rounded on its own, the five-year table rounds the month's sum.
         const auto addExtraPay = [&gross, n](int m, Money salary, double persons) {

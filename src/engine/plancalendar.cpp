@@ -32,7 +32,7 @@ QString MonthLabelOf(int n, int startMonth, const QLocale &locale)
 
 Money PeriodicAmount(int month, int dias, int meses, int anos, Money amount)
 {
-    if (month == 1 && dias + meses + anos == 0)
+    if (month == 1 && qint64(dias) + meses + anos == 0)
         return amount; // one-off
     if ((month == 1 || month == 13 || month == 25 || month == 37 || month == 49) && anos == 1)
         return amount; // yearly

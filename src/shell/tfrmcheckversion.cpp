@@ -58,6 +58,8 @@ TfrmCheckVersion::TfrmCheckVersion(TConfig &config, QWidget *parent,
     running->setObjectName(QStringLiteral("lblVersionPrograma"));
     m_latest = new QLabel(QStringLiteral("Espere..."), this);
     m_latest->setObjectName(QStringLiteral("lblUltimaVersion"));
+    // The server's words are shown as they are, never as rich text.
+    m_latest->setTextFormat(Qt::PlainText);
     versions->addRow(QStringLiteral("Versión del programa:"), running);
     versions->addRow(QStringLiteral("Última versión disponible:"), m_latest);
 
@@ -94,6 +96,15 @@ TfrmCheckVersion::TfrmCheckVersion(TConfig &config, QWidget *parent,
     layout->addStretch(1);
     layout->addLayout(buttons);
     setMinimumWidth(380);
+
+    // The whole request, answer included, ends within the timeout: a server
+    // that sends a byte now and then does not keep the dialog waiting.
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
 }
 
 TfrmCheckVersion::~TfrmCheckVersion()
@@ -122,24 +133,34 @@ void TfrmCheckVersion::startCheck()
     m_updateAddress.clear();
     m_progress->setValue(1);
 
-    const QString server =
-        m_config
-            .ReadLocalValue(QLatin1String(VersionCheck::ServerSetting),
-                            QString::fromLatin1(VersionCheck::DefaultServer))
-            .toString();
-    QNetworkRequest request(VersionCheck::RequestUrl(server, m_programFileName));
-    request.setRawHeader("Accept", "text/html, */*");
+    m_server = m_config
+                   .ReadLocalValue(QLatin1String(VersionCheck::ServerSetting),
+                                   QString::fromLatin1(VersionCheck::DefaultServer))
+                   .toString();
+    QNetworkRequest request(VersionCheck::RequestUrl(m_server, m_programFileName));
+    request.setRawHeader("Accept", "text/plain, */*");
     request.setTransferTimeout(m_timeoutMs);
     m_answerTooLong = false;
+    m_answer.clear();
     m_reply = m_network->get(request);
-    // An answer larger than a version file is not read on.
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > VersionCheck::MaxAnswerBytes && m_reply) {
-            m_answerTooLong = true;
-            m_reply->abort();
-        }
-    });
+    // The answer is taken as it comes, so that no more than a version file
+    // is ever held: the reply's own buffer is kept as small.
+    m_reply->setReadBufferSize(VersionCheck::MaxAnswerBytes + 1);
+    connect(m_reply, &QNetworkReply::readyRead, this, &TfrmCheckVersion::readAnswer);
     connect(m_reply, &QNetworkReply::finished, this, &TfrmCheckVersion::replyFinished);
+    m_deadline->start(m_timeoutMs);
+}
+
+void TfrmCheckVersion::readAnswer()
+{
+    if (!m_reply || m_answerTooLong)
+        return;
+    m_answer += m_reply->read(VersionCheck::MaxAnswerBytes + 1 - m_answer.size());
+    // An answer larger than a version file is not read on.
+    if (m_answer.size() > VersionCheck::MaxAnswerBytes) {
+        m_answerTooLong = true;
+        m_reply->abort();
+    }
 }
 
 void TfrmCheckVersion::replyFinished()
@@ -149,6 +170,12 @@ void TfrmCheckVersion::replyFinished()
     if (!reply)
         return;
     reply->deleteLater();
+    m_deadline->stop();
+    if (reply->error() == QNetworkReply::NoError && !m_answerTooLong) {
+        // The last bytes of the answer.
+        m_answer += reply->read(VersionCheck::MaxAnswerBytes + 1 - m_answer.size());
+        m_answerTooLong = m_answer.size() > VersionCheck::MaxAnswerBytes;
+    }
     const bool ok = reply->error() == QNetworkReply::NoError && !m_answerTooLong;
     QString reason;
     if (m_answerTooLong) {
@@ -179,7 +206,7 @@ void TfrmCheckVersion::replyFinished()
             break;
         }
     }
-    finishCheck(ok, ok ? QString::fromUtf8(reply->read(VersionCheck::MaxAnswerBytes + 1)) : QString(), reason);
+    finishCheck(ok, ok ? QString::fromUtf8(m_answer) : QString(), reason);
 }
 
 void TfrmCheckVersion::finishCheck(bool ok, const QString &text, const QString &reason)
@@ -190,7 +217,7 @@ void TfrmCheckVersion::finishCheck(bool ok, const QString &text, const QString &
         m_latest->setText(answer.latestVersion);
         if (!VersionCheck::NeedsUpdate(m_runningVersion, answer.latestVersion)) {
             m_upToDate->show();
-        } else if (VersionCheck::IsWebAddress(answer.updateAddress)) {
+        } else if (VersionCheck::IsUpdateAddress(answer.updateAddress, m_server)) {
             m_updateAddress = QUrl(answer.updateAddress);
             m_link->show();
         }
@@ -209,6 +236,6 @@ void TfrmCheckVersion::finishCheck(bool ok, const QString &text, const QString &
 
 void TfrmCheckVersion::openUpdateLink()
 {
-    if (m_updateAddress.isValid() && VersionCheck::IsWebAddress(m_updateAddress.toString()))
+    if (m_updateAddress.isValid() && VersionCheck::IsUpdateAddress(m_updateAddress.toString(), m_server))
         m_openLink(m_updateAddress);
 }

@@ -6,10 +6,11 @@
 // file of this program (VersionCheck::RequestUrl) to the server named by the
 // setting "UpdateServer", and shows the latest version with either the
 // update link or "No necesita actualizarse". Any failure (no connection, a
-// server error, an answer that is not two lines, no answer within 15 s, an
-// answer over 4 KiB) shows "ERROR". While the request runs the dialog stays
-// responsive with "Cerrar" disabled. The update link opens only an http or
-// https address, through the system's browser.
+// server error, an answer that is not two lines, no complete answer within
+// 15 s, an answer over 4 KiB) shows "ERROR". While the request runs the
+// dialog stays responsive with "Cerrar" disabled. The answer is shown as
+// plain text. The update link opens only an http or https address on the
+// configured server's host, through the system's browser.
 
 #include <QDialog>
 #include <QNetworkReply>
@@ -22,6 +23,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class TConfig;
 
 class TfrmCheckVersion : public QDialog {
@@ -53,6 +55,7 @@ protected:
 
 private:
     void startCheck();
+    void readAnswer();
     void replyFinished();
     // reason: what failed, shown under the "ERROR" (connection, server,
     // answer); an answer that cannot be read says so.
@@ -66,6 +69,9 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_answerTooLong = false;
+    QByteArray m_answer;
+    QTimer *m_deadline = nullptr;
+    QString m_server;
     int m_timeoutMs;
     QUrl m_updateAddress;
 

@@ -62,4 +62,14 @@ bool IsWebAddress(const QString &address)
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
+bool IsUpdateAddress(const QString &address, const QString &server)
+{
+    if (!IsWebAddress(address))
+        return false;
+    const QUrl url(address, QUrl::StrictMode);
+    const QString serverHost = QUrl(server.trimmed()).host();
+    return url.userInfo().isEmpty() && !serverHost.isEmpty()
+        && url.host().compare(serverHost, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace VersionCheck

@@ -11,7 +11,8 @@ namespace VersionCheck {
 // The setting that names the update server, and its default.
 inline constexpr char ServerSetting[] = "UpdateServer";
 inline constexpr char DefaultServer[] = "https://www.tarvo.es/orvalia";
-// How long the request may take, and how much of an answer is read.
+// How long the whole request may take (the answer included, however slowly
+// it comes), and how much of an answer is read.
 inline constexpr int TimeoutMs = 15000;
 inline constexpr qint64 MaxAnswerBytes = 4096;
 
@@ -44,5 +45,10 @@ bool NeedsUpdate(const QString &runningVersion, const QString &latestVersion);
 // An update address the program may hand to the system's browser: a valid
 // http or https address with a host.
 bool IsWebAddress(const QString &address);
+
+// An update address the program may offer: a web address (IsWebAddress)
+// without a user name or password, on the host of the configured server
+// itself. Another host (also one hidden behind "user@") is never opened.
+bool IsUpdateAddress(const QString &address, const QString &server);
 
 } // namespace VersionCheck

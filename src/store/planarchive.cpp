@@ -218,14 +218,17 @@ ExtractedDatabase extractInto(const QString &archivePath, const QByteArray &pass
 }
 
 // Temporary files an interrupted save (a crash, a kill, a power cut) left
-// beside the plan: "<plan>.XXXXXX.tmp" and "<plan>.bak.<random>.tmp". Only
+// beside the plan: "<plan>.XXXXXX.tmp", the archive library's own
+// "<plan>.XXXXXX.tmp.XXXXXX" made while writing it, and
+// "<plan>.bak.<random>.tmp". Only
 // those untouched for an hour are removed, never one another program may be
 // writing right now.
 void sweepStaleTemporaries(const QFileInfo &target)
 {
     const QDir folder = target.absoluteDir();
     const QString name = target.fileName();
-    const QStringList patterns{name + QStringLiteral(".??????.tmp"), name + QStringLiteral(".bak.*.tmp")};
+    const QStringList patterns{name + QStringLiteral(".??????.tmp"), name + QStringLiteral(".??????.tmp.??????"),
+                               name + QStringLiteral(".bak.*.tmp")};
     const QDateTime limit = QDateTime::currentDateTime().addSecs(-3600);
     for (const QFileInfo &tmp : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (tmp.lastModified() < limit)

@@ -1,8 +1,11 @@
 #include "plancheck.h"
 
 #include "sqlitedb.h"
+#include "tfield.h"
 
 #include <QStringList>
+
+#include <limits>
 
 namespace PlanCheck {
 
@@ -62,18 +65,37 @@ bool virtualTable(const SchemaEntry &entry)
 
 enum class ColumnKind { Other, Integer, Number };
 
-// The kind of value a column of the plan's declared type holds.
-ColumnKind kindOfDeclType(const QString &declType)
+// The values data entry lets a column of the plan's declared type take (the
+// limits of TField: integers by their size, money and decimals to a billón
+// of units, money stored in ten-thousandths). A stored value beyond them
+// comes from a damaged or hostile file, and would carry the plan's figures
+// past what they can hold.
+struct ColumnRange {
+    ColumnKind kind = ColumnKind::Other;
+    QString low, high;   // SQL literals
+};
+
+ColumnRange rangeOfDeclType(const QString &declType)
 {
     const QString word = declType.section(u'(', 0, 0).trimmed().toUpper();
-    static const QStringList integers = {QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
-                                         QStringLiteral("BYTE"), QStringLiteral("YESNO"),
-                                         QStringLiteral("CURRENCY")};
-    if (integers.contains(word))
-        return ColumnKind::Integer;
-    if (word == QLatin1String("DOUBLE"))
-        return ColumnKind::Number;
-    return ColumnKind::Other;
+    const auto integer = [](qint64 low, qint64 high) {
+        return ColumnRange{ColumnKind::Integer, QString::number(low), QString::number(high)};
+    };
+    if (word == QLatin1String("INTEGER") || word == QLatin1String("YESNO"))
+        return integer(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    if (word == QLatin1String("SMALLINT"))
+        return integer(-32768, 32767);
+    if (word == QLatin1String("BYTE"))
+        return integer(0, 255);
+    if (word == QLatin1String("CURRENCY")) {
+        const qint64 raw = qint64(TField::kMaxAmount) * 10000;
+        return integer(-raw, raw);
+    }
+    if (word == QLatin1String("DOUBLE")) {
+        const QString max = QString::number(TField::kMaxAmount, 'f', 1);
+        return ColumnRange{ColumnKind::Number, u'-' + max, max};
+    }
+    return ColumnRange();
 }
 
 void checkTableValues(SqliteDatabase &db, const QString &table)
@@ -81,17 +103,24 @@ void checkTableValues(SqliteDatabase &db, const QString &table)
     struct Column {
         QString name;
         ColumnKind kind;
+        ColumnRange range;
     };
     QList<Column> columns;
     {
         SqliteStatement info(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
         info.bind({table});
         while (info.step()) {
-            const ColumnKind kind = kindOfDeclType(info.column(1).toString());
-            if (kind != ColumnKind::Other)
-                columns.append({info.column(0).toString(), kind});
+            const ColumnRange range = rangeOfDeclType(info.column(1).toString());
+            if (range.kind != ColumnKind::Other)
+                columns.append({info.column(0).toString(), range.kind, range});
         }
     }
+    // A number outside the column's range (infinity included).
+    const auto outOfRange = [](const Column &column) {
+        const QString c = quoted(column.name);
+        return QStringLiteral("(typeof(%1) IN ('integer', 'real') AND (%1 < %2 OR %1 > %3))")
+            .arg(c, column.range.low, column.range.high);
+    };
     if (columns.isEmpty())
         return;
     // First one pass that stops at the first wrong value, if any: a sound
@@ -104,6 +133,7 @@ void checkTableValues(SqliteDatabase &db, const QString &table)
         wrong << QStringLiteral("+%1 >= ''").arg(c);
         if (column.kind == ColumnKind::Integer)
             wrong << QStringLiteral("typeof(%1) = 'real'").arg(c);
+        wrong << outOfRange(column);
     }
     {
         SqliteStatement any(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + quoted(table)
@@ -121,6 +151,7 @@ void checkTableValues(SqliteDatabase &db, const QString &table)
         counts << QStringLiteral("coalesce(sum(typeof(%1) IN ('text', 'blob')), 0)").arg(c);
         counts << (column.kind == ColumnKind::Integer ? QStringLiteral("coalesce(sum(typeof(%1) = 'real'), 0)").arg(c)
                                                       : QStringLiteral("0"));
+        counts << QStringLiteral("coalesce(sum(%1), 0)").arg(outOfRange(column));
     }
     SqliteStatement stmt(db, QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                                  + quoted(table));
@@ -129,10 +160,12 @@ void checkTableValues(SqliteDatabase &db, const QString &table)
         return;
     for (int i = 0; i < columns.size(); ++i) {
         const QString where = table + u'.' + columns[i].name;
-        if (stmt.column(2 * i).toLongLong() > 0)
+        if (stmt.column(3 * i).toLongLong() > 0)
             invalid(QStringLiteral("valor no numérico en ") + where);
-        if (stmt.column(2 * i + 1).toLongLong() > 0)
+        if (stmt.column(3 * i + 1).toLongLong() > 0)
             invalid(QStringLiteral("valor no entero en ") + where);
+        if (stmt.column(3 * i + 2).toLongLong() > 0)
+            invalid(QStringLiteral("valor fuera de límites en ") + where);
     }
 }
 
@@ -169,8 +202,26 @@ void checkStoredValues(SqliteDatabase &db, const std::function<void()> &betweenT
     }
 }
 
+void checkIntegrity(SqliteDatabase &db, bool thorough)
+{
+    // The first problem found is enough to refuse the file.
+    QString result;
+    try {
+        SqliteStatement check(db, thorough ? QStringLiteral("PRAGMA integrity_check(1)")
+                                           : QStringLiteral("PRAGMA quick_check(1)"));
+        check.bind({});
+        result = check.step() ? check.column(0).toString() : QString();
+    } catch (const EDatabaseError &e) {
+        result = e.message();   // a file too damaged to be checked at all
+    }
+    if (result != QLatin1String("ok"))
+        throw EInvalidPlan(QStringLiteral("Archivo dañado: ")
+                           + (result.isEmpty() ? QStringLiteral("la base de datos no puede comprobarse") : result));
+}
+
 void checkPlan(SqliteDatabase &db, const std::function<void()> &betweenTables)
 {
+    checkIntegrity(db, false);
     checkSchema(db);
     checkStoredValues(db, betweenTables);
 }

@@ -9,9 +9,15 @@
 //  - every stored value of a numeric column (declared INTEGER, SMALLINT,
 //    BYTE, YESNO, CURRENCY or DOUBLE) is a number, and one of an integer
 //    column (money included: it holds ten-thousandths) an integer.
+//  - every such value lies within what data entry accepts for its column
+//    (TField's limits: integers by their size, money and decimals up to a
+//    billón of units; infinity never).
 // Both throw EInvalidPlan, whose message starts "Archivo no válido: " and
 // names what was found ("Archivo no válido: valor no numérico en
-// Gasto.Importe").
+// Gasto.Importe", "Archivo no válido: valor fuera de límites en
+// Gasto.Importe"). Before them the database's own structure is checked
+// (SQLite's quick check): a damaged file throws EInvalidPlan "Archivo
+// dañado: " followed by SQLite's first finding.
 
 #include "errors.h"
 
@@ -33,6 +39,9 @@ namespace PlanCheck {
 void checkPlan(SqliteDatabase &db, const std::function<void()> &betweenTables = {});
 
 void checkSchema(SqliteDatabase &db);
+// SQLite's quick check of the database's structure, or with thorough its
+// full integrity check (indexes against their tables too).
+void checkIntegrity(SqliteDatabase &db, bool thorough = false);
 void checkStoredValues(SqliteDatabase &db, const std::function<void()> &betweenTables = {});
 
 } // namespace PlanCheck

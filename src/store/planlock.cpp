@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,12 +25,38 @@ QString hostName() { return QSysInfo::machineHostName(); }
 
 qint64 ownPid() { return QCoreApplication::applicationPid(); }
 
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+// True when path names a regular file itself (not a link, a folder, a
+// device or a pipe).
+bool isRegularFile(const QString &path)
+{
+    struct stat st;
+    return ::lstat(nativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The first bytes of the lock file at lockPath. A link, a pipe or anything
+// but a regular file is never opened through: a lock planted beside a plan
+// must not make the program read or wait on another file.
+QByteArray readLockBytes(const QString &lockPath)
+{
+    const int fd = ::open(nativePath(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(4096);
+        const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
+        bytes.resize(n > 0 ? qsizetype(n) : 0);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 bool readHolder(const QString &lockPath, PlanLock::Holder *holder)
 {
-    QFile file(lockPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(readLockBytes(lockPath)).split(QLatin1Char('\n'));
     if (lines.size() < 3)
         return false;
     holder->user = lines.at(0);
@@ -55,13 +83,28 @@ void PlanLock::acquire(const QString &planPath)
 {
     release();
     const QString lockPath = lockPathOf(planPath);
-    QFile file(lockPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QByteArray native = nativePath(lockPath);
+    // A lock left by another process is replaced only when it is a regular
+    // file; a link, a folder or a pipe under the lock's name is left alone
+    // and the plan opens without a lock. The new lock is created, never
+    // opened through an existing name, so no link can make it overwrite
+    // another file.
+    struct stat st;
+    if (::lstat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || ::unlink(native.constData()) != 0)
+            return;
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
         return;
-    const QString text = userName() + QLatin1Char('\n') + hostName() + QLatin1Char('\n')
-                         + QString::number(ownPid()) + QLatin1Char('\n');
-    if (file.write(text.toUtf8()) < 0)
+    const QByteArray text = (userName() + QLatin1Char('\n') + hostName() + QLatin1Char('\n')
+                             + QString::number(ownPid()) + QLatin1Char('\n')).toUtf8();
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(native.constData());
         return;
+    }
     m_planPath = planPath;
     m_lockPath = lockPath;
 }
@@ -71,8 +114,9 @@ void PlanLock::release()
     if (m_lockPath.isEmpty())
         return;
     Holder holder;
-    if (readHolder(m_lockPath, &holder) && holder.pid == ownPid() && holder.host == hostName())
-        QFile::remove(m_lockPath);
+    if (isRegularFile(m_lockPath) && readHolder(m_lockPath, &holder) && holder.pid == ownPid()
+        && holder.host == hostName())
+        ::unlink(nativePath(m_lockPath).constData());
     m_lockPath.clear();
     m_planPath.clear();
 }

@@ -113,6 +113,12 @@ QVariant TField::value() const
         return Money::fromRaw(v.toLongLong()).toDouble();
     case TFieldType::Boolean:
         return v.toLongLong() != 0;
+    case TFieldType::Text:
+        // A text longer than its column declares comes only from a file made
+        // by another tool: it is read at the declared length.
+        if (m_def.size > 0 && isTextVariant(v) && v.toString().size() > m_def.size)
+            return v.toString().left(m_def.size);
+        return v;
     default:
         return v;
     }
@@ -125,6 +131,8 @@ QString TField::asString() const
     const QVariantList *values = m_dataSet->readValues();
     if (!values || m_slot < 0)
         return QString();
+    if (m_def.type == TFieldType::Text && m_def.size > 0)
+        return plainFieldText(m_def.type, values->at(m_slot)).left(m_def.size);
     return plainFieldText(m_def.type, values->at(m_slot));
 }
 

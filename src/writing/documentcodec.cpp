@@ -2,6 +2,7 @@
 
 #include "codecbytes.h"
 #include "embeddedpicture.h"
+#include "planresources.h"
 #include "tablesnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -38,6 +39,17 @@ enum Tag : quint8 { tagBlock = 'B', tagTable = 'T', tagFrame = 'F', tagEnd = 'E'
 constexpr int MaxDepth = 16;
 constexpr qint64 MaxTableCells = 100000;
 
+// Bounds of what one document (a chapter body, a header, a footer) may
+// expand to, far beyond any business plan's chapter: a few bytes can declare
+// a table of millions of cells, and every cell, paragraph and character
+// costs the layout of the report. Beyond them the document is refused.
+constexpr qint64 MaxDocumentCells = 50000;         // table cells and snapshot cells
+constexpr int MaxTableNesting = 8;                 // tables inside table cells
+constexpr qint64 MaxDocumentBlocks = 50000;        // paragraphs
+constexpr qint64 MaxDocumentCharacters = 4000000;  // about 1 500 pages of text
+constexpr qint64 MaxBlockCharacters = 100000;      // one paragraph
+constexpr qint64 MaxPageBreaks = 1000;             // forced page breaks
+
 QString notADocument()
 {
     return QStringLiteral("El texto guardado no es un documento de Orvalia.");
@@ -51,6 +63,16 @@ QString truncatedDocument()
 QString damagedDocument()
 {
     return QStringLiteral("El texto guardado está dañado: el documento no puede leerse.");
+}
+
+// Thrown when a document declares more than the bounds above allow.
+struct CodecTooLarge {
+    QString what;
+};
+
+QString tooLargeDocument(const QString &what)
+{
+    return QStringLiteral("El texto guardado es demasiado grande para leerlo (%1).").arg(what);
 }
 
 QString newerDocument(int version)
@@ -120,7 +142,7 @@ private:
             return;
         const QImage image = m_document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
         QByteArray png;
-        if (!image.isNull()) {
+        if (!image.isNull() && !PlanResources::IsPlaceholder(image)) {
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             image.save(&buffer, "PNG");
@@ -227,7 +249,7 @@ public:
         const quint32 formatCount = m_in.count(8);
         m_formats.reserve(formatCount);
         for (quint32 i = 0; i < formatCount; ++i) {
-            m_formats.append(ReadFormat(m_in));
+            m_formats.append(withoutExternalReferences(ReadFormat(m_in)));
             addImageResource(m_formats.last());
         }
         const QTextFormat rootFormat = format(m_in.i32());
@@ -240,7 +262,7 @@ public:
         for (quint32 i = 0; i < resources; ++i) {
             const QString name = m_in.string();
             const QByteArray bytes = m_in.bytes();
-            addResource(name, QImage::fromData(bytes));
+            addResource(name, QImage::fromData(PlanResources::SafeImageBytes(bytes)));
         }
         if (!m_in.atEnd())
             throw CodecDamaged();
@@ -290,12 +312,28 @@ private:
                     QImage::fromData(f.property(EmbeddedPicture::ImageBytesProperty).toByteArray()));
     }
 
+    // A picture that cannot be read shows as the placeholder, never as a
+    // null image, which would make Qt load the name as a file.
     void addResource(const QString &name, const QImage &image)
     {
         if (name.isEmpty() || m_resourceNames.contains(name))
             return;
         m_resourceNames.insert(name);
-        m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        m_document->addResource(QTextDocument::ImageResource, QUrl(name),
+                                image.isNull() ? PlanResources::Placeholder() : image);
+    }
+
+    // Picture bytes and SVG drawings as read, without any reference to
+    // something outside the plan.
+    static QTextFormat withoutExternalReferences(QTextFormat f)
+    {
+        if (f.hasProperty(EmbeddedPicture::ImageBytesProperty))
+            f.setProperty(EmbeddedPicture::ImageBytesProperty,
+                          PlanResources::SafeImageBytes(f.property(EmbeddedPicture::ImageBytesProperty).toByteArray()));
+        if (f.hasProperty(EmbeddedPicture::SvgDataProperty))
+            f.setProperty(EmbeddedPicture::SvgDataProperty,
+                          PlanResources::WithoutExternalReferences(f.property(EmbeddedPicture::SvgDataProperty).toByteArray()));
+        return f;
     }
 
     void container(QTextCursor &cursor, int depth, bool rootStart)
@@ -336,6 +374,7 @@ private:
     void block(QTextCursor &cursor, bool haveBlock, bool rootStart)
     {
         const QTextBlockFormat blockFmt = blockFormat(m_in.i32());
+        countBlock(blockFmt);
         const qint32 charIndex = m_in.i32();
         const bool ownCharFormat = haveBlock || rootStart;
         if ((charIndex < 0) == ownCharFormat)
@@ -371,7 +410,9 @@ private:
                 if (u == u'\n' || u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
                     throw CodecDamaged();
             }
-            cursor.insertText(text, charFormat(m_in.i32()));
+            const QTextCharFormat textFormat = charFormat(m_in.i32());
+            countText(text, textFormat);
+            cursor.insertText(text, textFormat);
         }
     }
 
@@ -387,6 +428,8 @@ private:
         if (rows < 1 || columns < 1 || qint64(rows) * columns > MaxTableCells
             || qint64(rows) * columns > m_in.remaining())
             throw CodecDamaged();
+        enterTable();
+        countCells(qint64(rows) * columns);
         QTextTable *table = cursor.insertTable(rows, columns, f.toTableFormat());
         std::vector<bool> taken(size_t(rows) * size_t(columns), false);
         const quint32 cells = m_in.count(21);
@@ -414,7 +457,63 @@ private:
             container(inner, depth + 1, false);
             table->cellAt(row, column).setFormat(cellFormat.toCharFormat());
         }
+        --m_tableNesting;
         cursor.setPosition(table->lastPosition() + 1);
+    }
+
+    // --- bounds of the whole document (the constants above) ---
+
+    void countCells(qint64 cells)
+    {
+        m_cells += cells;
+        if (m_cells > MaxDocumentCells)
+            throw CodecTooLarge{QStringLiteral("más de %1 celdas de tabla").arg(MaxDocumentCells)};
+    }
+
+    void countBlock(const QTextBlockFormat &format)
+    {
+        if (++m_blocks > MaxDocumentBlocks)
+            throw CodecTooLarge{QStringLiteral("más de %1 párrafos").arg(MaxDocumentBlocks)};
+        const auto breaks = format.pageBreakPolicy();
+        m_pageBreaks += (breaks & QTextFormat::PageBreak_AlwaysBefore ? 1 : 0)
+            + (breaks & QTextFormat::PageBreak_AlwaysAfter ? 1 : 0);
+        if (m_pageBreaks > MaxPageBreaks)
+            throw CodecTooLarge{QStringLiteral("más de %1 saltos de página").arg(MaxPageBreaks)};
+        m_blockCharacters = 0;
+    }
+
+    void countText(const QString &text, const QTextCharFormat &format)
+    {
+        m_blockCharacters += text.size();
+        m_characters += text.size();
+        if (m_blockCharacters > MaxBlockCharacters)
+            throw CodecTooLarge{QStringLiteral("un párrafo de más de %1 caracteres").arg(MaxBlockCharacters)};
+        if (m_characters > MaxDocumentCharacters)
+            throw CodecTooLarge{QStringLiteral("más de %1 caracteres").arg(MaxDocumentCharacters)};
+        // A table snapshot becomes a real table for print and export: its
+        // cells count as the document's, once for every time it is shown.
+        if (TableSnapshot::IsSnapshot(format))
+            countCells(snapshotCells(format) * text.size());
+    }
+
+    qint64 snapshotCells(const QTextFormat &format)
+    {
+        const QByteArray bytes = format.property(TableSnapshot::DataProperty).toByteArray();
+        if (const auto found = m_snapshotCells.constFind(bytes); found != m_snapshotCells.cend())
+            return found.value();
+        TableSnapshot::Table table;
+        qint64 cells = 0;
+        if (TableSnapshot::Decode(bytes, table))
+            for (const TableSnapshot::Row &row : std::as_const(table.Rows))
+                cells += row.Cells.size();
+        m_snapshotCells.insert(bytes, cells);
+        return cells;
+    }
+
+    void enterTable()
+    {
+        if (++m_tableNesting > MaxTableNesting)
+            throw CodecTooLarge{QStringLiteral("más de %1 tablas anidadas").arg(MaxTableNesting)};
     }
 
     ByteReader &m_in;
@@ -422,6 +521,13 @@ private:
     QList<QTextFormat> m_formats;
     QList<QTextList *> m_lists;
     QSet<QString> m_resourceNames;
+    qint64 m_cells = 0;
+    qint64 m_blocks = 0;
+    qint64 m_pageBreaks = 0;
+    qint64 m_characters = 0;
+    qint64 m_blockCharacters = 0;
+    int m_tableNesting = 0;
+    QHash<QByteArray, qint64> m_snapshotCells;
 };
 
 void decodeFramed(const QByteArray &bytes, QTextDocument *document)
@@ -450,6 +556,8 @@ void decodeFramed(const QByteArray &bytes, QTextDocument *document)
         throw EDocumentFormat(truncatedDocument());
     } catch (const CodecDamaged &) {
         throw EDocumentFormat(damagedDocument());
+    } catch (const CodecTooLarge &e) {
+        throw EDocumentFormat(tooLargeDocument(e.what));
     }
 }
 

@@ -12,7 +12,13 @@
 //
 // Encoding is deterministic: decoding and re-encoding gives the same bytes.
 // Decoding treats its input as untrusted: every length is checked against
-// the bytes that remain, nesting and table sizes are bounded.
+// the bytes that remain, nesting and table sizes are bounded, and so is what
+// the whole document expands to (table and snapshot cells, nested tables,
+// paragraphs, characters, forced page breaks), so that a few bytes cannot
+// make the report lay out millions of cells. Pictures come only from bytes
+// stored in the document: every picture name gets a resource (its bytes or
+// an empty placeholder) and SVG drawings lose links to outside files
+// (planresources.h).
 
 #include "errors.h"
 
@@ -33,8 +39,8 @@ namespace DocumentCodec {
 QByteArray Encode(const QTextDocument &document);
 
 // Replaces the document's content with the stored document. Bytes that are
-// not a document, truncated, damaged or of a newer version: throws
-// EDocumentFormat and leaves the document empty. An empty byte array decodes
+// not a document, truncated, damaged, of a newer version or past the bounds
+// above: throws EDocumentFormat and leaves the document empty. An empty byte array decodes
 // to an empty document without error (a chapter never written). Registers
 // the vector-picture handler on the document and re-adds image resources.
 void Decode(const QByteArray &bytes, QTextDocument *document);

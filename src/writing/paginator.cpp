@@ -1,6 +1,7 @@
 #include "paginator.h"
 
 #include "embeddedpicture.h"
+#include "reportexport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
@@ -12,6 +13,29 @@
 #include <cmath>
 
 namespace {
+
+// Qt lays text out in fixed-point numbers that end at 2^25 pixels (some
+// 30 000 pages): a longer document would be laid out over itself and print
+// as blank pages. Such a document is refused before and after its layout.
+constexpr double MaxLayoutHeight = 30000000.0;
+constexpr int MaxForcedPageBreaks = 20000;
+
+[[noreturn]] void tooLong()
+{
+    throw EReportError(QStringLiteral("El documento es demasiado largo para componer sus páginas."));
+}
+
+void checkForcedPageBreaks(const QTextDocument *document)
+{
+    int breaks = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const auto policy = block.blockFormat().pageBreakPolicy();
+        breaks += (policy & QTextFormat::PageBreak_AlwaysBefore ? 1 : 0)
+            + (policy & QTextFormat::PageBreak_AlwaysAfter ? 1 : 0);
+        if (breaks > MaxForcedPageBreaks)
+            tooLong();
+    }
+}
 
 // A layout that lays out nothing, while a document is being built.
 class SuspendedLayout : public QAbstractTextDocumentLayout {
@@ -87,8 +111,11 @@ void TPaginator::Paginate()
     }
     if (m_document->pageSize() != ContentSize())
         m_document->setPageSize(ContentSize());
+    checkForcedPageBreaks(m_document);
     // Forces the layout of the whole document now.
-    m_document->documentLayout()->documentSize();
+    const double height = m_document->documentLayout()->documentSize().height();
+    if (!(height >= 0 && height < MaxLayoutHeight))
+        tooLong();
 }
 
 int TPaginator::PageCount() const

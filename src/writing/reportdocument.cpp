@@ -1,8 +1,10 @@
 #include "reportdocument.h"
 
 #include "embeddedpicture.h"
+#include "chapteroutline.h"
 #include "documentcodec.h"
 #include "errors.h"
+#include "planresources.h"
 #include "statusreport.h"
 #include "reviewannex.h"
 #include "tablesnapshot.h"
@@ -250,19 +252,20 @@ void TReport::addCover(QTextCursor &cursor)
     emptyLines(13);
     // The logo, at most 500 pixels wide; none when it cannot be read.
     QImage logo;
-    if (!m_plan.Logo.isEmpty()) {
+    const QByteArray logoBytes = PlanResources::SafeImageBytes(m_plan.Logo);
+    if (!logoBytes.isEmpty()) {
         QString format = m_plan.LogoExt.trimmed();
         if (format.startsWith(u'.'))
             format.remove(0, 1);
-        if (format.isEmpty() || !logo.loadFromData(m_plan.Logo, format.toUpper().toLatin1().constData()))
-            logo.loadFromData(m_plan.Logo);
+        if (format.isEmpty() || !logo.loadFromData(logoBytes, format.toUpper().toLatin1().constData()))
+            logo.loadFromData(logoBytes);
     }
     if (!logo.isNull()) {
         line(QString(), tsDefecto);
         QSizeF size;
         if (logo.width() > kLogoMaxWidth)
             size = QSizeF(kLogoMaxWidth, (qint64(logo.height()) * kLogoMaxWidth) / logo.width());
-        if (!EmbeddedPicture::InsertBitmap(cursor, m_plan.Logo, QStringLiteral("Logo"), size)) {
+        if (!EmbeddedPicture::InsertBitmap(cursor, logoBytes, QStringLiteral("Logo"), size)) {
             // Bytes Qt reads only under their stored format: keep them as PNG.
             QByteArray png;
             QBuffer buffer(&png);
@@ -338,11 +341,23 @@ void TReport::addChapters(QTextCursor &cursor)
         record.chapter = int(query.asInteger(u"Capítulo"));
         record.sub = int(query.asInteger(u"SubCapítulo"));
         record.subSub = int(query.asInteger(u"SubSubCapítulo"));
-        record.title = query.asString(u"Título");
-        auto body = std::make_unique<QTextDocument>();
-        EmbeddedPicture::Register(body.get());
-        if (decodeDocument(query.value(u"TextoRVF").toByteArray(), body.get()))
-            record.body = std::move(body);
+        record.title = query.asString(u"Título").left(ChapterOutline::TitleSize);
+        // A body that cannot be read is an error of the report naming the
+        // chapter, never a chapter silently left empty.
+        const QByteArray bytes = query.value(u"TextoRVF").toByteArray();
+        if (!bytes.isEmpty()) {
+            auto body = std::make_unique<QTextDocument>();
+            EmbeddedPicture::Register(body.get());
+            try {
+                DocumentCodec::Decode(bytes, body.get());
+            } catch (const EDocumentFormat &e) {
+                throw EDocumentFormat(QStringLiteral("El texto del capítulo %1 «%2» no puede leerse: %3")
+                                          .arg(Tdtm::ChapterNumberText(record.chapter, record.sub, record.subSub),
+                                               record.title, e.message()));
+            }
+            if (!body->isEmpty())
+                record.body = std::move(body);
+        }
         records.push_back(std::move(record));
     }
     // With "Omitir capítulos sin texto": a chapter is left out when neither
@@ -392,6 +407,7 @@ void TReport::addChapters(QTextCursor &cursor)
         appendLine(cursor, m_sheet, QString(), tsDefecto, psNormal);
         if (r.body) {
             cursor.movePosition(QTextCursor::End);
+            PlanResources::CopyPictures(*r.body, &m_document);
             cursor.insertFragment(QTextDocumentFragment(r.body.get()));
             cursor.movePosition(QTextCursor::End);
         }

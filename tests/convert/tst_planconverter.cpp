@@ -386,6 +386,46 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    // A plan whose database fails SQLite's integrity check (an index that
+    // no longer matches its table: the quick check does not see it) is
+    // refused with "Archivo dañado: …" and nothing is written.
+    void damagedDatabaseRefused()
+    {
+        const QString dbPath = path(QStringLiteral("damaged.db"));
+        QFile::remove(dbPath);
+        buildDatabase(QStringLiteral("2.0"), dbPath, m_dir.path());
+        qint64 offset = -1;
+        {
+            SqliteDatabase db;
+            db.open(dbPath);
+            db.exec(QStringLiteral("CREATE INDEX ixDañado ON Producto (Nombre)"));
+            const qint64 pageSize = scalar(db, "PRAGMA page_size").toLongLong();
+            const qint64 root = scalar(db, "SELECT rootpage FROM sqlite_master WHERE name = 'ixDañado'").toLongLong();
+            QVERIFY(scalar(db, "SELECT count(*) FROM Producto").toLongLong() > 0);
+            // The last byte of the index's page: the row id of its first key.
+            offset = root * pageSize - 1;
+        }
+        {
+            QFile file(dbPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(offset));
+            char byte = 0;
+            QVERIFY(file.getChar(&byte));
+            QVERIFY(file.seek(offset));
+            QVERIFY(file.putChar(char(byte ^ 0x40)));
+        }
+        const QString in = path(QStringLiteral("damaged.orv"));
+        writeZip(in, {{QStringLiteral("x.mdb"), fileBytes(dbPath)}});
+        const QString out = path(QStringLiteral("damaged-out.orv"));
+        RecordingMessageBoxes boxes;
+        QVERIFY(!convert(in, out));
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown.constFirst().text.startsWith(QStringLiteral("Archivo dañado: ")),
+                 qPrintable(boxes.shown.constFirst().text));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(workingFiles().isEmpty());
+    }
+
     // A failing statement rolls the whole step back: no output, the
     // database's message in the error box.
     void failingStatementWritesNothing()

@@ -9,18 +9,26 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
 
 // Answers every request with body (HTTP 200), or with status; with silent it
-// accepts the connection and never answers. Records the request lines.
+// accepts the connection and never answers; with drip it sends the answer
+// one byte every 100 ms; with endless it sends chunks of an answer without
+// end as fast as they are taken. Records the request lines; "{server}" in
+// body stands for the server's own address.
 class TinyHttpServer : public QObject {
 public:
     QByteArray body;
     int status = 200;
     bool silent = false;
+    bool drip = false;
+    bool endless = false;
+    qint64 sent = 0;   // body bytes written by the endless answer
     QList<QByteArray> requests;
 
     TinyHttpServer()
@@ -45,9 +53,30 @@ private:
         requests.append(request.left(request.indexOf("\r\n")));
         if (silent)
             return;
+        const QByteArray text = QByteArray(body).replace("{server}", address().toUtf8());
+        if (drip) {
+            socket->write("HTTP/1.1 200 X\r\nContent-Type: text/plain\r\nContent-Length: 100000\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write("2"); });
+            timer->start(100);
+            return;
+        }
+        if (endless) {
+            socket->write("HTTP/1.1 200 X\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+            const auto more = [this, socket] {
+                if (socket->bytesToWrite() > 256 * 1024 || sent > 64 * 1024 * 1024)
+                    return;
+                const QByteArray chunk(64 * 1024, 'x');
+                socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+                sent += chunk.size();
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\n"
-                      "Content-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+                      "Content-Length: " + QByteArray::number(text.size())
+                      + "\r\nConnection: close\r\n\r\n" + text);
         socket->disconnectFromHost();
     }
     QTcpServer m_server;
@@ -169,12 +198,21 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("link");
         QTest::addColumn<bool>("upToDate");
-        QTest::newRow("newer build") << "2.1.3.45" << QByteArray("2.1.3.46\r\nhttps://descargas.example/orv\r\n")
+        QTest::newRow("newer build") << "2.1.3.45" << QByteArray("2.1.3.46\r\n{server}/orv\r\n")
                                      << "2.1.3.46" << true << false;
-        QTest::newRow("same version") << "2.1.3.45" << QByteArray("2.1.3.45\r\nhttps://descargas.example/orv\r\n")
+        QTest::newRow("same version") << "2.1.3.45" << QByteArray("2.1.3.45\r\n{server}/orv\r\n")
                                       << "2.1.3.45" << false << true;
-        QTest::newRow("9 against 10") << "2.1.3.9" << QByteArray("2.1.3.10\nhttps://descargas.example/orv\n")
+        QTest::newRow("9 against 10") << "2.1.3.9" << QByteArray("2.1.3.10\n{server}/orv\n")
                                       << "2.1.3.10" << true << false;
+        // Only the configured server's own host is offered.
+        QTest::newRow("another host") << "2.1.3.45" << QByteArray("2.1.3.46\nhttps://descargas.example/orv\n")
+                                      << "2.1.3.46" << false << false;
+        QTest::newRow("host behind a user name")
+            << "2.1.3.45" << QByteArray("2.1.3.46\nhttp://127.0.0.1@evil.invalid/orv\n") << "2.1.3.46" << false
+            << false;
+        // Markup is shown as the text it is, and loads nothing.
+        QTest::newRow("markup") << "2.1.3.45" << QByteArray("<img src=\"/etc/x.png\">3.0\n{server}/orv\n")
+                                << "<img src=\"/etc/x.png\">3.0" << false << true;
         QTest::newRow("one line") << "2.1.3.45" << QByteArray("2.1.3.46\n") << "ERROR" << false << false;
         QTest::newRow("three lines") << "2.1.3.45" << QByteArray("2.1.3.46\nhttps://a.example/\nmás\n")
                                      << "ERROR" << false << false;
@@ -196,6 +234,7 @@ private slots:
         QCOMPARE(latest(*dialog), shown);
         // an answer that cannot be read is named as such
         QCOMPARE(reason(*dialog).contains(QStringLiteral("respuesta")), shown == QStringLiteral("ERROR"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblUltimaVersion"))->textFormat(), Qt::PlainText);
         QCOMPARE(linkShown(*dialog), link);
         QCOMPARE(upToDateShown(*dialog), upToDate);
         QVERIFY(closeEnabled(*dialog));
@@ -204,7 +243,7 @@ private slots:
     void linkOpensTheUpdateAddress()
     {
         TinyHttpServer server;
-        server.body = "2.1.3.46\nhttps://descargas.example/orv\n";
+        server.body = "2.1.3.46\n{server}/orv\n";
         auto dialog = runCheck(server.address(), QStringLiteral("2.1.3.45"));
         QList<QUrl> opened;
         dialog->setLinkOpener([&](const QUrl &url) {
@@ -212,7 +251,31 @@ private slots:
             return true;
         });
         emit dialog->findChild<QLabel *>(QStringLiteral("lblActualizar"))->linkActivated(QStringLiteral("#"));
-        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://descargas.example/orv"))});
+        QCOMPARE(opened, QList<QUrl>{QUrl(server.address() + QStringLiteral("/orv"))});
+    }
+
+    // A server that sends its answer a byte at a time, or an answer without
+    // end, ends the check with "ERROR" within the timeout, having read
+    // little of it.
+    void slowOrEndlessAnswerEnds()
+    {
+        {
+            TinyHttpServer server;
+            server.drip = true;
+            QElapsedTimer clock;
+            clock.start();
+            auto dialog = runCheck(server.address(), QStringLiteral("2.1.3.45"), 1000);
+            QCOMPARE(latest(*dialog), QStringLiteral("ERROR"));
+            QVERIFY(clock.elapsed() < 4000);
+            QVERIFY(closeEnabled(*dialog));
+        }
+        {
+            TinyHttpServer server;
+            server.endless = true;
+            auto dialog = runCheck(server.address(), QStringLiteral("2.1.3.45"), 10000);
+            QCOMPARE(latest(*dialog), QStringLiteral("ERROR"));
+            QVERIFY2(server.sent < 8 * 1024 * 1024, qPrintable(QString::number(server.sent)));
+        }
     }
 
     void serverErrorNoServerAndSilentServerShowError()

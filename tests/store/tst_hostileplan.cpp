@@ -7,6 +7,8 @@
 #include "plancheck.h"
 #include "sqlitedb.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestHostilePlan : public QObject {
@@ -18,6 +20,7 @@ private slots:
     void valuesRefused_data();
     void valuesRefused();
     void ordinaryPlanPasses();
+    void damagedFileRefused();
     void runawayStatementStopped();
     void schemaNotWritable();
     void errorsInSpanish_data();
@@ -81,6 +84,32 @@ void TestHostilePlan::valuesRefused_data()
     QTest::newRow("fraction of a ten-thousandth")
         << "INSERT INTO Producto (Nombre, Orden, Valor) VALUES ('Mesa', 1, 0.5)"
         << "Archivo no válido: valor no entero en Producto.Valor";
+    // Numbers data entry would never accept, which carry the figures past
+    // what they can hold.
+    QTest::newRow("huge yearly variation")
+        << "INSERT INTO Segmento (Nombre, Orden, VarAnual) VALUES ('Jóvenes', 1, 1.8e308)"
+        << "Archivo no válido: valor fuera de límites en Segmento.VarAnual";
+    QTest::newRow("infinite percentage")
+        << "INSERT INTO \"EvoluciónPersonal\" (IdDepartamento, \"Año\", Porcentaje) VALUES (1, 2, 9e999)"
+        << "Archivo no válido: valor fuera de límites en EvoluciónPersonal.Porcentaje";
+    QTest::newRow("decimal just past a billón")
+        << "INSERT INTO Gasto (Nombre, IVA) VALUES ('Luz', 1000000000000.5)"
+        << "Archivo no válido: valor fuera de límites en Gasto.IVA";
+    QTest::newRow("money past a billón")
+        << "INSERT INTO Gasto (Nombre, Importe) VALUES ('Luz', 10000000000000001)"
+        << "Archivo no válido: valor fuera de límites en Gasto.Importe";
+    QTest::newRow("negative money past a billón")
+        << "INSERT INTO Gasto (Nombre, Importe) VALUES ('Luz', -10000000000000001)"
+        << "Archivo no válido: valor fuera de límites en Gasto.Importe";
+    QTest::newRow("integer past 32 bits")
+        << "INSERT INTO \"Inversión\" (Concepto, Mes, FormaPago) VALUES ('Local', 1, 2147483648)"
+        << "Archivo no válido: valor fuera de límites en Inversión.FormaPago";
+    QTest::newRow("small integer past 16 bits")
+        << "INSERT INTO Producto (Nombre, Orden) VALUES ('Mesa', 32768)"
+        << "Archivo no válido: valor fuera de límites en Producto.Orden";
+    QTest::newRow("byte below zero")
+        << "UPDATE Empresa SET Mes = -1"
+        << "Archivo no válido: valor fuera de límites en Empresa.Mes";
 }
 
 void TestHostilePlan::valuesRefused()
@@ -110,7 +139,45 @@ void TestHostilePlan::ordinaryPlanPasses()
     plan.exec(QStringLiteral("INSERT INTO Gasto (Nombre, Importe, IVA) VALUES ('Luz', '1200000', NULL)"));
     plan.exec(QStringLiteral("INSERT INTO Gasto (Nombre, Importe, IVA) VALUES ('Abono', -350000, 10.5)"));
     plan.exec(QStringLiteral("CREATE UNIQUE INDEX ixNombre ON Zona (Nombre, Orden)"));
+    // Every limit of data entry itself is a sound value.
+    plan.exec(QStringLiteral("INSERT INTO Gasto (Nombre, Importe, IVA) VALUES ('Tope', 10000000000000000, "
+                             "-1000000000000)"));
+    plan.exec(QStringLiteral("INSERT INTO Producto (Nombre, Orden, VarAnual) VALUES ('Tope', -32768, 1e12)"));
+    plan.exec(QStringLiteral("INSERT INTO \"Inversión\" (Concepto, Mes, FormaPago) VALUES ('Tope', 1, 2147483647)"));
     PlanCheck::checkPlan(plan.db());
+}
+
+// A database whose structure is damaged is refused before anything of it
+// is read, naming what SQLite found.
+void TestHostilePlan::damagedFileRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dañado.db"));
+    {
+        SqliteDatabase db;
+        db.open(path, true);
+        db.exec(QStringLiteral("PRAGMA page_size = 1024; CREATE TABLE Gasto (IdGasto INTEGER PRIMARY KEY, "
+                               "Nombre TEXT(50)); CREATE INDEX ixNombre ON Gasto (Nombre)"));
+        for (int i = 0; i < 200; ++i)
+            db.exec(QStringLiteral("INSERT INTO Gasto (Nombre) VALUES ('gasto número %1 con un nombre largo')").arg(i));
+        db.close();
+    }
+    {
+        // The third page, an inner page of a tree, loses its header.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 4 * 1024);
+        file.seek(2 * 1024);
+        file.write(QByteArray(16, '\x55'));
+    }
+    SqliteDatabase db;
+    db.open(path);
+    try {
+        PlanCheck::checkPlan(db);
+        QFAIL("a damaged database passed the check");
+    } catch (const EInvalidPlan &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Archivo dañado: ")), qPrintable(e.message()));
+    }
 }
 
 // A statement that never ends on its own is interrupted with a clear error,

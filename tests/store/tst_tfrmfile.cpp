@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -903,6 +904,51 @@ private slots:
         QVERIFY(!QFile::exists(PlanLock::lockPathOf(plan)));
     }
 
+    // Something planted under the lock's name (a plan handed over in an
+    // archive may carry it) is never written or read through: the file a
+    // link names stays as it was, a link to nowhere creates nothing, a pipe
+    // does not hold the opening up. The plan opens without a lock and the
+    // planted entry is left in place.
+    void plantedLockLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("link to nowhere") << "dangling";
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void plantedLockLeftAlone()
+    {
+        QFETCH(QString, kind);
+        const QString plan = makePlan(QStringLiteral("Recibido.orv"));
+        const QString lock = PlanLock::lockPathOf(plan);
+        const QString victim = path(QStringLiteral("victima.txt"));
+        const QByteArray victimBytes("export PATH=/usr/bin\n");
+        if (kind == u"link") {
+            QVERIFY(writeBytes(victim, victimBytes));
+            QVERIFY(QFile::link(victim, lock));
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(victim, lock));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkdir(lock));
+        }
+
+        QVERIFY(m_file->OpenPlanFile(plan));
+        QVERIFY(m_file->PlanOpen());
+        m_file->ClosePlan();
+
+        if (kind == u"link")
+            QCOMPARE(fileBytes(victim), victimBytes);
+        else
+            QVERIFY(!QFileInfo::exists(victim));
+        const QFileInfo after(lock);
+        QCOMPARE(after.isSymLink(), kind == u"link" || kind == u"dangling");
+        QCOMPARE(after.isDir(), kind == u"folder");
+    }
+
     // Saving over a plan file that someone else rewrote since it was read
     // asks first; "No" saves nothing and keeps the changes pending.
     void saveOverChangedFileAsks_data()
@@ -950,9 +996,15 @@ private slots:
         QVERIFY(QFile::link(real, link));
         const QString oldTmp = real + QStringLiteral(".AbC123.tmp");
         const QString freshTmp = real + QStringLiteral(".XyZ789.tmp");
+        // The archive library's own temporary inside an interrupted save.
+        const QString oldZipTmp = oldTmp + QStringLiteral(".Qw12Er");
+        const QString freshZipTmp = freshTmp + QStringLiteral(".Ty34Ui");
         QVERIFY(writeBytes(oldTmp, "interrupted"));
         QVERIFY(writeBytes(freshTmp, "in progress"));
+        QVERIFY(writeBytes(oldZipTmp, "interrupted"));
+        QVERIFY(writeBytes(freshZipTmp, "in progress"));
         QVERIFY(setModified(oldTmp, QDateTime::currentDateTime().addSecs(-7200)));
+        QVERIFY(setModified(oldZipTmp, QDateTime::currentDateTime().addSecs(-7200)));
         const QByteArray before = fileBytes(real);
 
         QVERIFY(m_file->OpenPlanFile(link));
@@ -965,6 +1017,8 @@ private slots:
         QCOMPARE(fileBytes(real + QStringLiteral(".bak")), before);
         QVERIFY(!QFile::exists(oldTmp));
         QVERIFY(QFile::exists(freshTmp));
+        QVERIFY(!QFile::exists(oldZipTmp));
+        QVERIFY(QFile::exists(freshZipTmp));
     }
 };
 

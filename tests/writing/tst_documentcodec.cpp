@@ -7,10 +7,12 @@
 #include "embeddedpicture.h"
 #include "richtextsamples.h"
 #include "richtextstyles.h"
+#include "tablesnapshot.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -36,7 +38,52 @@ private slots:
     void badBytes();
     void everyTruncationIsRefused();
     void seedsAndMutations();
+    void expansionBounded_data();
+    void expansionBounded();
 };
+
+namespace {
+
+void nestedTables(QTextDocument *document, int depth)
+{
+    QTextCursor cursor(document);
+    for (int i = 0; i < depth; ++i) {
+        QTextTable *table = cursor.insertTable(1, 1);
+        cursor = table->cellAt(0, 0).firstCursorPosition();
+    }
+    cursor.insertText(QStringLiteral("dentro"));
+}
+
+void pageBreaks(QTextDocument *document, int count)
+{
+    QTextCursor cursor(document);
+    QTextBlockFormat format;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertText(QStringLiteral("inicio"));
+    for (int i = 0; i < count; ++i)
+        cursor.insertBlock(format);
+}
+
+// A snapshot of rows × columns cells shown times times in one paragraph.
+void sharedSnapshot(QTextDocument *document, int rows, int columns, int times)
+{
+    TableSnapshot::Table t = Samples::smallSnapshot();
+    t.ColumnWidths = QList<double>(columns, 20);
+    t.Rows.clear();
+    for (int r = 0; r < rows; ++r) {
+        TableSnapshot::Row row;
+        for (int c = 0; c < columns; ++c)
+            row.Cells.append(TableSnapshot::Cell{QStringLiteral("0"), 1, 0, TableSnapshot::AlignRight, false, {}});
+        t.Rows.append(row);
+    }
+    t.MeasureRows();
+    const QByteArray bytes = TableSnapshot::Encode(t);
+    QTextCursor cursor(document);
+    for (int i = 0; i < times; ++i)
+        TableSnapshot::Insert(cursor, bytes, RichText::TableItemName(9999));
+}
+
+} // namespace
 
 void TestDocumentCodec::roundTrip_data()
 {
@@ -69,6 +116,56 @@ void TestDocumentCodec::roundTrip()
     const QImage after = Samples::draw(&copy);
     QCOMPARE(after.size(), before.size());
     QVERIFY(after == before);
+}
+
+// What a few stored bytes may make the report lay out is bounded for the
+// whole document: table cells (real tables and table snapshots alike, each
+// time they are shown), nesting of tables, paragraphs, characters of one
+// paragraph and forced page breaks. Beyond a bound the document is refused;
+// at the bound it is read.
+void TestDocumentCodec::expansionBounded_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("cells of two tables") << Builder([](QTextDocument *d) {
+        QTextCursor cursor(d);
+        cursor.insertTable(160, 160);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertTable(160, 160);
+    }) << true;
+    QTest::newRow("one snapshot shown six times")
+        << Builder([](QTextDocument *d) { sharedSnapshot(d, 100, 100, 6); }) << true;
+    QTest::newRow("one snapshot shown four times")
+        << Builder([](QTextDocument *d) { sharedSnapshot(d, 100, 100, 4); }) << false;
+    QTest::newRow("nine nested tables") << Builder([](QTextDocument *d) { nestedTables(d, 9); }) << true;
+    QTest::newRow("eight nested tables") << Builder([](QTextDocument *d) { nestedTables(d, 8); }) << false;
+    QTest::newRow("paragraph past the bound")
+        << Builder([](QTextDocument *d) { QTextCursor(d).insertText(QString(100001, u'a')); }) << true;
+    QTest::newRow("paragraph at the bound")
+        << Builder([](QTextDocument *d) { QTextCursor(d).insertText(QString(100000, u'a')); }) << false;
+    QTest::newRow("too many paragraphs")
+        << Builder([](QTextDocument *d) { d->setPlainText(QString(50000, u'\n')); }) << true;
+    QTest::newRow("page breaks past the bound") << Builder([](QTextDocument *d) { pageBreaks(d, 1001); }) << true;
+    QTest::newRow("page breaks at the bound") << Builder([](QTextDocument *d) { pageBreaks(d, 1000); }) << false;
+}
+
+void TestDocumentCodec::expansionBounded()
+{
+    QFETCH(Builder, build);
+    QFETCH(bool, refused);
+    QTextDocument original;
+    build(&original);
+    const QByteArray bytes = DocumentCodec::Encode(original);
+    QTextDocument copy;
+    try {
+        DocumentCodec::Decode(bytes, &copy);
+        QVERIFY2(!refused, "a document past a bound was read");
+        QCOMPARE(copy.blockCount(), original.blockCount());
+    } catch (const EDocumentFormat &e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("demasiado grande")), qPrintable(e.message()));
+        QVERIFY(copy.isEmpty());
+    }
 }
 
 void TestDocumentCodec::mergedCellKeepsBackground()
