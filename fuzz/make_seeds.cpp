@@ -23,6 +23,7 @@ int main()
         {QStringLiteral("named"), Samples::namedObjects},
         {QStringLiteral("frame"), Samples::nestedFrame},
         {QStringLiteral("snapshot"), Samples::tableSnapshot},
+        {QStringLiteral("field"), Samples::figureFields},
     };
     QDir().mkpath(QStringLiteral("seeds/codec"));
     QDir().mkpath(QStringLiteral("seeds/rtf"));
