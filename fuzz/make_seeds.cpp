@@ -81,6 +81,7 @@ int main()
         {QStringLiteral("hostile_nested_tables"), nestedTables},
         {QStringLiteral("hostile_repeated_snapshot"), repeatedSnapshot},
         {QStringLiteral("hostile_page_breaks"), pageBreaksAndLongWord},
+        {QStringLiteral("field"), Samples::figureFields},
     };
     QDir().mkpath(QStringLiteral("seeds/codec"));
     QDir().mkpath(QStringLiteral("seeds/rtf"));

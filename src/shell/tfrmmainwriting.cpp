@@ -14,6 +14,7 @@
 #include "writingedit.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolBar>
 
@@ -35,6 +36,9 @@ void TfrmMain::createWritingFrame()
     insertToolBarBreak(m_tbProcesador);
     insertToolBarBreak(m_tbAyuda);
     m_tbProcesador->hide();
+    // "Insertar cifra" in the "&Edición" menu as well (enabled with the page).
+    m_mnuEdicion->addSeparator();
+    m_mnuEdicion->addAction(m_frmRedaccion->FrameAction(QStringLiteral("actInsertFigure")));
     m_frmRedaccion->Commands().Bind([this](const QString &name) { return action(name); });
     m_frmRedaccion->BindSpellOptions(action("actOpcionesOrtografia"));
     // The editor's right-click menu: undo; cut, copy and paste.

@@ -1,5 +1,6 @@
 #include "embeddedpicture.h"
 
+#include "figurefield.h"
 #include "richtextstyles.h"
 #include "tablesnapshot.h"
 
@@ -195,6 +196,7 @@ bool isPicture(const QTextCharFormat &format)
 void Register(QTextDocument *document)
 {
     TableSnapshot::Register(document);
+    FigureField::Register(document);
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     if (layout->handlerForObject(VectorObjectType))
         return;

@@ -34,9 +34,9 @@ inline constexpr int SvgDataProperty = QTextFormat::UserProperty + 10;
 // re-encodes what the user inserted.
 inline constexpr int ImageBytesProperty = QTextFormat::UserProperty + 11;
 
-// Installs the drawing handlers of vector pictures and of table snapshots
-// (tablesnapshot.h) on the document's layout. Call it for every document
-// that may hold one (idempotent; the codec, the editor and the report do).
+// Installs the drawing handlers of vector pictures, of table snapshots
+// (tablesnapshot.h) and of figure fields (figurefield.h) on the document's
+// layout. Call it for every document that may hold one (idempotent; the codec, the editor and the report do).
 void Register(QTextDocument *document);
 
 // Inserts a vector picture at the cursor.

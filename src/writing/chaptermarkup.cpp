@@ -2,6 +2,7 @@
 
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"
+#include "figurefield.h"
 #include "richtextstyles.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,29 @@ namespace {
 
 enum TextStyle { tsNormal = 0, tsSubheading = 2 };
 
+// Inserts text with its figure fields ({{cifra|…}}) in format; a field
+// written wrongly stays as the text it is.
+void insertWithFields(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
+{
+    static const QRegularExpression field(
+        QStringLiteral("\\{\\{cifra\\|(\\d{1,3})\\|([^|{}]+)\\|(\\d{1,3})(?:\\|([€%]))?\\}\\}"));
+    qsizetype from = 0;
+    for (auto it = field.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        cursor.insertText(text.mid(from, m.capturedStart() - from), format);
+        FigureField::Reference ref;
+        ref.TableId = m.captured(1).toInt();
+        ref.Row = m.captured(2).trimmed();
+        ref.Column = m.captured(3).toInt();
+        if (m.capturedLength(4) > 0)
+            ref.Suffix = u' ' + m.captured(4);
+        cursor.setCharFormat(format);
+        FigureField::Insert(cursor, ref, FigureField::BrokenText);
+        from = m.capturedEnd();
+    }
+    cursor.insertText(text.mid(from), format);
+}
+
 // Inserts text with **bold** runs in the style's format.
 void insertRich(QTextCursor &cursor, const QString &text, const QTextCharFormat &base)
 {
@@ -22,7 +46,7 @@ void insertRich(QTextCursor &cursor, const QString &text, const QTextCharFormat 
         QTextCharFormat format = base;
         if (i % 2 == 1)
             format.setFontWeight(QFont::Bold);
-        cursor.insertText(parts.at(i), format);
+        insertWithFields(cursor, parts.at(i), format);
     }
 }
 

@@ -12,6 +12,11 @@
 //   or chart of that catalogue identifier, as an empty placeholder named
 //   like the real object; RefreshEmbeddedObjects replaces it with the
 //   rendering of the plan's figures.
+// - "{{cifra|Id|Row caption|column}}" inside a line inserts a figure field
+//   (figurefield.h) quoting that visible column of the first row with that
+//   caption in the table of that identifier; "|€" or "|%" before the closing
+//   braces adds " €" or " %". It shows "¿cifra?" until the document's
+//   embedded objects are refreshed.
 // Text styles and paragraph styles come from the given style sheet (the
 // writing editor's base sheet).
 

@@ -2,6 +2,7 @@
 
 #include "codecbytes.h"
 #include "embeddedpicture.h"
+#include "figurefield.h"
 #include "planresources.h"
 #include "tablesnapshot.h"
 
@@ -26,9 +27,12 @@ namespace {
 // payload (u32), payload. The carriage return and line feed in the magic
 // catch a document mangled by a text-mode transfer.
 constexpr char Magic[8] = {'O', 'R', 'V', 'D', 'O', 'C', '\r', '\n'};
-// Version 2: documents holding table snapshot objects (written as version 1
-// when they hold none, so that older programs still read them).
-constexpr quint16 FormatVersion = 2;
+// Version 2: documents holding table snapshot objects; version 3: documents
+// holding figure fields. A document is written with the lowest version that
+// holds what it contains (version 1 when it holds neither), so that older
+// programs still read it and its bytes stay those an older program wrote.
+constexpr quint16 FormatVersion = 3;
+constexpr quint16 SnapshotVersion = 2;
 constexpr quint16 PlainVersion = 1;
 constexpr int HeaderSize = 8 + 2 + 4 + 4;
 
@@ -81,6 +85,12 @@ QString newerDocument(int version)
                           "(formato %1) y no puede leerse con esta versión.").arg(version);
 }
 
+QString malformedField(const QString &why)
+{
+    return QStringLiteral("El texto guardado contiene una cifra enlazada dañada (%1): "
+                          "el documento no puede leerse.").arg(why);
+}
+
 bool isImageFormat(const QTextFormat &format)
 {
     return format.isCharFormat() && format.objectType() == QTextFormat::ImageObject;
@@ -106,7 +116,7 @@ public:
         }
         ByteWriter out;
         out.raw(QByteArray(Magic, sizeof Magic));
-        const quint16 version = m_snapshots ? FormatVersion : PlainVersion;
+        const quint16 version = m_fields ? FormatVersion : m_snapshots ? SnapshotVersion : PlainVersion;
         out.u8(version & 0xFF);
         out.u8(version >> 8);
         out.u32(quint32(payload.data().size()));
@@ -129,6 +139,7 @@ private:
         if (isImageFormat(format))
             keepResource(format);
         m_snapshots = m_snapshots || TableSnapshot::IsSnapshot(format);
+        m_fields = m_fields || FigureField::IsField(format);
         return index;
     }
 
@@ -234,6 +245,7 @@ private:
     ByteWriter m_formats;
     quint32 m_formatCount = 0;
     bool m_snapshots = false;
+    bool m_fields = false;
     QHash<QByteArray, int> m_formatIds;
     ByteWriter m_body;
     QHash<QTextList *, int> m_lists;
@@ -250,6 +262,7 @@ public:
         m_formats.reserve(formatCount);
         for (quint32 i = 0; i < formatCount; ++i) {
             m_formats.append(withoutExternalReferences(ReadFormat(m_in)));
+            checkFigureField(m_formats.last());
             addImageResource(m_formats.last());
         }
         const QTextFormat rootFormat = format(m_in.i32());
@@ -290,8 +303,8 @@ private:
         return f.toBlockFormat();
     }
 
-    // A character format of text: only pictures and table snapshots are
-    // objects (a snapshot's bytes are read only when it is drawn).
+    // A character format of text: only pictures, table snapshots and figure
+    // fields are objects (a snapshot's bytes are read only when it is drawn).
     QTextCharFormat charFormat(qint32 index) const
     {
         QTextFormat f = format(index);
@@ -299,9 +312,21 @@ private:
             throw CodecDamaged();
         const int object = f.objectType();
         if (object != QTextFormat::NoObject && object != QTextFormat::ImageObject
-            && object != EmbeddedPicture::VectorObjectType && object != TableSnapshot::ObjectType)
+            && object != EmbeddedPicture::VectorObjectType && object != TableSnapshot::ObjectType
+            && object != FigureField::ObjectType)
             f.clearProperty(QTextFormat::ObjectType);
         return f.toCharFormat();
+    }
+
+    // A figure field must carry a whole, bounded reference and a one-line
+    // text: its properties come from outside like everything else here.
+    static void checkFigureField(const QTextFormat &f)
+    {
+        if (!FigureField::IsField(f))
+            return;
+        const QString why = FigureField::Malformed(f);
+        if (!why.isEmpty())
+            throw EDocumentFormat(malformedField(why));
     }
 
     void addImageResource(const QTextFormat &f)

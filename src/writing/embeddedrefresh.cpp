@@ -279,9 +279,10 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         const auto w = std::find_if(built.cbegin(), built.cend(), [id](const TableWork &t) { return t.id == id; });
         return w == built.cend() ? QByteArray() : w->bytes;
     };
-    int replaced = 0;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
+    // Fields keep their place (one character each): refreshed first.
+    int replaced = RefreshFigureFields(document, mgr);
     // From the last object to the first: replacing one object moves only the
     // positions after it, which have been dealt with already.
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
@@ -318,4 +319,71 @@ int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
         }
     }
     return replaced;
+}
+
+int RefreshFigureFields(QTextDocument *document, const TTablasMgr &mgr)
+{
+    if (!document)
+        return 0;
+    const QList<FigureField::Item> items = FigureField::Items(document);
+    if (items.isEmpty())
+        return 0;
+    FigureField::Register(document);
+    int changed = 0;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const FigureField::Item &item : items) {
+        QString text;
+        FigureField::Evaluate(mgr, item.Ref, text);
+        if (text == item.Text)
+            continue;
+        cursor.setPosition(item.Position);
+        cursor.setPosition(item.Position + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format = item.Format;
+        format.setProperty(FigureField::TextProperty, text);
+        cursor.setCharFormat(format);
+        ++changed;
+    }
+    cursor.endEditBlock();
+    return changed;
+}
+
+int FlattenFigureFields(QTextDocument *document)
+{
+    if (!document)
+        return 0;
+    const QList<FigureField::Item> items = FigureField::Items(document);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the last to the first: a text longer than its object moves only
+    // the positions after it.
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        cursor.setPosition(it->Position);
+        cursor.setPosition(it->Position + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat format = it->Format;
+        format.clearProperty(QTextFormat::ObjectType);
+        format.clearProperty(QTextFormat::ObjectIndex);
+        format.clearProperty(QTextFormat::TextVerticalAlignment);
+        for (int p : {FigureField::TableProperty, FigureField::RowProperty, FigureField::OccurrenceProperty,
+                      FigureField::ColumnProperty, FigureField::SuffixProperty, FigureField::TextProperty})
+            format.clearProperty(p);
+        if (it->Text == FigureField::BrokenText)
+            format.setForeground(Qt::red);
+        cursor.insertText(it->Text, format);
+    }
+    cursor.endEditBlock();
+    return int(items.size());
+}
+
+QList<FigureField::Item> BrokenFigureFields(const QTextDocument *document, const TTablasMgr &mgr)
+{
+    QList<FigureField::Item> broken;
+    if (!document)
+        return broken;
+    for (const FigureField::Item &item : FigureField::Items(document)) {
+        QString text;
+        if (!FigureField::Evaluate(mgr, item.Ref, text))
+            broken.append(item);
+    }
+    return broken;
 }

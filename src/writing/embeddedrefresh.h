@@ -19,8 +19,14 @@
 //   its natural size when it had none; a chart snapshot carries the digest
 //   of what it was drawn from (ChartDigestProperty) and is kept while that
 //   does not change;
-// - every embedded object is visited once, in document order.
+// - every embedded object is visited once, in document order;
+// - figure fields (figurefield.h) show their figure anew, or "¿cifra?" when
+//   their cell is gone (the report then makes them plain text with
+//   FlattenFigureFields, so that print, PDF and RTF need nothing of their
+//   own).
 // The document is changed in one undo step. Throws nothing of its own.
+
+#include "figurefield.h"
 
 #include <QList>
 #include <QString>
@@ -54,12 +60,27 @@ enum class EmbeddedOutput { Tables, Snapshots };
 
 // Replaces every embedded table and chart of document with a fresh rendering
 // from mgr (table styles from tableType, chart styles from chartType, text
-// styles into sheet), tables in the form output asks for. When tables or
+// styles into sheet), tables in the form output asks for, and refreshes the
+// figure fields (RefreshFigureFields). When tables or
 // charts are given, they receive one entry per refreshed table or chart, in
 // document order (for a snapshot, the position of its object). Gives the
-// number of objects replaced.
+// number of objects replaced and fields whose text changed.
 int RefreshEmbeddedObjects(QTextDocument *document, const TTablasMgr &mgr,
                            const TDataSet &tableType, const TDataSet &chartType,
                            TTextStyleSheet &sheet, QList<EmbeddedObject> *tables = nullptr,
                            QList<EmbeddedObject> *charts = nullptr,
                            EmbeddedOutput output = EmbeddedOutput::Tables);
+
+// Gives every figure field of document the text of its reference with the
+// current figures of mgr (FigureField::Evaluate). Gives the number of fields
+// whose text changed; the others are left untouched.
+int RefreshFigureFields(QTextDocument *document, const TTablasMgr &mgr);
+
+// Replaces every figure field with its text as plain text in the field's
+// character format (without the field's properties; red when broken). Gives
+// the number of fields replaced.
+int FlattenFigureFields(QTextDocument *document);
+
+// The fields of document whose reference finds no cell among the current
+// tables of mgr, in document order (for the plan check).
+QList<FigureField::Item> BrokenFigureFields(const QTextDocument *document, const TTablasMgr &mgr);

@@ -1,6 +1,7 @@
 #include "rtfwriter.h"
 
 #include "embeddedpicture.h"
+#include "figurefield.h"
 #include "rtfcodepage.h"
 #include "parallelwork.h"
 #include "rtfpng.h"
@@ -295,6 +296,12 @@ private:
         if (format.isImageFormat() || format.objectType() == EmbeddedPicture::VectorObjectType) {
             for (int i = 0; i < text.size(); ++i)
                 picture(fragment.position() + i);
+            return;
+        }
+        if (FigureField::IsField(format)) {
+            // A figure field is written as the figure it shows, once per object.
+            for (int i = 0; i < text.size(); ++i)
+                m_body += '{' + characterFormat(format) + ' ' + escaped(FigureField::TextOf(format)) + '}';
             return;
         }
         const bool link = format.isAnchor() && !format.anchorHref().isEmpty();

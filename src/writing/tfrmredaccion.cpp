@@ -13,6 +13,7 @@
 #include "tfrminsertobject.h"
 #include "ttablasmgr.h"
 #include "writingcommands.h"
+#include "writingdialogs.h"
 #include "writingedit.h"
 #include "writingicons.h"
 
@@ -230,6 +231,14 @@ void TfrmRedaccion::createActions()
         [this] { OpenInsertTable(); });
     add("actInsertChart", "Insertar gráfico", "Insertar gráfico en la posición del cursor",
         "insert-chart", [this] { OpenInsertChart(); });
+    QAction *figure = add("actInsertFigure", "Insertar cifra",
+                          "Insertar una cifra de las tablas que sigue los cambios del plan", "insert-figure", [this] {
+                              OpenInsertFigure();
+                          });
+    figure->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    figure->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(figure); // its keys work wherever the focus is on the page
+    m_editor->SetFigureCommand(figure);
     add("actChapters", "&Capítulos", "Modificar los capítulos del informe", "",
         [this] { OpenChaptersDialog(); });
     add("actExpand", "&Expandir árbol", "Expandir árbol de capítulos", "",
@@ -584,7 +593,7 @@ void TfrmRedaccion::FillToolBar(QToolBar *bar)
     tableButton->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addWidget(tableButton);
     bar->addSeparator();
-    for (const char *name : {"actInsertTable", "actInsertChart", "actSpellCheck", "actChapters"})
+    for (const char *name : {"actInsertTable", "actInsertChart", "actInsertFigure", "actSpellCheck", "actChapters"})
         bar->addAction(m_actions.value(QLatin1String(name)));
     if (QWidget *w = bar->widgetForAction(m_actions.value(QStringLiteral("actChapters"))))
         if (auto *button = qobject_cast<QToolButton *>(w))
@@ -601,6 +610,7 @@ void TfrmRedaccion::UpdateCommandStates(bool active)
         w->setEnabled(editing);
     m_actions.value(QStringLiteral("actInsertTable"))->setEnabled(editing && m_mgr.TableCount() > 0);
     m_actions.value(QStringLiteral("actInsertChart"))->setEnabled(editing && m_mgr.TableCount() > 0);
+    m_actions.value(QStringLiteral("actInsertFigure"))->setEnabled(editing && m_mgr.TableCount() > 0);
     m_actions.value(QStringLiteral("actSpellCheck"))->setEnabled(editing && m_speller->Available());
     m_actions.value(QStringLiteral("actSpellCheckOpt"))->setEnabled(active);
     if (m_windowSpellOptions)
@@ -657,6 +667,15 @@ void TfrmRedaccion::OpenInsertChart()
     if (m_boundId == 0)
         return;
     TfrmInsertChart dialog(m_mgr, m_dtm.tblChartType, m_editor, window());
+    dialog.exec();
+    m_editor->setFocus();
+}
+
+void TfrmRedaccion::OpenInsertFigure()
+{
+    if (m_boundId == 0)
+        return;
+    TfrmInsertFigure dialog(m_mgr, m_editor, window());
     dialog.exec();
     m_editor->setFocus();
 }

@@ -19,7 +19,7 @@
 //
 // The data module, its rules and the table catalogue are not owned and must
 // outlive the frame. The frame owns its commands (Commands(), and the
-// frame's own: actInsertTable, actInsertChart, actChapters, actExpand,
+// frame's own: actInsertTable, actInsertChart, actInsertFigure, actChapters, actExpand,
 // actSpellCheck, actChangeName, actSpellCheckOpt) and the font combos.
 
 #include "richtextstyles.h"
@@ -93,6 +93,8 @@ public:
     void OpenChaptersDialog();
     void OpenInsertTable();
     void OpenInsertChart();
+    // "Insertar cifra" (Ctrl+Shift+F): a figure field at the caret.
+    void OpenInsertFigure();
     void StartSpellCheck();
     void OpenSpellOptions();
     // The window's "&Opciones de ortografía": opens the options and is

@@ -1,5 +1,8 @@
 #include "writingdialogs.h"
 
+#include "tresulttable.h"
+#include "ttablasmgr.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -7,6 +10,10 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlockFormat>
@@ -180,4 +187,151 @@ QString TSymbolDialog::Choose(QWidget *parent)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     return dialog.exec() == QDialog::Accepted ? chosen : QString();
+}
+
+TfrmInsertFigure::TfrmInsertFigure(const TTablasMgr &mgr, QTextEdit *target, QWidget *parent)
+    : QDialog(parent), m_mgr(mgr), m_target(target)
+{
+    setObjectName(QStringLiteral("frmInsertFigure"));
+    setWindowTitle(QStringLiteral("Insertar cifra"));
+    m_tables = new QComboBox(this);
+    m_tables->setObjectName(QStringLiteral("cmbTabla"));
+    // Every table of the catalogue that has a figure to offer, whatever its
+    // position: tables added to the catalogue later appear by themselves.
+    for (int pos = 0; pos < mgr.TableCount(); ++pos) {
+        const TResultTable *table = mgr.Table(pos);
+        if (!table || FigureField::Rows(*table).isEmpty() || FigureField::Columns(*table).isEmpty())
+            continue;
+        m_tables->addItem(table->Title);
+        m_tableIds.append(table->Id);
+    }
+    m_rows = new QListWidget(this);
+    m_rows->setObjectName(QStringLiteral("lbxFilas"));
+    m_rows->setMinimumWidth(330);
+    m_columns = new QComboBox(this);
+    m_columns->setObjectName(QStringLiteral("cmbColumna"));
+    m_suffix = new QComboBox(this);
+    m_suffix->setObjectName(QStringLiteral("cmbSufijo"));
+    m_suffix->addItem(QStringLiteral("(ninguno)"), QString());
+    m_suffix->addItem(QStringLiteral("€"), QStringLiteral(" €"));
+    m_suffix->addItem(QStringLiteral("%"), QStringLiteral(" %"));
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("lblVistaPrevia"));
+    QFont big = m_preview->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_preview->setFont(big);
+    m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Tabla:"), m_tables);
+    form->addRow(QStringLiteral("&Fila:"), m_rows);
+    form->addRow(QStringLiteral("&Columna:"), m_columns);
+    form->addRow(QStringLiteral("&Añadir:"), m_suffix);
+    form->addRow(QStringLiteral("Vista previa:"), m_preview);
+    auto *buttons = okCancel(this);
+    disconnect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmInsertFigure::InsertChosen);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form, 1);
+    layout->addWidget(buttons);
+    resize(560, 480);
+
+    connect(m_tables, &QComboBox::currentIndexChanged, this, &TfrmInsertFigure::tableChosen);
+    connect(m_rows, &QListWidget::currentRowChanged, this, &TfrmInsertFigure::updatePreview);
+    connect(m_rows, &QListWidget::itemDoubleClicked, this, &TfrmInsertFigure::InsertChosen);
+    connect(m_columns, &QComboBox::currentIndexChanged, this, &TfrmInsertFigure::updatePreview);
+    connect(m_suffix, &QComboBox::currentIndexChanged, this, &TfrmInsertFigure::updatePreview);
+    tableChosen(m_tables->currentIndex());
+}
+
+void TfrmInsertFigure::tableChosen(int index)
+{
+    const QSignalBlocker rowsBlocked(m_rows);
+    const QSignalBlocker columnsBlocked(m_columns);
+    m_rows->clear();
+    m_columns->clear();
+    m_rowChoices.clear();
+    const TResultTable *table = index >= 0 && index < m_tableIds.size() ? m_mgr.FindTable(m_tableIds.at(index))
+                                                                        : nullptr;
+    if (table) {
+        m_rowChoices = FigureField::Rows(*table);
+        for (const FigureField::RowChoice &row : std::as_const(m_rowChoices))
+            m_rows->addItem(row.Occurrence == 0 ? row.Caption
+                                                : QStringLiteral("%1 (%2)").arg(row.Caption).arg(row.Occurrence + 1));
+        for (const FigureField::ColumnChoice &column : FigureField::Columns(*table))
+            m_columns->addItem(column.Caption, column.Column);
+        if (m_rows->count() > 0)
+            m_rows->setCurrentRow(0);
+    }
+    updatePreview();
+}
+
+FigureField::Reference TfrmInsertFigure::Chosen() const
+{
+    FigureField::Reference ref;
+    const int table = m_tables->currentIndex();
+    const int row = m_rows->currentRow();
+    if (table < 0 || table >= m_tableIds.size() || row < 0 || row >= m_rowChoices.size()
+        || m_columns->currentIndex() < 0) {
+        ref.TableId = -1;
+        return ref;
+    }
+    ref.TableId = m_tableIds.at(table);
+    ref.Row = m_rowChoices.at(row).Caption;
+    ref.Occurrence = m_rowChoices.at(row).Occurrence;
+    ref.Column = m_columns->currentData().toInt();
+    ref.Suffix = m_suffix->currentData().toString();
+    return ref;
+}
+
+QString TfrmInsertFigure::PreviewText() const
+{
+    return m_preview->text();
+}
+
+void TfrmInsertFigure::updatePreview()
+{
+    const FigureField::Reference ref = Chosen();
+    QString text;
+    if (ref.TableId >= 0)
+        FigureField::Evaluate(m_mgr, ref, text);
+    m_preview->setText(text);
+}
+
+bool TfrmInsertFigure::Choose(int tableId, const QString &row, int column, const QString &suffix)
+{
+    const int table = int(m_tableIds.indexOf(tableId));
+    const int suffixIndex = m_suffix->findData(suffix);
+    if (table < 0 || suffixIndex < 0)
+        return false;
+    m_tables->setCurrentIndex(table);
+    tableChosen(table);
+    int rowIndex = -1;
+    for (int i = 0; i < m_rowChoices.size() && rowIndex < 0; ++i)
+        if (m_rowChoices.at(i).Caption == row)
+            rowIndex = i;
+    const int columnIndex = m_columns->findData(column);
+    if (rowIndex < 0 || columnIndex < 0)
+        return false;
+    m_rows->setCurrentRow(rowIndex);
+    m_columns->setCurrentIndex(columnIndex);
+    m_suffix->setCurrentIndex(suffixIndex);
+    updatePreview();
+    return true;
+}
+
+void TfrmInsertFigure::InsertChosen()
+{
+    const FigureField::Reference ref = Chosen();
+    QString text;
+    if (ref.TableId >= 0 && m_target && FigureField::Evaluate(m_mgr, ref, text)) {
+        QTextCursor cursor = m_target->textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        FigureField::Insert(cursor, ref, text);
+        cursor.endEditBlock();
+        m_target->setTextCursor(cursor);
+    }
+    accept();
 }

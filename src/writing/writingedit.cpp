@@ -1,6 +1,9 @@
 #include "writingedit.h"
 
+#include "documentcodec.h"
 #include "embeddedpicture.h"
+#include "embeddedrefresh.h"
+#include "figurefield.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 #include "spellhighlighter.h"
@@ -20,6 +23,10 @@ namespace {
 
 const QStringList kRtfTypes = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
                                QStringLiteral("text/richtext")};
+
+// A selection copied within the program, in the stored document format, so
+// that its figure fields stay fields when pasted.
+const QString kDocumentType = QStringLiteral("application/x-orvalia-document");
 
 QString rtfType(const QMimeData *source)
 {
@@ -45,14 +52,24 @@ TWritingEdit::~TWritingEdit() = default;
 
 void TWritingEdit::SetStandardMenuItems(const QList<QAction *> &items)
 {
+    m_items = items;
     m_menu->clear();
     m_added.clear();
     m_standard.clear();
-    for (QAction *a : items) {
+    QList<QAction *> all = items;
+    if (m_figureCommand)
+        all << nullptr << m_figureCommand;
+    for (QAction *a : std::as_const(all)) {
         if (a)
             m_menu->addAction(a);
         m_standard.append(a ? a : m_menu->addSeparator());
     }
+}
+
+void TWritingEdit::SetFigureCommand(QAction *command)
+{
+    m_figureCommand = command;
+    SetStandardMenuItems(m_items);
 }
 
 void TWritingEdit::RestartLiveSpelling()
@@ -150,11 +167,28 @@ void TWritingEdit::contextMenuEvent(QContextMenuEvent *event)
 
 bool TWritingEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return !rtfType(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+    return source->hasFormat(kDocumentType) || !rtfType(source).isEmpty()
+           || QTextEdit::canInsertFromMimeData(source);
 }
 
 void TWritingEdit::insertFromMimeData(const QMimeData *source)
 {
+    if (source->hasFormat(kDocumentType)) {
+        QTextDocument pasted;
+        try {
+            DocumentCodec::Decode(source->data(kDocumentType), &pasted);
+            QTextCursor cursor = textCursor();
+            cursor.beginEditBlock();
+            cursor.removeSelectedText();
+            FigureField::Register(document());
+            cursor.insertFragment(QTextDocumentFragment(&pasted));
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            return;
+        } catch (const EDocumentFormat &) {
+            // Not readable: the text and rich text beside it are pasted.
+        }
+    }
     const QString type = rtfType(source);
     if (type.isEmpty()) {
         QTextEdit::insertFromMimeData(source);
@@ -176,9 +210,18 @@ QMimeData *TWritingEdit::createMimeDataFromSelection() const
     QTextDocument copy;
     EmbeddedPicture::Register(&copy);
     QTextCursor(&copy).insertFragment(selection.selection());
-    if (TableSnapshot::ExpandToTables(&copy) == 0)
+    // Figure fields travel as fields within the program and as their text
+    // to any other program.
+    QByteArray stored;
+    if (!FigureField::Items(&copy).isEmpty()) {
+        stored = DocumentCodec::Encode(copy);
+        FlattenFigureFields(&copy);
+    }
+    if (TableSnapshot::ExpandToTables(&copy) == 0 && stored.isEmpty())
         return QTextEdit::createMimeDataFromSelection();
     auto *data = new QMimeData;
+    if (!stored.isEmpty())
+        data->setData(kDocumentType, stored);
     data->setText(copy.toPlainText());
     data->setHtml(copy.toHtml());
     data->setData(kRtfTypes.first(), WriteRtf(copy));

@@ -2,7 +2,8 @@
 // TWritingEdit: the rich-text editor of the writing page (DBRichViewEdit).
 //
 // A QTextEdit that
-// - pastes RTF from the clipboard through the program's RTF reader (which
+// - pastes a selection copied in the program with its figure fields, RTF
+//   from the clipboard through the program's RTF reader (which
 //   adds the text and paragraph formats the RTF brings), other rich text and
 //   plain text as Qt does;
 // - shows the right-click menu of the writing page: the standard items
@@ -29,6 +30,8 @@ public:
     // The standard items of the right-click menu (the shared commands of the
     // window: undo, cut, copy, paste; a nullptr adds a separator).
     void SetStandardMenuItems(const QList<QAction *> &items);
+    // The "Insertar cifra" command, shown after the standard items.
+    void SetFigureCommand(QAction *command);
     // Prepares the right-click menu for a click at a document position (see
     // the class comment) and gives it; the menu belongs to the editor.
     QMenu *PrepareContextMenu(int position);
@@ -45,7 +48,10 @@ public:
     TSpeller &Speller() { return m_speller; }
     // The copied (or dragged) selection. Embedded table snapshots become real
     // tables, in HTML and in RTF ("text/rtf"), so that another program
-    // receives a table; a selection without snapshots is copied as Qt does.
+    // receives a table; figure fields become their text there, and the
+    // selection also goes in the stored document format, from which a paste
+    // in the program gets the fields back. A selection without snapshots or
+    // fields is copied as Qt does.
     QMimeData *createMimeDataFromSelection() const override;
 
 protected:
@@ -61,6 +67,8 @@ private:
     TSpeller &m_speller;
     TSpellHighlighter *m_highlighter = nullptr;
     QMenu *m_menu = nullptr;
+    QList<QAction *> m_items; // as given to SetStandardMenuItems
+    QAction *m_figureCommand = nullptr;
     QList<QAction *> m_standard;
     QList<QAction *> m_added; // items an earlier opening added
     QList<QAction *> m_ownShortcuts;

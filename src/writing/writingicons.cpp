@@ -193,6 +193,8 @@ Drawing drawingOf(const QString &name)
         return grid();
     if (name == QLatin1String("insert-chart"))
         return bars();
+    if (name == QLatin1String("insert-figure"))
+        return letter(QStringLiteral("1,5"), true, false, false);
     if (name == QLatin1String("tools-check-spelling"))
         return letter(QStringLiteral("abc"), false, false, true);
     if (name == QLatin1String("edit-find"))

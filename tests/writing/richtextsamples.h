@@ -3,6 +3,7 @@
 // suites of the document codec and of the RTF writer and reader.
 
 #include "embeddedpicture.h"
+#include "figurefield.h"
 #include "richtextstyles.h"
 #include "tablesnapshot.h"
 
@@ -213,6 +214,26 @@ inline void tableSnapshot(QTextDocument *document)
     TableSnapshot::Insert(cursor, TableSnapshot::Encode(smallSnapshot()), RichText::TableItemName(7));
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("Después de la tabla"));
+}
+
+// A paragraph quoting two figures: the fifth year's sales in euros, and a
+// row that no longer exists ("¿cifra?").
+inline void figureFields(QTextDocument *document)
+{
+    EmbeddedPicture::Register(document);
+    QTextCursor cursor(document);
+    QTextCharFormat text;
+    text.setFontFamilies({QStringLiteral("Arial")});
+    text.setFontPointSize(11);
+    cursor.insertText(QStringLiteral("Alcanzaremos "), text);
+    cursor.setCharFormat(text);
+    FigureField::Insert(cursor, {3, QStringLiteral("Totales"), 0, 5, QStringLiteral(" €")},
+                        QStringLiteral("1.036.906 €"));
+    cursor.insertText(QStringLiteral(" de ventas; el margen es "), text);
+    cursor.setCharFormat(text);
+    FigureField::Insert(cursor, {15, QStringLiteral("Margen bruto"), 1, 2, QStringLiteral(" %")},
+                        FigureField::BrokenText);
+    cursor.insertText(QStringLiteral("."), text);
 }
 
 inline void nestedFrame(QTextDocument *document)
