@@ -3,6 +3,7 @@
 #include "embeddedpicture.h"
 #include "chapteroutline.h"
 #include "documentcodec.h"
+#include "embeddedrefresh.h"
 #include "errors.h"
 #include "planresources.h"
 #include "statusreport.h"
@@ -355,6 +356,11 @@ void TReport::addChapters(QTextCursor &cursor)
                                           .arg(Tdtm::ChapterNumberText(record.chapter, record.sub, record.subSub),
                                                record.title, e.message()));
             }
+            // Figure fields print as the plain text of their figure (the
+            // current one when objects are refreshed).
+            if (m_refresh)
+                RefreshFigureFields(body.get(), m_tablesMgr);
+            FlattenFigureFields(body.get());
             if (!body->isEmpty())
                 record.body = std::move(body);
         }
