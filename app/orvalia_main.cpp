@@ -1,20 +1,11 @@
-// orvalia: the business plan program.
+// orvalia: the business plan program. Its modes are listed once, in the
+// usage text below (usageText), which --help prints.
 //
-//   orvalia [PLAN]               the program's window, opening PLAN when given
-//                                (start-up: splash, data module, plan file
-//                                manager, main window; then the event loop)
-//   orvalia --dump-tables PLAN   the 24 financial tables of PLAN as JSON on
-//                                standard output; no window
-//   orvalia --export-pdf OUT PLAN, --export-rtf OUT PLAN
-//                                the plan report of PLAN written to OUT; no window
-//   orvalia --export-chart ID OUT PLAN  the chart of table ID of PLAN written
-//                                to OUT (.png .svg .pdf .bmp); no window
-//   orvalia --check [--json] PLAN  the plan check's findings as text or JSON;
-//                                no window; exit 0 when the plan was read,
-//                                whatever it found, 2 for a wrong command line
-//
-// Modes without a window print their errors in Spanish on standard error and
-// exit with status 1.
+// The window mode starts the splash, the program's modules and the main
+// window, then runs the event loop. Modes without a window print their
+// errors in Spanish on standard error and exit with status 1 when a plan or
+// file cannot be read or written, 2 when the command line is wrong (an
+// unknown option, a missing or extra argument), 0 otherwise.
 
 #include "archivepassword.h"
 #include "chartcommand.h"
@@ -67,6 +58,44 @@ void printError(const QString &message)
     printLine(QStringLiteral("Error: ") + message);
 }
 
+// Exit status of a wrong command line.
+constexpr int UsageError = 2;
+
+// Every mode of the program, one line each, as --help prints it.
+QString usageText()
+{
+    return QStringLiteral(
+        "Uso: orvalia [PLAN]\n"
+        "       orvalia OPCIÓN ARGUMENTOS\n"
+        "\n"
+        "  orvalia [PLAN]                         abre el programa y, si se indica, el plan\n"
+        "  orvalia --dump-tables PLAN             escribe las tablas financieras del plan en JSON\n"
+        "  orvalia --export-pdf SALIDA PLAN       escribe el informe del plan en PDF\n"
+        "  orvalia --export-rtf SALIDA PLAN       escribe el informe del plan en RTF\n"
+        "  orvalia --export-chart ID SALIDA PLAN  escribe el gráfico de la tabla ID (.png, .svg, .pdf o .bmp)\n"
+        "  orvalia --check [--json] PLAN          revisa el plan y escribe lo encontrado, en texto o JSON\n"
+        "  orvalia --help                         muestra esta ayuda\n"
+        "  orvalia --version                      muestra la versión del programa\n"
+        "\n"
+        "Sin ventana, el programa termina con 0 si todo ha ido bien, 1 si un plan o un archivo\n"
+        "no ha podido leerse o escribirse y 2 si la orden no está bien escrita.");
+}
+
+// The usage of one mode and where to find the others, on standard error.
+int usageError(const QString &usage)
+{
+    printLine(QStringLiteral("Uso: orvalia ") + usage);
+    printLine(QStringLiteral("Escriba «orvalia --help» para ver todas las opciones."));
+    return UsageError;
+}
+
+// --help and --version: on standard output, exit 0.
+int printToStdout(const QString &text)
+{
+    std::fputs((text + u'\n').toUtf8().constData(), stdout);
+    return 0;
+}
+
 // Working databases left behind by a program that ended without cleaning up
 // are removed at every start.
 bool cleanWorkingFolder()
@@ -98,16 +127,16 @@ void prepareBatch(BatchDrawing drawing)
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
 }
 
-// After the application exists: the arguments counted (usage printed when
-// they are not count), stale working copies removed, standard error opened.
-bool startBatch(int count, const QString &usage, QFile &err)
+// After the application exists: the arguments counted (the usage printed
+// and UsageError given when they are not count), stale working copies
+// removed, standard error opened (1 when either fails); 0 when the mode may
+// run.
+int startBatch(int count, const QString &usage, QFile &err)
 {
     setUpApplication();
-    if (QCoreApplication::arguments().size() != count) {
-        printLine(QStringLiteral("Uso: orvalia ") + usage);
-        return false;
-    }
-    return cleanWorkingFolder() && err.open(stderr, QIODevice::WriteOnly);
+    if (QCoreApplication::arguments().size() != count)
+        return usageError(usage);
+    return cleanWorkingFolder() && err.open(stderr, QIODevice::WriteOnly) ? 0 : 1;
 }
 
 // The archive password is a setting of the program; until the settings are
@@ -123,7 +152,9 @@ int runDumpTables(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;
-    if (!startBatch(3, QStringLiteral("--dump-tables PLAN"), err) || !out.open(stdout, QIODevice::WriteOnly))
+    if (const int status = startBatch(3, QStringLiteral("--dump-tables PLAN"), err))
+        return status;
+    if (!out.open(stdout, QIODevice::WriteOnly))
         return 1;
     return DumpCommand::run(QCoreApplication::arguments().at(2), batchPassword(), out, err);
 }
@@ -133,8 +164,8 @@ int runExportChart(int argc, char *argv[])
     prepareBatch(BatchDrawing::OffscreenAlways);
     QGuiApplication app(argc, argv);
     QFile err;
-    if (!startBatch(5, QStringLiteral("--export-chart ID SALIDA PLAN"), err))
-        return 1;
+    if (const int status = startBatch(5, QStringLiteral("--export-chart ID SALIDA PLAN"), err))
+        return status;
     const QStringList args = QCoreApplication::arguments();
     return ChartCommand::run(args.at(2), args.at(3), args.at(4), batchPassword(), err);
 }
@@ -147,8 +178,8 @@ int runExportReport(int argc, char *argv[], ReportCommand::Format format)
     QGuiApplication app(argc, argv);
     QFile err;
     const QString option = QCoreApplication::arguments().value(1);
-    if (!startBatch(4, option + QStringLiteral(" SALIDA PLAN"), err))
-        return 1;
+    if (const int status = startBatch(4, option + QStringLiteral(" SALIDA PLAN"), err))
+        return status;
     const QStringList args = QCoreApplication::arguments();
     return ReportCommand::run(format, args.at(2), args.at(3), batchPassword(), err);
 }
@@ -158,10 +189,8 @@ int runExportReport(int argc, char *argv[], ReportCommand::Format format)
 int runCheck(int argc, char *argv[])
 {
     const bool json = argc == 4 && std::strcmp(argv[2], "--json") == 0;
-    if (!(argc == 3 && std::strncmp(argv[2], "--", 2) != 0) && !json) {
-        printLine(QStringLiteral("Uso: orvalia --check [--json] PLAN"));
-        return 2;
-    }
+    if (!(argc == 3 && std::strncmp(argv[2], "--", 2) != 0) && !json)
+        return usageError(QStringLiteral("--check [--json] PLAN"));
     prepareBatch(BatchDrawing::OffscreenAlways);
     QGuiApplication app(argc, argv);
     setUpApplication();
@@ -238,8 +267,8 @@ int runWindow(int argc, char *argv[])
         args << QString::fromLocal8Bit(argv[i]);
     WindowOptions options;
     if (!parseWindowOptions(args, options)) {
-        printLine(QStringLiteral("Uso: orvalia [PLAN] | orvalia --dump-tables PLAN"));
-        return 1;
+        printLine(usageText());
+        return UsageError;
     }
 
     OrvaliaApplication app(argc, argv);
@@ -318,6 +347,10 @@ int runWindow(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return printToStdout(usageText());
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return printToStdout(QStringLiteral("Orvalia ") + ProgramVersion());
     if (argc > 1 && std::strcmp(argv[1], "--dump-tables") == 0)
         return runDumpTables(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--export-pdf") == 0)

@@ -8,7 +8,9 @@
 //                                    status texts on standard output; exit
 //                                    status 0 when it ends with "Listo", 1 on
 //                                    any error, with the Spanish message on
-//                                    standard error
+//                                    standard error, 2 for a wrong command
+//                                    line
+//   orvconv --help | --version       the usage or the version, exit 0
 
 #include "converterwindow.h"
 #include "errors.h"
@@ -69,6 +71,23 @@ public:
     bool m_shown = false;
 };
 
+// The converter's modes, as --help prints them.
+QString usageText()
+{
+    return QStringLiteral(
+        "Uso: orvconv [--in PLAN_ANTIGUO.orv --out PLAN_NUEVO.orv]\n"
+        "\n"
+        "Convierte al formato actual un plan creado con una versión anterior del programa.\n"
+        "\n"
+        "  orvconv                                  abre la ventana del convertidor\n"
+        "  orvconv --in ANTIGUO.orv --out NUEVO.orv convierte el plan sin ventana\n"
+        "  orvconv --help                           muestra esta ayuda\n"
+        "  orvconv --version                        muestra la versión del programa\n"
+        "\n"
+        "Sin ventana termina con 0 si la conversión ha acabado, 1 si no ha podido hacerse\n"
+        "y 2 si la orden no está bien escrita.");
+}
+
 int runBatch(const QString &input, const QString &output)
 {
     try {
@@ -100,12 +119,20 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
+    if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")}) {
+        printTo(stdout, usageText());
+        return 0;
+    }
+    if (args == QStringList{QStringLiteral("--version")}) {
+        printTo(stdout, QStringLiteral("orvconv ") + ProgramVersion());
+        return 0;
+    }
     if (!args.isEmpty()) {
         const qsizetype in = args.indexOf(QStringLiteral("--in"));
         const qsizetype out = args.indexOf(QStringLiteral("--out"));
         if (args.size() != 4 || in < 0 || out < 0 || in % 2 || out % 2) {
-            printTo(stderr, QStringLiteral("Uso: orvconv [--in PLAN_ANTIGUO.orv --out PLAN_NUEVO.orv]"));
-            return 1;
+            printTo(stderr, usageText());
+            return 2;
         }
         // The chapter texts are laid out with fonts, which need the GUI
         // part of Qt; a batch conversion shows nothing and runs off screen.

@@ -208,7 +208,7 @@ void TestChartCommand::programExitStatus()
 
     process.start(QStringLiteral(ORVALIA_PROGRAM), {QStringLiteral("--export-chart"), out});
     QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("Uso: orvalia --export-chart")));
 }
 

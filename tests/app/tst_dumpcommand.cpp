@@ -335,12 +335,13 @@ void TestDumpCommand::refusesWrongCommandLine_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
 
-    const QString dumpUsage = QStringLiteral("Uso: orvalia --dump-tables PLAN\n");
+    const QString dumpUsage = QStringLiteral("Uso: orvalia --dump-tables PLAN\n"
+                                             "Escriba «orvalia --help» para ver todas las opciones.\n");
     QTest::newRow("no plan") << QStringList{QStringLiteral("--dump-tables")} << dumpUsage;
     QTest::newRow("two plans") << QStringList{QStringLiteral("--dump-tables"), samplePlan(), samplePlan()}
                                << dumpUsage;
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--dump"), samplePlan()}
-                                    << QStringLiteral("Uso: orvalia [PLAN] | orvalia --dump-tables PLAN\n");
+                                    << QStringLiteral("Uso: orvalia [PLAN]\n");
 }
 
 void TestDumpCommand::refusesWrongCommandLine()
@@ -351,9 +352,9 @@ void TestDumpCommand::refusesWrongCommandLine()
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const ProgramRun run = runProgram(args, tmp.path());
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(QString::fromUtf8(run.err), message);
+    QVERIFY2(QString::fromUtf8(run.err).startsWith(message), run.err.constData());
 }
 
 void TestDumpCommand::namesFailedTablesAfterTheDump_data()
