@@ -373,9 +373,31 @@ void DataSetGrid::keyPressEvent(QKeyEvent *event)
         }
         break;
     default:
+        startRowOnTyping(event);
         break;
     }
     QTableView::keyPressEvent(event);
+}
+
+// Typing into an empty grid starts its first row, as Insert would, and the
+// key goes to the first column that can be written.
+void DataSetGrid::startRowOnTyping(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (m_model->rowCount() > 0 || text.isEmpty() || !text.front().isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !m_navigator
+        || !m_navigator->isButtonVisible(TMiniDBNav::Insert) || !isEnabled())
+        return;
+    m_navigator->click(TMiniDBNav::Insert);
+    if (m_model->rowCount() == 0)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex cell = m_model->index(0, c);
+        if (!isColumnHidden(c) && (m_model->flags(cell) & Qt::ItemIsEditable)) {
+            setCurrentIndex(cell);
+            return;
+        }
+    }
 }
 
 void DataSetGrid::focusOutEvent(QFocusEvent *event)

@@ -6,7 +6,8 @@
 //   typing starts editing the cell with what is typed; F2 edits; Escape
 //   abandons the cell's edit, and with no cell editor open the row's edit.
 // - Insert appends a row and Ctrl+Delete deletes the current one, when the
-//   grid's navigator offers those commands.
+//   grid's navigator offers those commands; in an empty grid typing starts
+//   the first row.
 // - Pick-list columns edit with an editable drop-down (what is typed replaces
 //   the value; the model refuses a value outside the list), lookup columns
 //   with a drop-down of the looked-up names showing the current one, text
@@ -96,6 +97,7 @@ protected:
 private:
     void followDataSet(int row);
     void checkFocusLeft();
+    void startRowOnTyping(const QKeyEvent *event);
 
     DataSetModel *m_model = nullptr;
     TMiniDBNav *m_navigator = nullptr;

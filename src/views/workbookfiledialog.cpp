@@ -25,7 +25,10 @@ QString QtWorkbookFileDialog::saveWorkbookFileName(const QString &proposedPath)
 QString ProposedWorkbookPath(const QString &planName)
 {
     static const QRegularExpression refused(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
-    const QString name = QString(planName).remove(refused).simplified();
+    QString name = QString(planName).remove(refused).simplified();
+    // "Pan S.L." gives "Tablas Pan S.L.xlsx", not two dots before the extension.
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
     const QString file = name.isEmpty() ? QStringLiteral("Tablas.xlsx") : QStringLiteral("Tablas ") + name + QStringLiteral(".xlsx");
     return QDir(DocumentsFolder()).filePath(file);
 }

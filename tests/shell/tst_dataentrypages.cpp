@@ -694,6 +694,35 @@ private slots:
         QVERIFY(grid->postPending());
     }
 
+
+    // In an empty grid typing starts the first row with what is typed.
+    void typingIntoEmptyGridStartsARow()
+    {
+        PagePlan plan;
+        plan.connect();
+        auto page = showPage<TfrmDatosBasicos>(plan);
+        QApplication::setActiveWindow(page.get());
+        DataSetGrid *grid = page->canales->grid();
+        QCOMPARE(grid->model()->rowCount(), 0);
+        grid->setFocus();
+        QTest::keyClick(grid, 'M');
+        QCOMPARE(plan.dtm.tblCanal.State(), TDataSetState::Insert);
+        QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ayoristas"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(grid->postPending());
+        QCOMPARE(plan.value(QStringLiteral("SELECT Nombre FROM Canal")).toString(), QStringLiteral("Mayoristas"));
+        // a key that types nothing starts nothing
+        plan.dtm.tblCanal.Delete();
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, 'C', Qt::ControlModifier);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(plan.dtm.tblCanal.State(), TDataSetState::Browse);
+    }
+
     // Typing into a pick-list cell replaces its value; a value outside the
     // list is refused with a warning and the cell keeps its value.
     void pickListCellReplacesAndRefuses()

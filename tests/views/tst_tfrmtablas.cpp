@@ -10,6 +10,7 @@
 #include "tfrmtablas.h"
 #include "viewtesting.h"
 #include "workbookfiledialog.h"
+#include <QDir>
 
 #include "messages.h"
 #include "numberformat.h"
@@ -55,7 +56,30 @@ private slots:
     void firstExportAsksWhereAndTellsWhere();
     void exportUnavailableWhenFileCannotBeWritten();
     void actionsOnContextMenu();
+    void proposedWorkbookName_data();
+    void proposedWorkbookName();
 };
+
+void TestTfrmTablas::proposedWorkbookName_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Panadería Sol" << "Tablas Panadería Sol.xlsx";
+    QTest::newRow("ends with a dot") << "Hornos del Sur S.L." << "Tablas Hornos del Sur S.L.xlsx";
+    QTest::newRow("dots and blanks at the end") << "Obrador S.A. . " << "Tablas Obrador S.A.xlsx";
+    QTest::newRow("forbidden characters") << "Pan/Dulce?" << "Tablas PanDulce.xlsx";
+    QTest::newRow("none") << "" << "Tablas.xlsx";
+    QTest::newRow("only dots") << "..." << "Tablas.xlsx";
+}
+
+// The workbook proposed in the documents folder carries the company's name,
+// with no double dot before the extension.
+void TestTfrmTablas::proposedWorkbookName()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, file);
+    QCOMPARE(ProposedWorkbookPath(company), QDir(DocumentsFolder()).filePath(file));
+}
 
 void TestTfrmTablas::groups_data()
 {
@@ -398,7 +422,8 @@ void TestTfrmTablas::firstExportAsksWhereAndTellsWhere()
     frame.ExportTable();
     const QString company = plan.dtm.tblEmpresa.FieldByName(u"Nombre")->asString();
     QVERIFY(!company.isEmpty());
-    const QString proposed = QDir(DocumentsFolder()).filePath(QStringLiteral("Tablas ") + company + QStringLiteral(".xlsx"));
+    QCOMPARE(company, QStringLiteral("Tarvo Moda S.L."));
+    const QString proposed = QDir(DocumentsFolder()).filePath(QStringLiteral("Tablas Tarvo Moda S.L.xlsx"));
     QCOMPARE(dialog.proposed, (QStringList{proposed, proposed}));
     QCOMPARE(frame.ExportFile(), dialog.answer);
     QVERIFY(QFile::exists(dialog.answer));
