@@ -43,12 +43,25 @@ const TResultTable *generatedTable(const TTablasMgr &mgr, int pos)
     return table;
 }
 
-// The first visible row whose caption, without its indent, is caption; -1
-// when there is none.
-int rowOf(const TResultTable &table, const QString &caption)
+// The first visible row from row from on whose caption, without its indent,
+// is caption; -1 when there is none.
+int rowOf(const TResultTable &table, const QString &caption, int from = 0)
 {
     const int rows = table.VisibleRowCount();
-    for (int r = 0; r < rows; ++r) {
+    for (int r = std::max(0, from); r < rows; ++r) {
+        const TCellValue value = table.GetCell(0, r).Value;
+        if (value.kind() == TCellValue::Kind::Text && value.toString().trimmed() == caption)
+            return r;
+    }
+    return -1;
+}
+
+// The last visible row captioned caption; -1 when there is none. The fixed
+// rows at the end of a table are found so even when a name the user gave
+// (an expense group, a financing type, a loan) repeats their caption above.
+int lastRowOf(const TResultTable &table, const QString &caption)
+{
+    for (int r = table.VisibleRowCount() - 1; r >= 0; --r) {
         const TCellValue value = table.GetCell(0, r).Value;
         if (value.kind() == TCellValue::Kind::Text && value.toString().trimmed() == caption)
             return r;
@@ -172,7 +185,7 @@ private:
 void Reviewer::negativeCash()
 {
     if (const TResultTable *monthly = generatedTable(m_mgr, kMonthlyCashFlow)) {
-        const int row = rowOf(*monthly, QStringLiteral("Cash-Flow acumulado"));
+        const int row = lastRowOf(*monthly, QStringLiteral("Cash-Flow acumulado"));
         int lowest = 0;
         Money lowestCash;
         for (int m = 1; row >= 0 && m <= 12; ++m) {
@@ -200,7 +213,7 @@ void Reviewer::negativeCash()
             add(Severity::Error, "TESORERIA_NEGATIVA_ANUAL",
                 QStringLiteral("Tesorería negativa al cierre de %1: %2")
                     .arg(columnLabel(*annual, lowest), FormatEuros(lowestCash)),
-                tablePlace(kAnnualCashFlow, rowOf(*annual, QStringLiteral("Cash-Flow acumulado")), lowest));
+                tablePlace(kAnnualCashFlow, lastRowOf(*annual, QStringLiteral("Cash-Flow acumulado")), lowest));
     }
 }
 
@@ -212,11 +225,15 @@ void Reviewer::equityBelowCapital()
     const TResultTable *balance = generatedTable(m_mgr, kBalanceSheet);
     if (!balance)
         return;
-    const int equityRow = rowOf(*balance, QStringLiteral("Fondos Propios"));
+    // Equity follows the assets, whose rows carry the investments' names.
+    const int equityRow = rowOf(*balance, QStringLiteral("Fondos Propios"),
+                                rowOf(*balance, QStringLiteral("TOTAL ACTIVO")));
     if (equityRow < 0)
         return;
     const YearAmounts equity = yearRow(*balance, equityRow);
-    const YearAmounts capital = yearRow(*balance, rowOf(*balance, QStringLiteral("Capital social")));
+    // "Capital social" is the equity block's first row when there is one.
+    const int capitalRow = rowOf(*balance, QStringLiteral("Capital social"), equityRow + 1);
+    const YearAmounts capital = yearRow(*balance, capitalRow == equityRow + 1 ? capitalRow : -1);
     for (int y = 1; y <= kYears; ++y) {
         if (equity[y] < Money()) {
             add(Severity::Error, "PATRIMONIO_NEGATIVO",
@@ -245,7 +262,7 @@ void Reviewer::needsAboveSources()
     if (!table)
         return;
     const int investmentRow = rowOf(*table, QStringLiteral("Inversión"));
-    const int ownRow = rowOf(*table, QStringLiteral("Recursos propios"));
+    const int ownRow = lastRowOf(*table, QStringLiteral("Recursos propios"));
     const int sourcesRow = rowOf(*table, QStringLiteral("Fuentes de financiación"));
     if (investmentRow < 0 || ownRow < 0 || sourcesRow < 0)
         return;
@@ -341,11 +358,11 @@ void Reviewer::debtCover()
     const auto *annual = dynamic_cast<const TCashFlowAnual *>(generatedTable(m_mgr, kAnnualCashFlow));
     if (!income || !annual)
         return;
-    const YearAmounts ebitda = yearRow(*income, rowOf(*income, QStringLiteral("Beneficio antes de amortizaciones")));
-    const YearAmounts ebit = yearRow(*income, rowOf(*income, QStringLiteral("Beneficio de explotación")));
-    const int loansRow = rowOf(*annual, QStringLiteral("Préstamos"));
+    const YearAmounts ebitda = yearRow(*income, lastRowOf(*income, QStringLiteral("Beneficio antes de amortizaciones")));
+    const YearAmounts ebit = yearRow(*income, lastRowOf(*income, QStringLiteral("Beneficio de explotación")));
+    const int loansRow = lastRowOf(*annual, QStringLiteral("Préstamos"));
     const YearAmounts instalments = yearRow(*annual, loansRow);
-    const int financialRow = rowOf(*income, QStringLiteral("Resultados financieros"));
+    const int financialRow = lastRowOf(*income, QStringLiteral("Resultados financieros"));
 
     int worstDebt = 0, worstInterest = 0;
     double debtRatio = 0, interestRatio = 0;
@@ -433,8 +450,8 @@ void Reviewer::lossesNotOffset()
     const TResultTable *income = generatedTable(m_mgr, kIncomeStatement);
     if (!income)
         return;
-    const int profitRow = rowOf(*income, QStringLiteral("Beneficio antes de impuestos"));
-    const int taxRow = rowOf(*income, QStringLiteral("Impuestos"));
+    const int profitRow = lastRowOf(*income, QStringLiteral("Beneficio antes de impuestos"));
+    const int taxRow = lastRowOf(*income, QStringLiteral("Impuestos"));
     if (profitRow < 0 || taxRow < 0)
         return;
     const YearAmounts profit = yearRow(*income, profitRow);

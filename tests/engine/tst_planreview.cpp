@@ -129,6 +129,10 @@ void TestPlanReview::findings_data()
     }) << "PATRIMONIO_BAJO_CAPITAL"
        << QStringList{QStringLiteral("Fondos propios al cierre de 2028 (40.000 €) por debajo de la mitad del capital "
                                      "social (100.000 €): causa de disolución de la sociedad")};
+    QTest::newRow("equity: a loan named Capital social is no capital") << Setup([](ResultsPlan &p) {
+        // equity 0 every year; the loan's row in the creditors is no capital
+        p.financiacion(1, QStringLiteral("Capital social"), eur(50000), 1, 60, 0, eur(1000));
+    }) << "PATRIMONIO_BAJO_CAPITAL" << QStringList{};
     QTest::newRow("equity: exactly half is not below") << Setup([](ResultsPlan &p) {
         // one expense of 12.000 € in month 1: equity stays at 12.000 €
         p.financiacion(2, QStringLiteral("Socios"), eur(24000), 1);
@@ -190,6 +194,14 @@ void TestPlanReview::findings_data()
        << QStringList{QStringLiteral("Cobertura del servicio de la deuda de 1,06 en 2024 (mínimo 1,2): el beneficio "
                                      "antes de amortizaciones (24.000 €) apenas cubre las cuotas de los préstamos "
                                      "(22.645 €)")};
+    QTest::newRow("debt service, a financing type named Préstamos") << Setup([loan](ResultsPlan &p) {
+        p.plan.exec(QStringLiteral("UPDATE TipoFinanciación SET Nombre = 'Préstamos' WHERE IdTipoFinanciación = 1"));
+        loan(p);
+        p.producto(QStringLiteral("Camisa"), eur(10), eur(20), 200);
+    }) << "COBERTURA_DEUDA"
+       << QStringList{QStringLiteral("Cobertura del servicio de la deuda de 1,06 en 2024 (mínimo 1,2): el beneficio "
+                                     "antes de amortizaciones (24.000 €) apenas cubre las cuotas de los préstamos "
+                                     "(22.645 €)")};
     QTest::newRow("debt service covered") << Setup([loan](ResultsPlan &p) {
         loan(p);
         p.producto(QStringLiteral("Camisa"), eur(10), eur(20), 300);
@@ -207,6 +219,12 @@ void TestPlanReview::findings_data()
     // 5. Losses of earlier years not offset against the tax (25 %).
     QTest::newRow("loss then profit") << Setup([](ResultsPlan &p) {
         monthlyExpense(p, 1000);
+        productByYear(p, QStringLiteral("Camisa"), Money(), eur(20), {0, 200, 0, 0, 0});
+    }) << "PERDIDAS_SIN_COMPENSAR"
+       << QStringList{QStringLiteral("El impuesto de 2025 (9.000 €) no compensa 12.000 € de pérdidas de años "
+                                     "anteriores: la compensación ahorraría 3.000 €")};
+    QTest::newRow("loss then profit, a group named Impuestos") << Setup([](ResultsPlan &p) {
+        p.gasto(p.grupo(2, QStringLiteral("Impuestos")), eur(1000), 0, 1, 0);
         productByYear(p, QStringLiteral("Camisa"), Money(), eur(20), {0, 200, 0, 0, 0});
     }) << "PERDIDAS_SIN_COMPENSAR"
        << QStringList{QStringLiteral("El impuesto de 2025 (9.000 €) no compensa 12.000 € de pérdidas de años "
