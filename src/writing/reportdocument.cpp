@@ -1,6 +1,7 @@
 #include "reportdocument.h"
 
 #include "embeddedpicture.h"
+#include "embeddedrefresh.h"
 #include "documentcodec.h"
 #include "errors.h"
 #include "statusreport.h"
@@ -501,6 +502,12 @@ void TReport::addBody(QTextCursor &cursor, const QByteArray &body)
     EmbeddedPicture::Register(&decoded);
     if (!decodeDocument(body, &decoded))
         return;
+    // Figure fields print as the plain text of their figure (the current one
+    // when objects are refreshed), before the positions of later headings
+    // are taken.
+    if (m_refresh)
+        RefreshFigureFields(&decoded, m_tablesMgr);
+    FlattenFigureFields(&decoded);
     cursor.movePosition(QTextCursor::End);
     cursor.insertFragment(QTextDocumentFragment(&decoded));
     cursor.movePosition(QTextCursor::End);
