@@ -51,9 +51,11 @@ public:
     QSizeF intrinsicSize(QTextDocument *document, int, const QTextFormat &format) override
     {
         const QFontMetricsF metrics(fieldFont(document, format), paintDevice(document));
-        // Ascent and descent both: the object sits on the baseline (see
-        // FieldFormat), so its text lines up with the text around it.
-        return QSizeF(metrics.horizontalAdvance(TextOf(format)), metrics.ascent() + metrics.descent());
+        // An inline object stands on the baseline: its height is the text's
+        // ascent, and the text is drawn on the object's bottom edge, so that
+        // it lines up with the text around it (the descenders and the grey
+        // background reach into the line's descent, which is drawn with it).
+        return QSizeF(metrics.horizontalAdvance(TextOf(format)), metrics.ascent());
     }
 
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int,
@@ -63,7 +65,7 @@ public:
         const QFontMetricsF metrics(font, painter->device());
         painter->save();
         if (onScreen(painter))
-            painter->fillRect(rect, ScreenBackground);
+            painter->fillRect(rect.adjusted(0, 0, 0, metrics.descent()), ScreenBackground);
         painter->setFont(font);
         QColor color = Qt::black;
         const QTextCharFormat charFormat = format.toCharFormat();
@@ -72,7 +74,7 @@ public:
         else if (charFormat.hasProperty(QTextFormat::ForegroundBrush))
             color = charFormat.foreground().color();
         painter->setPen(color);
-        painter->drawText(QPointF(rect.left(), rect.bottom() - metrics.descent()), TextOf(format));
+        painter->drawText(QPointF(rect.left(), rect.bottom()), TextOf(format));
         painter->restore();
     }
 
@@ -159,7 +161,6 @@ QTextCharFormat FieldFormat(const QTextCharFormat &base, const Reference &ref, c
     QTextCharFormat format = base;
     format.clearProperty(QTextFormat::ObjectIndex);
     format.setObjectType(ObjectType);
-    format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
     format.setProperty(TableProperty, ref.TableId);
     format.setProperty(RowProperty, ref.Row);
     format.setProperty(OccurrenceProperty, ref.Occurrence);

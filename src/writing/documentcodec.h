@@ -10,6 +10,11 @@
 // the document's frames, blocks, fragments, lists and tables in document
 // order, and the bytes of image resources that no format carries.
 //
+// Table snapshots and figure fields are kinds of objects added later: a
+// document is written with the oldest format version that holds what it
+// contains, so a document without them keeps the bytes it always had. A
+// figure field whose reference or text is malformed is refused.
+//
 // Encoding is deterministic: decoding and re-encoding gives the same bytes.
 // Decoding treats its input as untrusted: every length is checked against
 // the bytes that remain, nesting and table sizes are bounded, and so is what

@@ -363,7 +363,6 @@ int FlattenFigureFields(QTextDocument *document)
         QTextCharFormat format = it->Format;
         format.clearProperty(QTextFormat::ObjectType);
         format.clearProperty(QTextFormat::ObjectIndex);
-        format.clearProperty(QTextFormat::TextVerticalAlignment);
         for (int p : {FigureField::TableProperty, FigureField::RowProperty, FigureField::OccurrenceProperty,
                       FigureField::ColumnProperty, FigureField::SuffixProperty, FigureField::TextProperty})
             format.clearProperty(p);

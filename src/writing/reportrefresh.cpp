@@ -11,10 +11,6 @@ TRefreshObjects ReportRefreshObjects(Tdtm &dtm, TTablasMgr &tables)
         // Table text styles ("Tabla" + Id) are added to a sheet of the step's
         // own: the report's text styles stay as the plan's fonts set them.
         TTextStyleSheet sheet;
-        // Figure fields become the plain text of their current figure first,
-        // so that the positions of the objects listed below are final.
-        RefreshFigureFields(document, tables);
-        FlattenFigureFields(document);
         QList<EmbeddedObject> refreshedTables, refreshedCharts;
         RefreshEmbeddedObjects(document, tables, dtm.tblTableType, dtm.tblChartType, sheet, &refreshedTables,
                                &refreshedCharts);

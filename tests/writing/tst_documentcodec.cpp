@@ -294,7 +294,7 @@ void TestDocumentCodec::badBytes_data()
     QTest::newRow("changed byte") << flipped << QStringLiteral("dañado");
     QTest::newRow("trailing bytes") << good + QByteArray("xx") << QStringLiteral("dañado");
     QByteArray newer = good;
-    newer[8] = char(3);
+    newer[8] = char(4); // 3 is the version of documents with figure fields
     QTest::newRow("newer version") << newer << QStringLiteral("versión más reciente");
 }
 

@@ -338,7 +338,8 @@ private slots:
             copy(QStringLiteral("&Copiar")), paste(QStringLiteral("&Pegar"));
         editor->SetStandardMenuItems({&undo, nullptr, &cut, &copy, &paste});
         typeAt(editor, 0, QStringLiteral("La tesoreria xqzwv bien"));
-        const QStringList standard{"&Deshacer", "-", "Cor&tar", "&Copiar", "&Pegar"};
+        // The window's standard items, then the page's "Insertar cifra".
+        const QStringList standard{"&Deshacer", "-", "Cor&tar", "&Copiar", "&Pegar", "-", "Insertar cifra"};
 
         // with suggestions: the suggestions, then the dictionary commands
         QStringList texts = menuTexts(editor->PrepareContextMenu(5));
@@ -352,7 +353,7 @@ private slots:
                                      "&Ignorar todas"}));
         // elsewhere afterwards: the normal menu, nothing left over
         QCOMPARE(menuTexts(editor->PrepareContextMenu(1)), standard);
-        QCOMPARE(editor->ContextMenu()->actions().size(), 5);
+        QCOMPARE(editor->ContextMenu()->actions().size(), 7);
 
         // choosing a suggestion replaces the word
         QMenu *menu = editor->PrepareContextMenu(5);
