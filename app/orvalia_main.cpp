@@ -3,7 +3,7 @@
 //   orvalia [PLAN]               the program's window, opening PLAN when given
 //                                (start-up: splash, main window, data module,
 //                                plan file manager; then the event loop)
-//   orvalia --dump-tables PLAN   the 24 financial tables of PLAN as JSON on
+//   orvalia --dump-tables PLAN   the financial tables of PLAN as JSON on
 //                                standard output; no window
 //   orvalia --export-pdf OUT PLAN, --export-rtf OUT PLAN
 //                                the plan report of PLAN written to OUT; no window
