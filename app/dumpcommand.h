@@ -1,6 +1,6 @@
 #pragma once
 // The modes of orvalia that run without a window: opening a plan file the way
-// the program does, and the --dump-tables mode that generates the 24
+// the program does, and the --dump-tables mode that generates the
 // financial tables of a plan and prints them as JSON (tablesdump.h).
 
 #include <QByteArray>

@@ -184,7 +184,7 @@ void TRentabilidadInversion::Generate()
     const TCashFlow &monthly = Inputs.monthlyCashFlow();
     const TCashFlowAnual &annual = Inputs.annualCashFlow();
     if (monthly.BlockCount() < 3 || annual.BlockCount() < 3 || !annual.Payments() || annual.DividendRow() < 3)
-        throw EOrvalia(QStringLiteral("Las previsiones de tesorería no se han generado"));
+        throw EOrvalia(QStringLiteral("La tesorería no se ha generado"));
     const TMyTable &monthPayments = *monthly.Block(1);
     const TMyTable &monthFlow = *monthly.Block(2);
     const int monthLoans = lastRowCaptioned(monthPayments, QStringLiteral("Préstamos"));

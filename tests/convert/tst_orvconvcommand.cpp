@@ -37,7 +37,8 @@ private slots:
         QVERIFY2(!stdErr.contains("ERROR") && !stdErr.contains("Error"), stdErr.constData());
         QByteArray dump;
         QCOMPARE(run(ORVALIA_PROGRAM, {"--dump-tables", out}, &dump), 0);
-        QCOMPARE(QJsonDocument::fromJson(dump).object().value("tables").toArray().size(), 24);
+        // Every table of the catalogue, the four lender's tables after the 24.
+        QCOMPARE(QJsonDocument::fromJson(dump).object().value("tables").toArray().size(), 28);
     }
 
     void failsWithSpanishMessage_data()

@@ -588,7 +588,7 @@ void TestAnalysis::samplePlan()
     for (const auto &error : mgr.GenerationErrors())
         qWarning("%d %s: %s", error.Pos, qPrintable(error.Title), qPrintable(error.Message));
     QCOMPARE(mgr.GenerationErrors().size(), 0);
-    QCOMPARE(mgr.TableCount(), 24);
+    QCOMPARE(mgr.TableCount(), CatalogueSize);
     for (int pos = 0; pos < mgr.TableCount(); ++pos)
         QVERIFY2(mgr.Table(pos)->BlockCount() > 0, qPrintable(QStringLiteral("table %1 has no blocks").arg(pos)));
     QVERIFY(!db.tableExists(QStringLiteral("Ratio")));

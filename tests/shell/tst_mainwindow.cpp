@@ -118,6 +118,8 @@ void TestMainWindow::selectPage_data()
     // The chart frame too: 49 for the market valuation.
     QTest::newRow("charts, group 6") << 2 << 6 << 0 << 6 << "actPaginaGraficos" << "tbGraficos"
                                      << 49;
+    // The lender's analysis, last of the tables page.
+    QTest::newRow("tables, group 9") << 1 << 9 << 0 << 9 << "actPaginaTablas" << "tbTablas" << 78;
     QTest::newRow("writing") << 3 << -1 << 0 << -1 << "actPaginaRedaccion" << "tbProcesador"
                              << -1;
     QTest::newRow("web") << 4 << -1 << 0 << -1 << "" << "tbNavegador" << 51;
@@ -404,6 +406,8 @@ void TestMainWindow::contextHelpTopics_data()
     QTest::newRow("Financiación") << 0 << 6 << 0 << 0 << 5107;
     QTest::newRow("tables group 8") << 1 << 0 << 8 << 0 << 5208;
     QTest::newRow("charts group 6") << 2 << 0 << 6 << 0 << 5306;
+    QTest::newRow("tables group 9, the lender's analysis") << 1 << 0 << 9 << 0 << 5209;
+    QTest::newRow("charts group 7, break-even") << 2 << 0 << 7 << 0 << 5307;
     QTest::newRow("chapter 1") << 3 << 0 << 0 << 1 << 5401;
     QTest::newRow("chapter 4") << 3 << 0 << 0 << 4 << 5404;
     QTest::newRow("chapter 5 as 4") << 3 << 0 << 0 << 5 << 5404;

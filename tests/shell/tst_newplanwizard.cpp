@@ -3,6 +3,7 @@
 #include "../store/dtmrulesplan.h"
 #include "documentcodec.h"
 #include "logobox.h"
+#include "plansettings.h"
 #include "pricesales.h"
 #include "tfrmnewplan.h"
 #include "tfrmproperties.h"
@@ -10,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -250,6 +252,40 @@ private slots:
         QCOMPARE(plan.numbers(QStringLiteral("SELECT \"MarIzq\" FROM \"Empresa\" UNION ALL SELECT \"MarDer\" FROM \"Empresa\" "
                                              "UNION ALL SELECT \"MarSup\" FROM \"Empresa\" UNION ALL SELECT \"MarInf\" FROM \"Empresa\"")),
                  (QList<qint64>{25, 5, 30, 60}));
+    }
+
+    // The discount rate of the return on the investment: 10 % shown for a
+    // plan that never set it, stored (as a fraction) only once changed, so
+    // that accepting the dialog leaves an older plan without the settings
+    // table.
+    void discountRateIsStoredOnlyWhenChanged()
+    {
+        RulesPlan plan;
+        plan.connect();
+        const QString key = QString::fromLatin1(PlanSettings::kDiscountRate);
+        const QString settingsTable =
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'AjustePlan'");
+        {
+            TfrmProperties properties(plan.dtm);
+            QCOMPARE(properties.discountRate()->value(), 10.0);
+            QVERIFY(properties.Confirm());
+        }
+        QCOMPARE(plan.value(settingsTable).toInt(), 0);
+        {
+            TfrmProperties properties(plan.dtm);
+            properties.discountRate()->setValue(8.5);
+            QVERIFY(properties.Confirm());
+        }
+        QCOMPARE(PlanSettings::number(plan.dtm.adocMain, key, PlanSettings::kDefaultDiscountRate), 0.085);
+        QVERIFY(plan.dtm.PlanModified());
+        {
+            TfrmProperties properties(plan.dtm);
+            QCOMPARE(properties.discountRate()->value(), 8.5);
+            // Cancelling keeps what was stored.
+            properties.discountRate()->setValue(12);
+            properties.reject();
+        }
+        QCOMPARE(PlanSettings::number(plan.dtm.adocMain, key, PlanSettings::kDefaultDiscountRate), 0.085);
     }
 
     // The report's two options: off at first, stored only when changed (a

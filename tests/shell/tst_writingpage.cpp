@@ -83,7 +83,8 @@ private slots:
         TfrmInsertTable tables(p.window->tablasMgr(), p.dtm.tblTableType, frame->StyleSheet(),
                                frame->Editor());
         QCOMPARE(tables.windowTitle(), QStringLiteral("Insertar tabla de datos"));
-        QCOMPARE(tables.List()->count(), 20);
+        // The 20 tables of the first 24 positions and the four lender's tables.
+        QCOMPARE(tables.List()->count(), 24);
         QCOMPARE(tables.List()->currentRow(), 0);
         QVERIFY(!tables.Preview()->document()->isEmpty());
         tables.List()->setCurrentRow(15);
@@ -91,7 +92,8 @@ private slots:
         screenshot(&tables, QStringLiteral("insertar-tabla"));
         TfrmInsertChart charts(p.window->tablasMgr(), p.dtm.tblChartType, frame->Editor());
         QCOMPARE(charts.windowTitle(), QStringLiteral("Insertar gráfico de datos"));
-        QCOMPARE(charts.List()->count(), 20);
+        // The 20 charts of the first 24 positions and the break-even.
+        QCOMPARE(charts.List()->count(), 21);
         charts.List()->setCurrentRow(12);
         charts.show();
         screenshot(&charts, QStringLiteral("insertar-grafico"));

@@ -48,6 +48,18 @@ int main(int argc, char **argv)
     }
     snap(QStringLiteral("ventas-importes-anual-cancelado"));
     frame.TabControl()->setCurrentIndex(0);
+    // The lender's analysis group, every tab, each also added to a workbook.
+    frame.SetExportFile(QDir(out).filePath(QStringLiteral("analisis.xlsx")));
+    frame.OpenDocument = [](const QString &) { return true; };
+    frame.ShowGroup(9);
+    const QStringList analysis{QStringLiteral("analisis-umbral"), QStringLiteral("analisis-prestamos"),
+                               QStringLiteral("analisis-capacidad"), QStringLiteral("analisis-rentabilidad")};
+    for (int i = 0; i < analysis.size(); ++i) {
+        frame.TabControl()->setCurrentIndex(i);
+        snap(analysis[i]);
+        frame.ExportTable();
+    }
+    frame.ShowGroup(1);
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir(out).filePath(QStringLiteral("impresion.pdf")));

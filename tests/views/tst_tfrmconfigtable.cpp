@@ -176,7 +176,9 @@ void TestTfrmConfigTable::applyToAllCreatesEveryRowAndKeepsAutoWidth()
     dialog.chkTodas->setChecked(true);
     dialog.accept();
 
-    QCOMPARE(p.plan.storedStyleRows(), 24);
+    // One row per table of the catalogue, the lender's tables included.
+    QCOMPARE(p.plan.storedStyleRows(), p.plan.mgr.TableCount());
+    QCOMPARE(p.plan.mgr.TableCount(), 28);
     for (const auto &table : p.plan.mgr.Tables()) {
         const int id = table->Id;
         QCOMPARE(p.plan.storedStyle(id, "ColorTotal").toLongLong(), green);
@@ -192,7 +194,7 @@ void TestTfrmConfigTable::applyToAllCreatesEveryRowAndKeepsAutoWidth()
     QVERIFY(status.texts.contains(QStringLiteral("Cambiando diseño de las tablas...")));
     QCOMPARE(status.texts.last(), QStringLiteral("Listo"));
     QCOMPARE(status.progress_.last(), 0);
-    QCOMPARE(status.progress_.at(status.progress_.size() - 2), 23 * 100 / 24);
+    QCOMPARE(status.progress_.at(status.progress_.size() - 2), 27 * 100 / 28);
     QVERIFY(!status.busy);
 }
 
