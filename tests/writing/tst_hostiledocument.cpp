@@ -200,8 +200,8 @@ void TestHostileDocument::svgLosesOutsideLinks()
 // the RTF show none of the file, and the export does not wait on the pipe.
 void TestHostileDocument::reportReadsNoLocalFile()
 {
-    if (!havePoppler() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("poppler-utils not installed");
+    ORV_REQUIRE_POPPLER();
+    ORV_REQUIRE_PROGRAM("pdftoppm", "poppler-utils");
     QTemporaryDir dir;
     const QString secret = dir.filePath(QStringLiteral("secreto.png"));
     QFile file(secret);
