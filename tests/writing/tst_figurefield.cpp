@@ -299,6 +299,10 @@ void TestFigureField::olderDocumentsEncodeToTheSameBytes()
     const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/fuzz/seeds/codec"));
     int older = 0;
     for (const QString &name : folder.entryList({QStringLiteral("*.orvdoc")}, QDir::Files)) {
+        // The hostile inputs are made to be refused or cleaned on reading;
+        // they are no document a user stored.
+        if (name.startsWith(QLatin1String("hostile_")))
+            continue;
         const QByteArray bytes = readFile(folder.filePath(name));
         QTextDocument document;
         DocumentCodec::Decode(bytes, &document);
