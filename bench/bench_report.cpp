@@ -159,7 +159,7 @@ int main(int argc, char *argv[])
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
-        std::printf("LibreOffice not installed: no comparison\n");
+        std::printf("LibreOffice not installed (scripts/install-deps --bench installs it): no comparison\n");
         return 0;
     }
     const QString profile = QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo"));

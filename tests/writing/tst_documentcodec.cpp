@@ -344,7 +344,7 @@ QByteArray framed(const QByteArray &payload)
 
 } // namespace
 
-// The fuzz seed inputs and random mutations of them, framed with a valid
+// The fuzz corpus inputs and random mutations of them, framed with a valid
 // checksum so that they reach the payload decoder: each either decodes to a
 // document that re-encodes stably, or is refused with an empty document.
 void TestDocumentCodec::seedsAndMutations()

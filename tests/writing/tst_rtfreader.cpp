@@ -1,6 +1,6 @@
 // The RTF reader: a table of RTF snippets and the text and formats they give,
 // tables, pictures, reading into the middle of a document, and a smoke run of
-// the fuzz seed inputs and random mutations of them.
+// the fuzz corpus inputs and random mutations of them.
 
 #include "rtfreader.h"
 
@@ -355,7 +355,7 @@ void TestRtfReader::libreOfficeDocuments()
     QCOMPARE(tables.lastBlock().text(), QStringLiteral("Texto tras la tabla."));
 }
 
-// The fuzz seed inputs and a few thousand random mutations of them are read
+// The fuzz corpus inputs and a few thousand random mutations of them are read
 // without a crash (sanitizer builds make this a memory check too).
 void TestRtfReader::seedsAndMutations()
 {
