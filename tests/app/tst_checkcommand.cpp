@@ -20,7 +20,6 @@
 namespace {
 
 QString samplePlan() { return TestSupport::dataBuildDir() + QStringLiteral("/Tarvo Moda.orv"); }
-QString templateDatabase() { return TestSupport::dataBuildDir() + QStringLiteral("/Defecto.db"); }
 
 struct ProgramRun {
     int exitCode = -1;
@@ -47,19 +46,7 @@ ProgramRun runProgram(const QStringList &args, const QString &tmpDir)
 // The built template with sql run on it, packed as a plan in dir.
 QString packTemplate(const QTemporaryDir &dir, const QString &sql)
 {
-    const QString db = dir.filePath(QStringLiteral("work.db"));
-    if (!QFile::copy(templateDatabase(), db))
-        throw EOrvalia(QStringLiteral("No se pudo copiar ") + templateDatabase());
-    QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    {
-        SqliteDatabase conn;
-        conn.open(db);
-        conn.exec(sql);
-    }
-    const QString plan = dir.filePath(QStringLiteral("plan.orv"));
-    PlanArchive::writeArchive(plan, QStringLiteral("20240105093000123.mdb"), db, QByteArray(DefaultArchivePassword),
-                              false);
-    return plan;
+    return TestSupport::packTemplatePlan(dir.path(), sql);
 }
 
 // Files left in the private working folders below tmp.

@@ -103,6 +103,12 @@ void TestReportCommand::failures_data()
                                         << "Error: No se puede escribir el archivo";
     QTest::newRow("rtf folder missing") << "--export-rtf" << "%1/no/such/folder/x.rtf" << samplePlan()
                                         << "Error: No se puede escribir el archivo";
+    // A chapter whose stored text cannot be read stops the report, naming
+    // the chapter, instead of a report with that chapter silently empty.
+    QTest::newRow("pdf unreadable chapter") << "--export-pdf" << "%1/x.pdf" << "%1/plan.orv"
+                                            << "El texto del capítulo 1 ";
+    QTest::newRow("rtf unreadable chapter") << "--export-rtf" << "%1/x.rtf" << "%1/plan.orv"
+                                            << "El texto del capítulo 1 ";
 }
 
 void TestReportCommand::failures()
@@ -116,6 +122,9 @@ void TestReportCommand::failures()
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("esto no es un plan");
     junk.close();
+    TestSupport::packTemplatePlan(dir.path(), QStringLiteral(
+        "UPDATE \"Capítulo\" SET TextoRVF = X'4F5256444F43FFFF0000000000112233445566778899' WHERE \"Capítulo\" = 1 "
+        "AND \"SubCapítulo\" = 0 AND \"SubSubCapítulo\" = 0"));
     const QString outPath = out.arg(dir.path());
     const Run run = runProgram({option, outPath, plan.contains(u'%') ? plan.arg(dir.path()) : plan});
     QCOMPARE(run.status, 1);

@@ -12,6 +12,11 @@ namespace TestSupport {
 QString sourceDir();
 QString dataBuildDir();
 
+// The built template plan with sql run on its database, packed as
+// "plan.orv" in folder under the default archive password; gives its path.
+// Throws EOrvalia or EDatabaseError when it cannot be made.
+QString packTemplatePlan(const QString &folder, const QString &sql);
+
 // True when the tests run under CI (the variable CI is set): there every
 // tool, locale and dictionary a test needs must be installed by
 // scripts/install-deps, so a missing one fails the test instead of skipping.
