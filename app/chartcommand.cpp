@@ -1,5 +1,6 @@
 #include "chartcommand.h"
 
+#include "batcherror.h"
 #include "chart/drawchart.h"
 #include "chart/tchart.h"
 #include "dumpcommand.h"
@@ -13,43 +14,34 @@
 
 namespace ChartCommand {
 
-namespace {
-
-void writeError(QIODevice &err, const QString &message)
-{
-    err.write(QStringLiteral("Error: %1\n").arg(message).toUtf8());
-}
-
-} // namespace
-
 int run(const QString &id, const QString &outPath, const QString &planPath, const QByteArray &password,
         QIODevice &err)
 {
     bool isNumber = false;
     const int tableId = id.toInt(&isNumber);
     if (!isNumber) {
-        writeError(err, QStringLiteral("identificador de tabla no válido: \"%1\"").arg(id));
+        BatchError::Write(err, QStringLiteral("identificador de tabla no válido: \"%1\"").arg(id));
         return 1;
     }
     const QString ext = QFileInfo(outPath).suffix().toLower();
     if (ext != QLatin1String("png") && ext != QLatin1String("svg") && ext != QLatin1String("pdf")
         && ext != QLatin1String("bmp")) {
-        writeError(err, QStringLiteral("formato de archivo no admitido: \"%1\". Use .png, .svg, .pdf o .bmp")
+        BatchError::Write(err, QStringLiteral("formato de archivo no admitido: \"%1\". Use .png, .svg, .pdf o .bmp")
                             .arg(outPath));
         return 1;
     }
-    try {
+    return BatchError::Run(err, [&] {
         DumpCommand::WorkingPlan plan(planPath, password);
         TTablasMgr mgr;
         mgr.BuildCatalogue(plan.db());
         mgr.GenerateAll();
         const TResultTable *table = mgr.FindTable(tableId);
         if (!table) {
-            writeError(err, QStringLiteral("no hay ninguna tabla con el identificador %1").arg(tableId));
+            BatchError::Write(err, QStringLiteral("no hay ninguna tabla con el identificador %1").arg(tableId));
             return 1;
         }
         if (!table->IsChart) {
-            writeError(err, QStringLiteral("la tabla %1 \"%2\" no tiene gráfico").arg(tableId).arg(table->Title));
+            BatchError::Write(err, QStringLiteral("la tabla %1 \"%2\" no tiene gráfico").arg(tableId).arg(table->Title));
             return 1;
         }
         TDataSet styles(QStringLiteral("tblChartType"), QStringLiteral("ChartType"), &plan.db());
@@ -58,17 +50,11 @@ int run(const QString &id, const QString &outPath, const QString &planPath, cons
         DrawChart(*table, styles, chart);
         QString error;
         if (!WriteChartFile(chart, outPath, ChartSnapshotSize.toSize(), &error)) {
-            writeError(err, error);
+            BatchError::Write(err, error);
             return 1;
         }
         return 0;
-    } catch (const EOrvalia &e) {
-        writeError(err, e.message());
-        return 1;
-    } catch (const std::exception &e) {
-        writeError(err, QString::fromLocal8Bit(e.what()));
-        return 1;
-    }
+    });
 }
 
 } // namespace ChartCommand

@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 
+#include "batcherror.h"
 #include "dumpcommand.h"
 #include "errors.h"
 #include "planreview.h"
@@ -10,18 +11,9 @@
 
 namespace CheckCommand {
 
-namespace {
-
-void writeError(QIODevice &err, const QString &message)
-{
-    err.write(QStringLiteral("Error: %1\n").arg(message).toUtf8());
-}
-
-} // namespace
-
 int run(const QString &planPath, const QByteArray &password, Format format, QIODevice &out, QIODevice &err)
 {
-    try {
+    return BatchError::Run(err, [&] {
         DumpCommand::WorkingPlan plan(planPath, password);
         TTablasMgr mgr;
         mgr.BuildCatalogue(plan.db());
@@ -31,7 +23,7 @@ int run(const QString &planPath, const QByteArray &password, Format format, QIOD
         const QByteArray bytes =
             format == Format::Json ? PlanReview::ToJson(findings) : PlanReview::ToText(findings).toUtf8();
         if (out.write(bytes) != bytes.size()) {
-            writeError(err, QStringLiteral("no se ha podido escribir la salida"));
+            BatchError::Write(err, QStringLiteral("no se ha podido escribir la salida"));
             return 1;
         }
         for (const TTablasMgr::GenerationError &error : mgr.GenerationErrors())
@@ -39,13 +31,7 @@ int run(const QString &planPath, const QByteArray &password, Format format, QIOD
                           .arg(error.Title, error.Message)
                           .toUtf8());
         return 0;
-    } catch (const EOrvalia &e) {
-        writeError(err, e.message());
-        return 1;
-    } catch (const std::exception &e) {
-        writeError(err, QString::fromLocal8Bit(e.what()));
-        return 1;
-    }
+    });
 }
 
 } // namespace CheckCommand

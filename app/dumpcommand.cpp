@@ -1,5 +1,6 @@
 #include "dumpcommand.h"
 
+#include "batcherror.h"
 #include "errors.h"
 #include "planarchive.h"
 #include "plancheck.h"
@@ -22,10 +23,6 @@ namespace {
 
 const QString kFileVersion = QStringLiteral("3.0");
 
-void writeError(QIODevice &err, const QString &message)
-{
-    err.write(QStringLiteral("Error: %1\n").arg(message).toUtf8());
-}
 
 // The version row of the plan: Archivo must be the version this program
 // opens. Older plans are upgraded by the converter, never here.
@@ -82,7 +79,7 @@ WorkingPlan::~WorkingPlan() = default;
 int run(const QString &planPath, const QByteArray &password, QIODevice &out, QIODevice &err,
         const PrepareManager &prepare)
 {
-    try {
+    return BatchError::Run(err, [&] {
         WorkingPlan plan(planPath, password);
         TTablasMgr mgr;
         if (prepare)
@@ -90,7 +87,7 @@ int run(const QString &planPath, const QByteArray &password, QIODevice &out, QIO
         mgr.BuildCatalogue(plan.db());
         mgr.GenerateAll();
         if (!WriteTables(mgr, out)) {
-            writeError(err, QStringLiteral("no se ha podido escribir la salida"));
+            BatchError::Write(err, QStringLiteral("no se ha podido escribir la salida"));
             return 1;
         }
 
@@ -102,15 +99,9 @@ int run(const QString &planPath, const QByteArray &password, QIODevice &out, QIO
             : QStringLiteral("no se han podido generar %1 tablas:").arg(errors.size());
         for (const TTablasMgr::GenerationError &error : errors)
             message += QStringLiteral("\n%1: %2").arg(error.Title, error.Message);
-        writeError(err, message);
+        BatchError::Write(err, message);
         return 1;
-    } catch (const EOrvalia &e) {
-        writeError(err, e.message());
-        return 1;
-    } catch (const std::exception &e) {
-        writeError(err, QString::fromLocal8Bit(e.what()));
-        return 1;
-    }
+    });
 }
 
 } // namespace DumpCommand

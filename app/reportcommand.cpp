@@ -1,5 +1,6 @@
 #include "reportcommand.h"
 
+#include "batcherror.h"
 #include "dumpcommand.h"
 #include "errors.h"
 #include "reportdocument.h"
@@ -17,7 +18,7 @@ namespace ReportCommand {
 int run(Format format, const QString &outPath, const QString &planPath, const QByteArray &password,
         QIODevice &err)
 {
-    try {
+    return BatchError::Run(err, [&] {
         // The plan as the program opens it: its database extracted and
         // checked, then connected to a data module of its own.
         DumpCommand::WorkingPlan plan(planPath, password);
@@ -37,13 +38,7 @@ int run(Format format, const QString &outPath, const QString &planPath, const QB
             WriteReportRtf(*report.Document(), outPath, &report.Paginator().PageLayout());
         dtm.Disconnect();
         return 0;
-    } catch (const EOrvalia &e) {
-        err.write(QStringLiteral("Error: %1\n").arg(e.message()).toUtf8());
-        return 1;
-    } catch (const std::exception &e) {
-        err.write(QStringLiteral("Error: %1\n").arg(QString::fromLocal8Bit(e.what())).toUtf8());
-        return 1;
-    }
+    });
 }
 
 } // namespace ReportCommand
