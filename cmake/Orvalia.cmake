@@ -7,6 +7,52 @@ function(orv_warnings target)
     QT_USE_QSTRINGBUILDER)
 endfunction()
 
+# Precompiled headers for the test programs. Each test includes QtTest, which
+# brings in every QtCore header, and parsing them was most of the cost of
+# compiling a test (16 s instead of 25 s for one engine test on one core).
+# Two header sets are compiled once each and reused by every test of the same
+# kind: "core" for the areas without widgets, "widgets" for the rest. The
+# layer libraries include few headers per file and compile faster without a
+# large precompiled header to load. A target whose compile flags differ from
+# its set's is still correct: the compiler then reads the headers as text.
+option(ORV_PRECOMPILED_HEADERS "Reuse precompiled Qt headers across targets" ON)
+
+set(_orv_core_headers
+  <QtCore/QtCore> <algorithm> <array> <cmath> <functional> <map> <memory>
+  <optional> <set> <string> <utility> <vector>)
+set(_orv_widgets_headers ${_orv_core_headers}
+  <QtGui/QColor> <QtGui/QFont> <QtGui/QFontMetricsF> <QtGui/QImage>
+  <QtGui/QPainter> <QtGui/QPixmap> <QtGui/QTextCursor> <QtGui/QTextDocument>
+  <QtGui/QTextTable> <QtGui/QAction> <QtWidgets/QApplication>
+  <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
+  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QTableView>
+  <QtWidgets/QHeaderView> <QtWidgets/QMenu> <QtWidgets/QMessageBox>
+  <QtWidgets/QTextEdit> <QtWidgets/QBoxLayout> <QtPrintSupport/QPrinter>)
+
+function(orv_precompiled_header_sets)
+  if(NOT ORV_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  foreach(_set core widgets)
+    add_library(orv_pch_${_set} STATIC "${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp")
+    orv_warnings(orv_pch_${_set})
+    foreach(_header IN LISTS _orv_${_set}_headers)
+      target_precompile_headers(orv_pch_${_set} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${_header}>")
+    endforeach()
+  endforeach()
+  target_link_libraries(orv_pch_core PRIVATE Qt6::Core)
+  target_link_libraries(orv_pch_widgets PRIVATE Qt6::Widgets Qt6::PrintSupport)
+endfunction()
+
+# Makes target reuse the precompiled header set "core" or "widgets".
+function(orv_precompiled target set)
+  if(ORV_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM orv_pch_${set})
+    # A precompiled header the compiler cannot use is said in the build log.
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+  endif()
+endfunction()
+
 # One library per layer, made of every source file in the layer's folder and
 # its subfolders (a subfolder's headers are included by their path from the
 # layer, as "chart/chartpainter.h"). A layer whose folder holds no source yet
@@ -49,6 +95,11 @@ function(orv_area_tests area)
     add_executable(${_target} "${_src}")
     target_link_libraries(${_target} PRIVATE ${_libs} orv_testsupport Qt6::Test)
     orv_warnings(${_target})
+    if(area MATCHES "^(store|engine|session)$")
+      orv_precompiled(${_target} core)
+    else()
+      orv_precompiled(${_target} widgets)
+    endif()
     set(_home "${CMAKE_BINARY_DIR}/testhome/${area}_${_unit}")
     # Many suites read the built template and sample plans.
     if(TARGET orv_data)

@@ -1,0 +1,2 @@
+// The translation unit of the precompiled header sets: it only carries the
+// headers that cmake/Orvalia.cmake precompiles.
