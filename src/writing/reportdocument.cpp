@@ -129,8 +129,7 @@ void TReport::Build(const QPageLayout &paper)
         addCover(cursor);
         const int coverEnd = cursor.block().blockNumber();
         addChapters(cursor);
-        ReviewAnnex::AppendIfWanted(cursor, m_tablesMgr, m_dtm.adocMain, m_sheet.CharFormat(tsTitulos),
-                                    m_sheet.CharFormat(tsDefecto), m_sheet.BlockFormat(psLeft));
+        addReviewAnnex(cursor);
         cursor.endEditBlock();
         status.SetProgress(30);
         // The embedded objects, regenerated and made ready for paper.
@@ -421,6 +420,22 @@ void TReport::addChapters(QTextCursor &cursor)
     }
 }
 
+void TReport::addReviewAnnex(QTextCursor &cursor)
+{
+    const int before = cursor.block().blockNumber();
+    if (!ReviewAnnex::AppendIfWanted(cursor, m_tablesMgr, m_dtm.adocMain, m_sheet.CharFormat(tsTitulos),
+                                     m_sheet.CharFormat(tsDefecto), m_sheet.BlockFormat(psLeft)))
+        return;
+    // The annex's heading is the first block it added: a level-1 entry of
+    // the contents and of the PDF outline, like a chapter's.
+    const QTextBlock heading = m_document.findBlockByNumber(before + 1);
+    QTextBlockFormat mark;
+    mark.setHeadingLevel(1);
+    mark.setProperty(HeadingEntryProperty, int(m_contents.size()));
+    QTextCursor(heading).mergeBlockFormat(mark);
+    m_contents.append({heading.text(), heading.position(), 0});
+}
+
 void TReport::collectObjects()
 {
     if (m_refresh) {
@@ -488,8 +503,11 @@ bool TReport::keepTogetherPass()
             headingAt = block.position();
     }
     // A table's title must share its page with the header and two body
-    // rows; a table shorter than a page is kept whole.
+    // rows; a table shorter than a page is kept whole; the last row (the
+    // table's total) never starts a page alone: the row before it goes
+    // along, under the repeated header.
     QTextTable *tableToMove = nullptr;
+    QTextBlock rowToMove;
     for (QTextTable *table : ReportTables::FinancialTables(&m_document)) {
         if (headingAt >= 0 && table->firstPosition() > headingAt)
             break;
@@ -506,11 +524,26 @@ bool TReport::keepTogetherPass()
             tableToMove = table;
             break;
         }
+        if (rows - header >= 3) {
+            const QTextBlock beforeLast = table->cellAt(rows - 2, 0).firstCursorPosition().block();
+            if (lastRow != page(beforeLast.position())
+                && !(beforeLast.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                rowToMove = beforeLast;
+                break;
+            }
+        }
     }
     if (tableToMove) {
         QTextTableFormat format = tableToMove->format();
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         tableToMove->setFormat(format);
+        return true;
+    }
+    if (rowToMove.isValid()) {
+        // A block of a cell that starts a new page takes its whole row there.
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(rowToMove).mergeBlockFormat(format);
         return true;
     }
     if (headingAt >= 0) {

@@ -135,6 +135,7 @@ private:
     void applyFonts();
     void addCover(QTextCursor &cursor);
     void addChapters(QTextCursor &cursor);
+    void addReviewAnnex(QTextCursor &cursor);
     void collectObjects();
     void addIndexes(QTextCursor &cursor);
     void addContents(QTextCursor &cursor);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -249,6 +250,82 @@ bool appendNavigation(const QString &path, const TPaginator &paginator, const TP
     return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
 }
 
+// Qt's writer embeds only the glyphs a document uses, but names each font
+// subset like the whole font. PDF readers and checkers (pdffonts) know a
+// subset by a tag of six capital letters and "+" before its name: the font
+// dictionaries and descriptors are written again, tagged, as a standard
+// incremental update. The tag is made from the font's name: the same font
+// has the same tag in every report.
+QByteArray subsetTag(const QByteArray &name)
+{
+    QByteArray tag;
+    quint32 hash = qHash(name, 0x5a17u);
+    for (int i = 0; i < 6; ++i, hash /= 26)
+        tag += char('A' + hash % 26);
+    return tag + '+';
+}
+
+bool appendFontSubsetTags(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray pdf = file.readAll();
+    Trailer trailer;
+    if (!readTrailer(pdf, trailer))
+        return false;
+    // Every object whose dictionary names an embedded font: the Type 0
+    // fonts, their descendant fonts and their descriptors.
+    static const QRegularExpression name(QStringLiteral("/(BaseFont|FontName)\\s*/([^\\s/<>\\[\\]()+]+)(?=[\\s/<>\\[\\]])"));
+    const QString text = QString::fromLatin1(pdf);
+    QMap<int, QByteArray> objects;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        // The object the name is in: the last header before it, with no
+        // stream between (a name inside a stream is not a dictionary's).
+        const qsizetype objAt = text.lastIndexOf(QLatin1String(" 0 obj"), match.capturedStart());
+        qsizetype numberAt = objAt;
+        while (numberAt > 0 && text.at(numberAt - 1).isDigit())
+            --numberAt;
+        if (objAt < 0 || numberAt == objAt || (numberAt > 0 && text.at(numberAt - 1) != u'\n')
+            || text.mid(objAt, match.capturedStart() - objAt).contains(QLatin1String("stream")))
+            continue;
+        const int number = text.mid(numberAt, objAt - numberAt).toInt();
+        if (!objects.contains(number))
+            objects.insert(number, objectText(pdf, QByteArray::number(number)));
+    }
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    QList<QPair<int, qint64>> offsets;
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (it.value().contains("stream"))
+            continue;
+        const QString dictionary = QString::fromLatin1(it.value());
+        QByteArray tagged;
+        qsizetype from = 0;
+        for (auto names = name.globalMatch(dictionary); names.hasNext();) {
+            const QRegularExpressionMatch match = names.next();
+            tagged += dictionary.mid(from, match.capturedStart(2) - from).toLatin1()
+                + subsetTag(match.captured(2).toLatin1());
+            from = match.capturedStart(2);
+        }
+        tagged += dictionary.mid(from).toLatin1();
+        offsets << qMakePair(it.key(), pdf.size() + update.size());
+        update += QByteArray::number(it.key()) + " 0 obj\n" + tagged + "\nendobj\n";
+    }
+    if (offsets.isEmpty())
+        return true;
+    const qint64 xrefOffset = pdf.size() + update.size();
+    update += "xref\n";
+    for (const auto &[number, offset] : std::as_const(offsets))
+        update += QByteArray::number(number) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(trailer.size) + "\n/Root " + trailer.root + " 0 R\n";
+    if (!trailer.info.isEmpty())
+        update += "/Info " + trailer.info + " 0 R\n";
+    update += "/Prev " + QByteArray::number(trailer.startxref) + "\n>>\nstartxref\n" + QByteArray::number(xrefOffset)
+        + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
+}
+
 } // namespace
 
 QByteArray PdfXmpMetadata(const TPdfInfo &info)
@@ -291,7 +368,8 @@ void WritePdf(const TPaginator &paginator, const TPdfInfo &info, const QString &
         if (!paginator.PrintPages(writer, 1, paginator.PageCount(), 1, true, progress))
             cannotWrite(path);
     }
-    if (!appendInfoDictionary(path, info) || !appendNavigation(path, paginator, navigation))
+    if (!appendInfoDictionary(path, info) || !appendNavigation(path, paginator, navigation)
+        || !appendFontSubsetTags(path))
         cannotWrite(path);
 }
 

@@ -10,6 +10,7 @@
 #include "reportdocument.h"
 #include "reportexport.h"
 #include "reportrefresh.h"
+#include "reporttables.h"
 #include "richtextstyles.h"
 #include "tablesnapshot.h"
 #include "tablesnapshotbuild.h"
@@ -146,6 +147,7 @@ private slots:
     void navigationFollowsThePage();
     void printsRangeCopiesAndCollation();
     void changedOrientationRebuildsBeforePrinting();
+    void lastRowNeverStartsAPageAlone();
 
 private:
     SamplePlan m_plan;
@@ -463,8 +465,16 @@ void TestReport::pdfKeepsTextAndDocumentInformation()
     fonts.waitForFinished(60000);
     const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() > 2);
-    for (const QString &line : lines.mid(2)) // every font embedded
-        QVERIFY2(line.section(QRegularExpression(QStringLiteral("\\s+")), -5, -5) == QStringLiteral("yes"), qPrintable(line));
+    // Every font embedded, as a subset (a tag of six capitals and "+").
+    for (const QString &line : lines.mid(2)) {
+        const QStringList columns = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QVERIFY2(columns.size() >= 7, qPrintable(line));
+        QVERIFY2(columns.at(columns.size() - 5) == QStringLiteral("yes"), qPrintable(line));
+        QVERIFY2(columns.at(columns.size() - 4) == QStringLiteral("yes"), qPrintable(line));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+$")).match(columns.first()).hasMatch(), qPrintable(line));
+    }
+    // The tagged fonts still draw the text.
+    QVERIFY(pdfText(path, 2).contains(QStringLiteral("Texto buscable del capítulo")));
 }
 
 void TestReport::unwritablePdfIsAnError()
@@ -599,6 +609,40 @@ void TestReport::changedOrientationRebuildsBeforePrinting()
     QCOMPARE(window.Report().Paginator().PageLayout().orientation(), QPageLayout::Landscape);
     QCOMPARE(pdfInfo(path, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
     QCOMPARE(pdfInfo(path, QStringLiteral("Pages")).toInt(), window.Report().Paginator().PageCount());
+}
+
+void TestReport::lastRowNeverStartsAPageAlone()
+{
+    // Pages a few centimetres high make the balance sheet and the yearly
+    // cash flow run over several pages; each millimetre of top margin moves
+    // their page breaks by a fraction of a row, so some heights would leave
+    // a table's last row (its total) alone at the top of a page.
+    setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Balance"), staleTableBody(8)},
+                             {2, 0, 0, QStringLiteral("Tesorería"), staleTableBody(6)}});
+    setFlags(m_plan.dtm, false, false, false);
+    const TDataSet &empresa = m_plan.dtm.tblEmpresa;
+    const qint64 top = empresa.FieldByName(u"MarSup")->asInteger();
+    const qint64 bottom = empresa.FieldByName(u"MarInf")->asInteger();
+    int splitTables = 0;
+    for (int margin = 100; margin <= 112; ++margin) {
+        setEmpresa(m_plan.dtm, {{QStringLiteral("MarSup"), margin}, {QStringLiteral("MarInf"), 100}});
+        TReport report(m_plan.dtm, m_plan.mgr);
+        report.SetRefreshObjects(ReportRefreshObjects(m_plan.dtm, m_plan.mgr));
+        report.Build(a4());
+        for (QTextTable *table : ReportTables::FinancialTables(report.Document())) {
+            const auto page = [&](int row) {
+                return report.Paginator().PageOfPosition(table->cellAt(row, 0).firstPosition());
+            };
+            const int last = table->rows() - 1;
+            if (page(0) == page(last))
+                continue;
+            ++splitTables;
+            QVERIFY2(page(last) == page(last - 1),
+                     qPrintable(QStringLiteral("margen %1 mm: la última fila sola en la página %2").arg(margin).arg(page(last))));
+        }
+    }
+    setEmpresa(m_plan.dtm, {{QStringLiteral("MarSup"), top}, {QStringLiteral("MarInf"), bottom}});
+    QVERIFY(splitTables > 0);
 }
 
 QTEST_MAIN(TestReport)

@@ -10,6 +10,7 @@
 #include "reviewannex.h"
 #include "reviewchapters.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -99,12 +100,26 @@ void TestReviewAnnex::pdfShowsTheAnnex()
     const QString pdf = dir.filePath(QStringLiteral("informe.pdf"));
     WritePdf(report.Paginator(), {}, pdf);
     const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    const QString title = QStringLiteral("Anexo: revisión del plan");
     QString annexPages;
-    for (int page = 1; page <= pages; ++page)
-        if (pdfText(pdf, page).contains(QStringLiteral("Anexo: revisión del plan")))
-            annexPages = pdfText(pdf, page);
-    QVERIFY(annexPages.contains(QStringLiteral("Gravedad")));
+    int annexPage = 0;
+    int listedPage = 0;
+    const QRegularExpression contentsLine(QRegularExpression::escape(title) + QStringLiteral("[ .]*\\.[ .]*(\\d+)"));
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        if (const QRegularExpressionMatch line = contentsLine.match(text); line.hasMatch())
+            listedPage = line.captured(1).toInt();
+        else if (text.contains(title) && !annexPage)
+            annexPage = page;
+        if (text.contains(QStringLiteral("Gravedad")))
+            annexPages += text;
+    }
     QVERIFY(annexPages.contains(QStringLiteral("Cobertura del servicio de la deuda")));
+    // The annex is the contents' last entry, with the page it starts on.
+    QVERIFY(annexPage > 0);
+    QCOMPARE(report.ContentsEntries().last().Text, title);
+    QCOMPARE(report.ContentsEntries().last().Page, annexPage);
+    QCOMPARE(listedPage, annexPage);
 }
 
 QTEST_MAIN(TestReviewAnnex)
