@@ -116,6 +116,29 @@ int headingRows(const QTextTable *table, int from)
     return r - from;
 }
 
+// The column-heading rows of a table rendered from result: its first rows
+// that hold no figure. Years and months are text in the result table,
+// though printed right-aligned like figures. -1 when the rendering does not
+// have the result's rows under its title rows.
+int resultHeadingRows(const QTextTable *table, int firstBody, const TResultTable &result)
+{
+    const int rows = result.VisibleRowCount();
+    if (table->rows() - firstBody != rows)
+        return -1;
+    const int columns = result.VisibleColCount();
+    int r = 0;
+    for (; r < rows - 1 && r < 3; ++r) {
+        bool figures = false;
+        for (int c = 0; c < columns && !figures; ++c) {
+            const TCellValue value = result.GetCell(c, r).Value;
+            figures = !value.isEmpty() && !value.isText();
+        }
+        if (figures)
+            break;
+    }
+    return r;
+}
+
 void setWidths(QTextTable *table, const QList<double> &widths)
 {
     QTextTableFormat format = table->format();
@@ -351,7 +374,8 @@ int PrepareReportTables(QTextDocument *document, const TTablasMgr &tables, doubl
         } else {
             firstBody = 0;
         }
-        const int headerRows = firstBody + headingRows(table, firstBody);
+        const int fromResult = result && firstBody > 0 ? resultHeadingRows(table, firstBody, *result) : -1;
+        const int headerRows = firstBody + (fromResult >= 0 ? fromResult : headingRows(table, firstBody));
         QTextTableFormat format = table->format();
         format.setHeaderRowCount(qMin(headerRows, table->rows() - 1));
         table->setFormat(format);

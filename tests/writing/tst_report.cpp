@@ -148,6 +148,8 @@ private slots:
     void printsRangeCopiesAndCollation();
     void changedOrientationRebuildsBeforePrinting();
     void lastRowNeverStartsAPageAlone();
+    void columnHeadingsRepeat_data();
+    void columnHeadingsRepeat();
 
 private:
     SamplePlan m_plan;
@@ -643,6 +645,35 @@ void TestReport::lastRowNeverStartsAPageAlone()
     }
     setEmpresa(m_plan.dtm, {{QStringLiteral("MarSup"), top}, {QStringLiteral("MarInf"), bottom}});
     QVERIFY(splitTables > 0);
+}
+
+void TestReport::columnHeadingsRepeat_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("balance, years") << 8 << QStringLiteral("Año");
+    QTest::newRow("monthly units, months") << 0 << QStringLiteral("Mes");
+    QTest::newRow("investments, concepts") << 9 << QStringLiteral("Concepto");
+}
+
+void TestReport::columnHeadingsRepeat()
+{
+    // The rows a table repeats on every page it continues on: its title,
+    // its unit and its column headings, although years print right-aligned
+    // like figures.
+    QFETCH(int, id);
+    QFETCH(QString, heading);
+    setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Cuentas"), staleTableBody(id)}});
+    setFlags(m_plan.dtm, false, false, false);
+    TReport report(m_plan.dtm, m_plan.mgr);
+    report.SetRefreshObjects(ReportRefreshObjects(m_plan.dtm, m_plan.mgr));
+    report.Build(a4());
+    const QList<QTextTable *> tables = ReportTables::FinancialTables(report.Document());
+    QVERIFY(!tables.isEmpty());
+    for (QTextTable *table : tables) { // wide tables print in parts
+        QCOMPARE(table->format().headerRowCount(), 3);
+        QCOMPARE(table->cellAt(2, 0).firstCursorPosition().block().text(), heading);
+    }
 }
 
 QTEST_MAIN(TestReport)
