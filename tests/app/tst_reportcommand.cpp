@@ -154,7 +154,7 @@ void TestReportCommand::samplePlanAsDocx()
                 cells << c.toString();
             if (cells.value(0) == QLatin1String("Ventas") && cells.size() == 6)
                 sales = cells;
-            if (cells.value(0) == QLatin1String("Beneficio después de impuestos") && cells.size() == 6)
+            if (cells.value(0) == QStringLiteral("Beneficio después de impuestos") && cells.size() == 6)
                 profit = cells;
         }
     }
