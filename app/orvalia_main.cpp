@@ -72,6 +72,7 @@ QString usageText()
         "  orvalia --dump-tables PLAN             escribe las tablas financieras del plan en JSON\n"
         "  orvalia --export-pdf SALIDA PLAN       escribe el informe del plan en PDF\n"
         "  orvalia --export-rtf SALIDA PLAN       escribe el informe del plan en RTF\n"
+        "  orvalia --export-docx SALIDA PLAN      escribe el informe del plan como documento de Word (.docx)\n"
         "  orvalia --export-chart ID SALIDA PLAN  escribe el gráfico de la tabla ID (.png, .svg, .pdf o .bmp)\n"
         "  orvalia --check [--json] PLAN          revisa el plan y escribe lo encontrado, en texto o JSON\n"
         "  orvalia --help                         muestra esta ayuda\n"
@@ -170,7 +171,7 @@ int runExportChart(int argc, char *argv[])
     return ChartCommand::run(args.at(2), args.at(3), args.at(4), batchPassword(), err);
 }
 
-// --export-pdf OUT PLAN and --export-rtf OUT PLAN: the report without a
+// --export-pdf, --export-rtf and --export-docx OUT PLAN: the report without a
 // window (fonts and pictures need a GUI application).
 int runExportReport(int argc, char *argv[], ReportCommand::Format format)
 {
@@ -357,6 +358,8 @@ int main(int argc, char *argv[])
         return runExportReport(argc, argv, ReportCommand::Format::Pdf);
     if (argc > 1 && std::strcmp(argv[1], "--export-rtf") == 0)
         return runExportReport(argc, argv, ReportCommand::Format::Rtf);
+    if (argc > 1 && std::strcmp(argv[1], "--export-docx") == 0)
+        return runExportReport(argc, argv, ReportCommand::Format::Docx);
     if (argc > 1 && std::strcmp(argv[1], "--export-chart") == 0)
         return runExportChart(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--check") == 0)

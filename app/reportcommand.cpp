@@ -1,6 +1,7 @@
 #include "reportcommand.h"
 
 #include "batcherror.h"
+#include "docxreport.h"
 #include "dumpcommand.h"
 #include "errors.h"
 #include "reportdocument.h"
@@ -32,10 +33,17 @@ int run(Format format, const QString &outPath, const QString &planPath, const QB
         TReport report(dtm, tables);
         report.SetRefreshObjects(ReportRefreshObjects(dtm, tables));
         report.Build(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        if (format == Format::Pdf)
+        switch (format) {
+        case Format::Pdf:
             WritePdf(report.Paginator(), ReportPdfInfo(report.Plan()), outPath, {}, report.Navigation());
-        else
+            break;
+        case Format::Rtf:
             WriteReportRtf(*report.Document(), outPath, &report.Paginator().PageLayout());
+            break;
+        case Format::Docx:
+            WriteReportDocx(report, outPath);
+            break;
+        }
         dtm.Disconnect();
         return 0;
     });

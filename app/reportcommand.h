@@ -2,6 +2,7 @@
 // The modes of orvalia that write the plan report without a window:
 //   orvalia --export-pdf OUT PLAN   the report of PLAN as PDF
 //   orvalia --export-rtf OUT PLAN   the same report as RTF
+//   orvalia --export-docx OUT PLAN  the same report as a Word document
 // The financial tables are generated first, so every embedded table and
 // chart shows the plan's current figures.
 
@@ -12,7 +13,7 @@ class QIODevice;
 
 namespace ReportCommand {
 
-enum class Format { Pdf, Rtf };
+enum class Format { Pdf, Rtf, Docx };
 
 // Opens the plan file at planPath (as --dump-tables does), generates its
 // tables, builds the report on A4 portrait paper and writes it to outPath.

@@ -10,7 +10,9 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -58,9 +60,9 @@ TPrintPreview::TPrintPreview(QWidget *parent) : QDialog(parent), m_printer(Share
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
-    m_pagePanel = new QLabel(QStringLiteral("Pag."), this);
-    m_zoomPanel = new QLabel(QStringLiteral("Zoom"), this);
-    m_statePanel = new QLabel(QStringLiteral("Estado"), this);
+    m_pagePanel = new QLabel(this);
+    m_zoomPanel = new QLabel(this);
+    m_statePanel = new QLabel(QStringLiteral("Listo"), this);
     m_pagePanel->setMinimumWidth(140);
     m_zoomPanel->setMinimumWidth(100);
     m_statusBar->addWidget(m_pagePanel);
@@ -101,6 +103,62 @@ TPrintPreview::TPrintPreview(QWidget *parent) : QDialog(parent), m_printer(Share
 }
 
 TPrintPreview::~TPrintPreview() = default;
+
+QRect TPrintPreview::FitOnScreen(const QRect &frame, const QRect &available)
+{
+    if (!available.isValid())
+        return frame;
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
+}
+
+void TPrintPreview::PlaceOver(const QWidget *window)
+{
+    if (!window)
+        return;
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // The window's frame is taken for this one's: the same decorations
+    // surround both, so the inner area is inset by the same margins.
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    setGeometry(FitOnScreen(outer, available) - frame);
+    if (window->isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TPrintPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    keepOnScreen();
+    // The frame may be known only once the window system has mapped it.
+    QTimer::singleShot(0, this, &TPrintPreview::keepOnScreen);
+}
+
+void TPrintPreview::keepOnScreen()
+{
+    if (!isVisible() || isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    if (available.contains(outer))
+        return;
+    const QRect fitted = FitOnScreen(outer, available);
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    setGeometry(fitted - frame);
+}
 
 QAction *TPrintPreview::makeAction(Command command, const QString &text, const QString &hint,
                                    const QString &icon)

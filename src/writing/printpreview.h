@@ -49,10 +49,18 @@ public:
     QToolBar *ToolBar() const { return m_toolBar; }
     QPrintPreviewWidget *View() const { return m_view; }
     QStatusBar *StatusBar() const { return m_statusBar; }
-    // Status panels: page ("Pag." at first), zoom ("Zoom"), state ("Estado").
+    // Status panels: page ("Página 1 de 3"), zoom ("Zoom 100%"), state (what
+    // the window is doing: "Listo", "Imprimiendo página 2...").
     QLabel *PagePanel() const { return m_pagePanel; }
     QLabel *ZoomPanel() const { return m_zoomPanel; }
     QLabel *StatePanel() const { return m_statePanel; }
+
+    // Takes the place and size of window (its frame, title bar included),
+    // maximised when it is, and never beyond the free area of its screen:
+    // the status bar stays in sight.
+    void PlaceOver(const QWidget *window);
+    // A window frame moved, then shrunk, into the available area.
+    static QRect FitOnScreen(const QRect &frame, const QRect &available);
 
     // --- navigation and zoom ---
     int CurrentPage() const;
@@ -104,11 +112,15 @@ protected:
     // Updates the enabled state of the navigation commands and the panels.
     virtual void UpdateNavigation();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Once shown (and the window system has put its frame around it), the
+    // whole window is brought inside the screen's free area.
+    void showEvent(QShowEvent *event) override;
 
     TPaginator *m_paginator = nullptr;
 
 private:
     void paintPages(QPrinter *printer);
+    void keepOnScreen();
     void pageSetup();
     QAction *makeAction(Command command, const QString &text, const QString &hint, const QString &icon);
 

@@ -115,6 +115,10 @@ public:
     const QList<TReportEntry> &ContentsEntries() const { return m_contents; }
     const QList<TReportEntry> &TableEntries() const { return m_tables; }
     const QList<TReportEntry> &ChartEntries() const { return m_charts; }
+    // The block number of the first line of the contents when the last
+    // build wrote them (one line per ContentsEntries entry follows); -1
+    // otherwise.
+    int ContentsFirstBlock() const { return m_plan.Contents ? m_contentsFirstBlock : -1; }
 
     // The PDF's outline (the chapters, by level) and its links (every line
     // of the indexes leads to its page), from the last build.

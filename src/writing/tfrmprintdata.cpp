@@ -81,7 +81,7 @@ TfrmPrintData::TfrmPrintData(Tdtm &dtm, int kind, const QString &sectionTitle,
     setWindowTitle(applicationTitle + QStringLiteral(" - ") + sectionTitle);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     if (mainWindow)
-        setGeometry(mainWindow->geometry());
+        PlaceOver(mainWindow);
     SetPaginator(&m_paginator);
 
     QFont arial(QStringLiteral("Arial"));

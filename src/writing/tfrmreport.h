@@ -1,10 +1,11 @@
 #pragma once
 // TfrmReport: the plan report's preview window, and the report's commands
-// (show, print, export to RTF, create a PDF).
+// (show, print, export to RTF, export to a Word document, create a PDF).
 //
 // Lives for one command of the main window: created, built (TReport), shown
 // or printed, then freed. Its caption is the program's title + " - Vista
-// preliminar"; it takes the main window's position and size.
+// preliminar"; it takes the main window's place and size, kept inside the
+// screen's free area (TPrintPreview::PlaceOver).
 
 #include "printpreview.h"
 #include "reportdocument.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 class IStatusReport;
+class QFileDialog;
 class TTablasMgr;
 class Tdtm;
 
@@ -38,6 +40,9 @@ public:
     void PrintCommand();
     // "Exportar": asks for an RTF file, writes the report, opens the file.
     void ExportCommand();
+    // "Exportar a Word (.docx)": asks for a .docx file, writes the report
+    // as a Word document (docxreport.h), opens the file.
+    void ExportDocxCommand();
     // "Crear PDF": asks for a PDF file and writes the report to it.
     void CreatePdfCommand();
 
@@ -45,7 +50,16 @@ public:
 
     // Extra commands of this window.
     QAction *ExportAction() const { return m_export; }
+    QAction *DocxAction() const { return m_docx; }
     QAction *PdfAction() const { return m_pdf; }
+
+    // The file an export proposes: "<empresa>.<suffix>" in the user's
+    // documents folder, the company's name made safe as a file name
+    // ("Informe.<suffix>" when nothing is left of it).
+    static QString ProposedPath(const QString &company, const QString &suffix);
+    // The save dialog of an export (filter, default suffix), proposing
+    // ProposedPath for the plan's company.
+    std::unique_ptr<QFileDialog> SaveDialog(const QString &filter, const QString &suffix);
 
     // Replace the save dialog and the opening of the exported file (tests):
     // the dialog gets the filter and default suffix, gives the chosen path
@@ -66,5 +80,6 @@ private:
     IStatusReport *m_mainStatus;
     QString m_applicationTitle;
     QAction *m_export = nullptr;
+    QAction *m_docx = nullptr;
     QAction *m_pdf = nullptr;
 };

@@ -48,7 +48,8 @@ void TestCommandLine::helpListsEveryMode()
         QCOMPARE(run.err, QString());
         QVERIFY2(run.out.startsWith(QStringLiteral("Uso: orvalia")), qPrintable(run.out));
         for (const char *mode : {"orvalia [PLAN]", "--dump-tables PLAN", "--export-pdf SALIDA PLAN",
-                                 "--export-rtf SALIDA PLAN", "--export-chart ID SALIDA PLAN",
+                                 "--export-rtf SALIDA PLAN", "--export-docx SALIDA PLAN",
+                                 "--export-chart ID SALIDA PLAN",
                                  "--check [--json] PLAN", "--help", "--version"})
             QVERIFY2(run.out.contains(QLatin1String(mode)), mode);
     }
@@ -73,6 +74,8 @@ void TestCommandLine::wrongCommandLineIsAUsageError_data()
     QTest::newRow("pdf without plan") << QStringList{"--export-pdf", "a.pdf"}
                                       << "Uso: orvalia --export-pdf SALIDA PLAN\n";
     QTest::newRow("rtf without output") << QStringList{"--export-rtf"} << "Uso: orvalia --export-rtf SALIDA PLAN\n";
+    QTest::newRow("docx with an extra argument") << QStringList{"--export-docx", "a.docx", "plan.orv", "otro.orv"}
+                                                 << "Uso: orvalia --export-docx SALIDA PLAN\n";
     QTest::newRow("chart without id") << QStringList{"--export-chart", "a.png", "plan.orv"}
                                       << "Uso: orvalia --export-chart ID SALIDA PLAN\n";
     QTest::newRow("dump with two plans") << QStringList{"--dump-tables", "a.orv", "b.orv"}

@@ -1,12 +1,16 @@
-// The --export-pdf and --export-rtf modes of orvalia, run as the user runs
-// them: the report of the sample plan read back with poppler's tools, and
-// the exit status and Spanish message for a plan that cannot be opened and
-// an output that cannot be written.
+// The --export-pdf, --export-rtf and --export-docx modes of orvalia, run as
+// the user runs them: the report of the sample plan read back with poppler's
+// tools, python-docx, pandoc and unzip, and the exit status and Spanish
+// message for a plan that cannot be opened and an output that cannot be
+// written.
 
 #include "testsupport.h"
+#include "../writing/docxtesting.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +49,7 @@ class TestReportCommand : public QObject {
 private slots:
     void samplePlanAsPdf();
     void samplePlanAsRtf();
+    void samplePlanAsDocx();
     void failures_data();
     void failures();
 };
@@ -90,6 +95,89 @@ void TestReportCommand::samplePlanAsRtf()
     QVERIFY(rtf.contains("INDICE DE CONTENIDOS"));
 }
 
+void TestReportCommand::samplePlanAsDocx()
+{
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
+    ORV_REQUIRE_PROGRAM("pandoc", "pandoc");
+    ORV_REQUIRE_PYTHON_DOCX();
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("plan.docx"));
+    const Run run = runProgram({QStringLiteral("--export-docx"), out, samplePlan()});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    const QString problems = DocxTesting::unzipProblems(out);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    QString error;
+    const QJsonObject read = DocxTesting::readDocx(out, &error);
+    QVERIFY2(!read.isEmpty(), qPrintable(error));
+
+    // The plan's properties.
+    const QJsonObject core = read.value(QStringLiteral("core")).toObject();
+    QCOMPARE(core.value(QStringLiteral("title")).toString(), QStringLiteral("Plan de empresa 2026-2030"));
+    QCOMPARE(core.value(QStringLiteral("author")).toString(), QStringLiteral("Lucía Tarvo Ferrer"));
+    // Headings in the word processor's heading styles, by level.
+    QHash<QString, QString> styles;
+    for (const QJsonValue &p : read.value(QStringLiteral("paragraphs")).toArray())
+        styles.insert(p.toObject().value(QStringLiteral("text")).toString(),
+                      p.toObject().value(QStringLiteral("style")).toString());
+    QCOMPARE(styles.value(QStringLiteral("1 Resumen ejecutivo")), QStringLiteral("Heading 1"));
+    QCOMPARE(styles.value(QStringLiteral("5 Análisis DAFO")), QStringLiteral("Heading 1"));
+    int sections = 0;
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it)
+        sections += it.value() == QLatin1String("Heading 2") && it.key().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+ ")));
+    QVERIFY(sections > 3);
+    // The contents: a TOC field whose lines carry the pages.
+    bool tocField = false;
+    for (const QJsonValue &i : read.value(QStringLiteral("instructions")).toArray())
+        tocField = tocField || i.toString().trimmed().startsWith(QStringLiteral("TOC "));
+    QVERIFY(tocField);
+    QVERIFY(styles.key(QStringLiteral("toc 1")).contains(QRegularExpression(QStringLiteral("\\t\\d+$"))));
+
+    // The results table with the plan's figures; every table inside the
+    // margins of A4 with the plan's margins.
+    const QJsonObject section = read.value(QStringLiteral("section")).toObject();
+    const double textWidth = section.value(QStringLiteral("width")).toDouble() - section.value(QStringLiteral("left")).toDouble()
+        - section.value(QStringLiteral("right")).toDouble();
+    QStringList sales, profit;
+    int tables = 0;
+    for (const QJsonValue &t : read.value(QStringLiteral("tables")).toArray()) {
+        ++tables;
+        double width = 0;
+        for (const QJsonValue &c : t.toObject().value(QStringLiteral("cols")).toArray())
+            width += c.toDouble();
+        QVERIFY2(width <= textWidth + 1, qPrintable(QStringLiteral("tabla %1: %2 > %3").arg(tables).arg(width).arg(textWidth)));
+        const QJsonArray rows = t.toObject().value(QStringLiteral("rows")).toArray();
+        QVERIFY(rows.size() < 2 || rows.first().toObject().value(QStringLiteral("header")).toBool());
+        for (const QJsonValue &r : rows) {
+            QStringList cells;
+            for (const QJsonValue &c : r.toObject().value(QStringLiteral("cells")).toArray())
+                cells << c.toString();
+            if (cells.value(0) == QLatin1String("Ventas") && cells.size() == 6)
+                sales = cells;
+            if (cells.value(0) == QStringLiteral("Beneficio después de impuestos") && cells.size() == 6)
+                profit = cells;
+        }
+    }
+    QVERIFY(tables > 5);
+    QCOMPARE(sales.mid(1, 2), (QStringList{QStringLiteral("655.934"), QStringLiteral("789.556")}));
+    QCOMPARE(profit.mid(1, 2), (QStringList{QStringLiteral("-2.807"), QStringLiteral("31.918")}));
+
+    // As many pictures as the RTF of the same report holds (charts, logo).
+    const QString rtfPath = dir.filePath(QStringLiteral("plan.rtf"));
+    QCOMPARE(runProgram({QStringLiteral("--export-rtf"), rtfPath, samplePlan()}).status, 0);
+    QFile rtf(rtfPath);
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    const int rtfPictures = int(rtf.readAll().count("{\\pict"));
+    QVERIFY(rtfPictures > 0);
+    QCOMPARE(read.value(QStringLiteral("pictures")).toArray().size(), rtfPictures);
+
+    // Pandoc reads the text with the figures.
+    const QString text = DocxTesting::pandocText(out);
+    for (const char *expected : {"Tarvo Moda", "Resumen ejecutivo", "Cuenta de Resultados", "655.934", "31.918",
+                                 "Importes en euros"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
 void TestReportCommand::failures_data()
 {
     QTest::addColumn<QString>("option");
@@ -103,12 +191,18 @@ void TestReportCommand::failures_data()
                                         << "Error: No se puede escribir el archivo";
     QTest::newRow("rtf folder missing") << "--export-rtf" << "%1/no/such/folder/x.rtf" << samplePlan()
                                         << "Error: No se puede escribir el archivo";
+    QTest::newRow("docx folder missing") << "--export-docx" << "%1/no/such/folder/x.docx" << samplePlan()
+                                         << "Error: No se puede escribir el archivo";
+    QTest::newRow("docx not a plan") << "--export-docx" << "%1/x.docx" << "%1/not-a-plan.orv"
+                                     << "Error: Archivo no válido";
     // A chapter whose stored text cannot be read stops the report, naming
     // the chapter, instead of a report with that chapter silently empty.
     QTest::newRow("pdf unreadable chapter") << "--export-pdf" << "%1/x.pdf" << "%1/plan.orv"
                                             << "El texto del capítulo 1 ";
     QTest::newRow("rtf unreadable chapter") << "--export-rtf" << "%1/x.rtf" << "%1/plan.orv"
                                             << "El texto del capítulo 1 ";
+    QTest::newRow("docx unreadable chapter") << "--export-docx" << "%1/x.docx" << "%1/plan.orv"
+                                             << "El texto del capítulo 1 ";
 }
 
 void TestReportCommand::failures()

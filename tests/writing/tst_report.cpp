@@ -18,9 +18,15 @@
 #include "tfrmreport.h"
 #include "plansettings.h"
 #include "rtfwriter.h"
+#include "programinfo.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
@@ -150,6 +156,13 @@ private slots:
     void lastRowNeverStartsAPageAlone();
     void columnHeadingsRepeat_data();
     void columnHeadingsRepeat();
+    void fitOnScreen_data();
+    void fitOnScreen();
+    void previewStaysInsideTheScreen_data();
+    void previewStaysInsideTheScreen();
+    void statePanelFollowsTheExports();
+    void exportsProposeTheCompanyName_data();
+    void exportsProposeTheCompanyName();
 
 private:
     SamplePlan m_plan;
@@ -549,7 +562,8 @@ void TestReport::navigationFollowsThePage()
             captions << a->text();
     QCOMPARE(captions, (QStringList{"Primera página", "Página anterior", "Página siguiente", "Última página",
                                     "Reducir", "Ampliar", "Ancho de página", "Página completa",
-                                    "Configurar impresión", "Imprimir", "Exportar", "Crear PDF", "Cerrar"}));
+                                    "Configurar impresión", "Imprimir", "Exportar", "Exportar a Word (.docx)",
+                                    "Crear PDF", "Cerrar"}));
     QCOMPARE(window.ExportAction()->toolTip(), QStringLiteral("Exportar a Word"));
     QCOMPARE(window.PdfAction()->toolTip(), QStringLiteral("Exportar a PDF"));
     window.close();
@@ -674,6 +688,135 @@ void TestReport::columnHeadingsRepeat()
         QCOMPARE(table->format().headerRowCount(), 3);
         QCOMPARE(table->cellAt(2, 0).firstCursorPosition().block().text(), heading);
     }
+}
+
+void TestReport::fitOnScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    const QRect screen(0, 30, 1000, 700); // below a panel 30 pixels high
+    QTest::newRow("inside stays") << QRect(100, 100, 400, 300) << screen << QRect(100, 100, 400, 300);
+    QTest::newRow("20 px low moves up") << QRect(0, 50, 1000, 700) << screen << QRect(0, 30, 1000, 700);
+    QTest::newRow("past the right edge moves left") << QRect(800, 100, 400, 300) << screen << QRect(600, 100, 400, 300);
+    QTest::newRow("above the free area moves down") << QRect(10, 0, 400, 300) << screen << QRect(10, 30, 400, 300);
+    QTest::newRow("larger than the screen shrinks") << QRect(-20, -20, 1200, 900) << screen << QRect(0, 30, 1000, 700);
+    QTest::newRow("no screen known") << QRect(5, 5, 10, 10) << QRect() << QRect(5, 5, 10, 10);
+}
+
+void TestReport::fitOnScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(TPrintPreview::FitOnScreen(frame, available), expected);
+}
+
+void TestReport::previewStaysInsideTheScreen_data()
+{
+    // The main window's place, relative to the screen's free area.
+    QTest::addColumn<QRect>("offset"); // x, y, and width and height added to the free area's
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("screen-sized, 20 px low") << QRect(0, 20, 0, 0) << false;
+    QTest::newRow("half off the right edge") << QRect(400, 0, -200, -200) << false;
+    QTest::newRow("larger than the screen") << QRect(-10, -10, 100, 100) << false;
+    QTest::newRow("well inside") << QRect(40, 40, -200, -200) << true;
+}
+
+void TestReport::previewStaysInsideTheScreen()
+{
+    QFETCH(QRect, offset);
+    QFETCH(bool, unchanged);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place(available.x() + offset.x(), available.y() + offset.y(), available.width() + offset.width(),
+                      available.height() + offset.height());
+    QWidget main;
+    main.setGeometry(place);
+    TfrmReport window(m_plan.dtm, m_plan.mgr, nullptr, QStringLiteral("Orvalia"), &main);
+    window.Build();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(available.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
+                            .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
+    // The status bar, with the page and the zoom, is in sight.
+    const QRect bar(window.StatusBar()->mapToGlobal(QPoint(0, 0)), window.StatusBar()->size());
+    QVERIFY(window.StatusBar()->isVisible());
+    QVERIFY(available.contains(bar));
+    if (unchanged)
+        QCOMPARE(window.geometry(), place);
+    window.close();
+}
+
+void TestReport::statePanelFollowsTheExports()
+{
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
+    setChapters(m_plan.dtm, {{1, 0, 0, QStringLiteral("Mercado"), body(QStringLiteral("Texto del mercado"))}});
+    setFlags(m_plan.dtm, true, false, true);
+    TfrmReport window(m_plan.dtm, m_plan.mgr, nullptr, QStringLiteral("Orvalia"));
+    window.Build();
+    // Built before it is shown: the panel says so, not a placeholder.
+    QCOMPARE(window.StatePanel()->text(), QStringLiteral("Listo"));
+    window.show();
+    QCOMPARE(window.StatePanel()->text(), QStringLiteral("Listo"));
+    QCOMPARE(window.PagePanel()->text(), QStringLiteral("Página 1 de %1").arg(window.PageCount()));
+
+    QTemporaryDir dir;
+    QString offered;
+    QString opened;
+    TfrmReport::SaveDialogHook = [&](const QString &filter, const QString &suffix) {
+        offered = filter + u'|' + suffix;
+        return dir.filePath(QStringLiteral("informe.docx"));
+    };
+    TfrmReport::OpenFileHook = [&](const QString &path) {
+        opened = path;
+        return true;
+    };
+    QSignalSpy states(&window, &TPrintPreview::StateChanged);
+    window.DocxAction()->trigger();
+    TfrmReport::SaveDialogHook = {};
+    TfrmReport::OpenFileHook = {};
+    QCOMPARE(offered, QStringLiteral("Documento de Word (*.docx *.DOCX)|docx"));
+    QCOMPARE(opened, dir.filePath(QStringLiteral("informe.docx")));
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(states.at(0).at(0).toString(), QStringLiteral("Exportando a Word..."));
+    QCOMPARE(states.at(1).at(0).toString(), QStringLiteral("Listo"));
+    QCOMPARE(window.StatePanel()->text(), QStringLiteral("Listo"));
+    // The file is a sound package holding the chapter.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), opened, QStringLiteral("word/document.xml")});
+    QVERIFY(unzip.waitForFinished(60000));
+    QVERIFY(unzip.readAllStandardOutput().contains("Texto del mercado"));
+    window.close();
+}
+
+void TestReport::exportsProposeTheCompanyName_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("company with a final dot") << "Tarvo Moda S.L." << "pdf" << "Tarvo Moda S.L.pdf";
+    QTest::newRow("characters no file name holds") << "Pan/Horno: \"Sol\" *24h*" << "pdf" << "Pan Horno Sol 24h.pdf";
+    QTest::newRow("word document") << "Panadería Sol" << "docx" << "Panadería Sol.docx";
+    QTest::newRow("no company") << "" << "pdf" << "Informe.pdf";
+    QTest::newRow("nothing usable") << "  ..  " << "rtf" << "Informe.rtf";
+}
+
+void TestReport::exportsProposeTheCompanyName()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, suffix);
+    QFETCH(QString, file);
+    QCOMPARE(TfrmReport::ProposedPath(company, suffix), QDir(DocumentsFolder()).filePath(file));
+    // "Crear PDF" opens in the documents folder on the plan's company.
+    TfrmReport window(m_plan.dtm, m_plan.mgr, nullptr, QStringLiteral("Orvalia"));
+    window.Build();
+    QVERIFY(!window.Report().Plan().Company.isEmpty());
+    const auto dialog = window.SaveDialog(QStringLiteral("Archivo PDF (*.pdf *.PDF)"), QStringLiteral("pdf"));
+    QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(DocumentsFolder()).absolutePath());
+    QCOMPARE(dialog->selectedFiles().value(0),
+             QDir(DocumentsFolder()).filePath(QFileInfo(TfrmReport::ProposedPath(window.Report().Plan().Company,
+                                                                                 QStringLiteral("pdf"))).fileName()));
 }
 
 QTEST_MAIN(TestReport)
