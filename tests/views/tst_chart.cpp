@@ -14,6 +14,7 @@
 #include "embeddedpicture.h"
 #include "viewtesting.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -305,6 +306,8 @@ private slots:
     void fillChartFromTable();
     void fillChartSingleBlockAndEmpty();
     void styleDefaultsWithoutRow();
+    void backgroundPictureDecoded_data();
+    void backgroundPictureDecoded();
     void renderChartInsertsNamedVector();
     void stackedSeriesAboveFirst_data();
     void stackedSeriesAboveFirst();
@@ -449,6 +452,51 @@ void TestChart::styleDefaultsWithoutRow()
     QCOMPARE(chart.Series.first().Kind, TSeriesKind::Lines);
     QCOMPARE(chart.ValueMask, QStringLiteral("##0 %"));
     QCOMPARE(plan.dtm.tblChartType.RecordCount(), 0);
+}
+
+void TestChart::backgroundPictureDecoded_data()
+{
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(QColor(10, 120, 200));
+    auto bytesAs = [&](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("png") << bytesAs("PNG") << QStringLiteral(".png") << true;
+    QTest::newRow("without dot, upper case") << bytesAs("BMP") << QStringLiteral(" BMP ") << true;
+    QTest::newRow("extension of another format") << bytesAs("PNG") << QStringLiteral(".jpg") << true;
+    QTest::newRow("no extension") << bytesAs("JPG") << QString() << true;
+    QTest::newRow("no picture") << QByteArray("no es una imagen") << QStringLiteral(".png") << false;
+    QTest::newRow("empty") << QByteArray() << QStringLiteral(".png") << false;
+}
+
+void TestChart::backgroundPictureDecoded()
+{
+    // The stored picture reaches the chart whatever its extension says;
+    // bytes that are no picture give none.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, extension);
+    QFETCH(bool, decoded);
+    auto table = twoBlockTable();
+    TChartStyle style = TChartStyle::Defaults(*table);
+    style.BackImage = bytes;
+    style.BackImageExt = extension;
+    TChart chart;
+    chart.BackImage = QImage(3, 3, QImage::Format_RGB32);
+    FillChartFromTable(*table, style, chart);
+    QCOMPARE(chart.BackImage.isNull(), !decoded);
+    if (decoded) {
+        QCOMPARE(chart.BackImage.size(), QSize(7, 5));
+        const QColor centre = chart.BackImage.pixelColor(3, 2);
+        QVERIFY2(std::abs(centre.blue() - 200) < 12 && std::abs(centre.red() - 10) < 12,
+                 qPrintable(centre.name()));
+    }
 }
 
 void TestChart::renderChartInsertsNamedVector()
