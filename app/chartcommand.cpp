@@ -1,7 +1,8 @@
 #include "chartcommand.h"
 
 #include "batcherror.h"
-#include "chart/drawchart.h"
+#include "chart/chartexport.h"
+#include "chart/chartfromtable.h"
 #include "chart/tchart.h"
 #include "dumpcommand.h"
 #include "errors.h"
@@ -9,7 +10,6 @@
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 
 namespace ChartCommand {
@@ -23,9 +23,7 @@ int run(const QString &id, const QString &outPath, const QString &planPath, cons
         BatchError::Write(err, QStringLiteral("identificador de tabla no válido: \"%1\"").arg(id));
         return 1;
     }
-    const QString ext = QFileInfo(outPath).suffix().toLower();
-    if (ext != QLatin1String("png") && ext != QLatin1String("svg") && ext != QLatin1String("pdf")
-        && ext != QLatin1String("bmp")) {
+    if (!IsChartFilePath(outPath)) {
         BatchError::Write(err, QStringLiteral("formato de archivo no admitido: \"%1\". Use .png, .svg, .pdf o .bmp")
                             .arg(outPath));
         return 1;
@@ -47,7 +45,7 @@ int run(const QString &id, const QString &outPath, const QString &planPath, cons
         TDataSet styles(QStringLiteral("tblChartType"), QStringLiteral("ChartType"), &plan.db());
         styles.Open();
         TChart chart;
-        DrawChart(*table, styles, chart);
+        FillChartFromTable(*table, styles, chart);
         QString error;
         if (!WriteChartFile(chart, outPath, ChartSnapshotSize.toSize(), &error)) {
             BatchError::Write(err, error);

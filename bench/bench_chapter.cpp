@@ -22,7 +22,7 @@
 // building of all 15 objects afresh as the editor shows them.
 
 #include "archivepassword.h"
-#include "chart/drawchart.h"
+#include "chart/chartsnapshot.h"
 #include "documentcodec.h"
 #include "embeddedrefresh.h"
 #include "dtmrules.h"

@@ -5,7 +5,7 @@
 // Opens the plan (a plan database such as the large plan bench_generate
 // keeps with its KEEP.db argument, or a plan archive; by default the built
 // sample plan), generates its tables, and for every chart of the catalogue
-// measures RUNS times (default 30) DrawChart from the table and its style
+// measures RUNS times (default 30) FillChartFromTable from the table and its style
 // followed by PaintChart into a 500 × 300 image, in 2-D and in 3-D. Prints
 // the median per chart and over all charts, in processor time of the thread
 // (so that other work on a busy machine does not count). With OUTDIR the images are
@@ -14,7 +14,7 @@
 #include "archivepassword.h"
 #include "chart/chartpainter.h"
 #include "chart/chartstyle.h"
-#include "chart/drawchart.h"
+#include "chart/chartfromtable.h"
 #include "chart/tchart.h"
 #include "planarchive.h"
 #include "tdtm.h"
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
             TChart chart;
             for (int r = 0; r < runs; ++r) {
                 const double start = threadMs();
-                DrawChart(*table, style, chart);
+                FillChartFromTable(*table, style, chart);
                 image.fill(Qt::white);
                 QPainter painter(&image);
                 PaintChart(painter, QRectF(0, 0, 500, 300), chart);

@@ -1,12 +1,14 @@
 #include "tfrmgraficos.h"
 
 #include "chart/charticons.h"
+#include "chart/chartexport.h"
+#include "chart/chartfromtable.h"
 #include "chart/chartstyle.h"
-#include "chart/drawchart.h"
 #include "chart/tchart.h"
 #include "chart/tchartview.h"
 #include "errors.h"
 #include "messages.h"
+#include "programinfo.h"
 #include "tdtm.h"
 #include "tfield.h"
 #include "tfrmconfigchart.h"
@@ -15,11 +17,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -150,7 +152,7 @@ void TfrmGraficos::Refresh()
             if (LocateOrAppendChartRow(styles, *table))
                 m_dtm.SetPlanModified(modified);
         }
-        DrawChart(*table, styles, chart);
+        FillChartFromTable(*table, styles, chart);
     } else {
         chart.Clear();
         chart.Title.clear();
@@ -363,8 +365,8 @@ bool TfrmGraficos::LoadBackground(const QString &path)
         bytes = file.readAll();
     const QString ext = QFileInfo(path).suffix().isEmpty() ? QString()
                                                            : QStringLiteral(".") + QFileInfo(path).suffix().toLower();
-    QImage picture;
-    if (!Tdtm::LoadPictureFromBytes(bytes, ext, picture)) {
+    const QImage picture = TChartStyle::DecodePicture(bytes, ext);
+    if (picture.isNull()) {
         ShowErrorBox(QStringLiteral("No se puede cargar la imagen:\n%1").arg(path));
         return false;
     }
@@ -414,33 +416,45 @@ bool TfrmGraficos::ExportChart(const QString &path)
     return false;
 }
 
+QString TfrmGraficos::ProposedExportPath() const
+{
+    const TDataSet &company = m_dtm.tblEmpresa;
+    const QString name = company.Active() && !company.IsEmpty() ? company.FieldByName(u"Nombre")->asString()
+                                                                 : QString();
+    const QString title = Chart().HasSeries() ? Chart().Title : QString();
+    return QDir(DocumentsFolder()).filePath(ProposedChartFileName(name, title));
+}
+
+QString TfrmGraficos::chooseExportFile(const QString &proposedPath)
+{
+    const QList<TChartFileType> &types = ChartFileTypes();
+    const QStringList filters = ChartFileFilters();
+    QFileDialog dialog(this, QStringLiteral("Exportar gráfico"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    // The filter's extension is added to a name without one, before the
+    // dialog asks whether to overwrite; choosing another filter changes the
+    // extension of the name shown.
+    dialog.setDefaultSuffix(types.first().Extension);
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        const qsizetype i = filters.indexOf(filter);
+        dialog.setDefaultSuffix(types.at(i < 0 ? 0 : i).Extension);
+    });
+    const QFileInfo proposed(proposedPath);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void TfrmGraficos::exportWithDialog()
 {
-    QString path;
-    if (ChooseExportFile) {
-        path = ChooseExportFile();
-    } else {
-        // BMP as before; PNG, SVG and PDF stand for the metafile formats.
-        const QStringList filters = {QStringLiteral("Bitmaps (*.bmp)"),
-                                     QStringLiteral("Imágenes PNG (*.png)"),
-                                     QStringLiteral("Gráficos vectoriales SVG, en lugar de metarchivo (*.svg)"),
-                                     QStringLiteral("Documentos PDF, en lugar de metarchivo (*.pdf)")};
-        const QStringList extensions = {QStringLiteral(".bmp"), QStringLiteral(".png"), QStringLiteral(".svg"),
-                                        QStringLiteral(".pdf")};
-        QFileDialog dialog(this, QStringLiteral("Exportar gráfico"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.at(1));
-        // The filter's extension is added to a name without one, before the
-        // dialog asks whether to overwrite.
-        dialog.setDefaultSuffix(QStringLiteral("png"));
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
-            dialog.setDefaultSuffix(extensions.value(filters.indexOf(filter), QStringLiteral(".png")).mid(1));
-        });
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        path = dialog.selectedFiles().first();
-    }
+    const QString proposed = ProposedExportPath();
+    const QString path = ChooseExportFile ? ChooseExportFile(proposed) : chooseExportFile(proposed);
     if (!path.isEmpty())
         ExportChart(path);
 }

@@ -55,10 +55,12 @@ public:
     // The picture-open dialog of "Fondo": the chosen file, empty when
     // cancelled. A file dialog until set.
     std::function<QString()> ChooseBackImage;
-    // The picture-save dialog of "Exportar gráfico": the chosen file with the
-    // extension of the chosen filter, empty when cancelled. A file dialog
-    // until set.
-    std::function<QString()> ChooseExportFile;
+    // The picture-save dialog of "Exportar gráfico", given the proposed
+    // path (ProposedExportPath): the chosen file with the extension of the
+    // chosen filter, empty when cancelled. Until set, a file dialog offering
+    // the ChartFileTypes (chartexport.h), PNG first, with the proposed file
+    // in its folder.
+    std::function<QString(const QString &proposedPath)> ChooseExportFile;
 
     Tdtm &Dtm() const { return m_dtm; }
     TChartView *ChartView() const { return m_view; }
@@ -127,6 +129,10 @@ public:
     // Writes the chart at the size shown to path (format by extension).
     // Errors go to the error box; false then.
     bool ExportChart(const QString &path);
+    // Where "Exportar gráfico" proposes to write the chart shown: in the
+    // user's documents folder, "<company> - <chart title>.png"
+    // (ProposedChartFileName of the plan's company name and the title).
+    QString ProposedExportPath() const;
     void CopyChart();
     void PrintTo(QPrinter &printer);
 
@@ -135,6 +141,7 @@ private:
     QSize chartSize() const;
     void afterChange(bool save);
     void exportWithDialog();
+    QString chooseExportFile(const QString &proposedPath);
     void printWithDialog();
 
     Tdtm &m_dtm;

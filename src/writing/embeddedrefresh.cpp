@@ -1,7 +1,8 @@
 #include "embeddedrefresh.h"
 
+#include "chart/chartexport.h"
+#include "chart/chartfromtable.h"
 #include "chart/chartpainter.h"
-#include "chart/drawchart.h"
 #include "chart/tchart.h"
 #include "embeddedpicture.h"
 #include "parallelwork.h"
@@ -135,7 +136,7 @@ std::vector<ChartWork> chartsToRedraw(const QTextDocument *document, const QList
             continue;
         ChartWork w;
         w.start = f.start;
-        DrawChart(*table, chartType, w.chart);
+        FillChartFromTable(*table, chartType, w.chart);
         w.digest = chartDigest(w.chart);
         if (EmbeddedPicture::PictureFormat(document, f.start).property(ChartDigestProperty).toByteArray()
             != w.digest)

@@ -1,6 +1,7 @@
 #include "tfrminsertobject.h"
 
-#include "chart/drawchart.h"
+#include "chart/chartfromtable.h"
+#include "chart/chartsnapshot.h"
 #include "chart/tchartview.h"
 #include "tablerender.h"
 #include "tablesnapshotbuild.h"
@@ -132,7 +133,7 @@ void TfrmInsertChart::ShowPreview(int row)
     TChart &chart = m_preview->Chart();
     chart.Clear();
     if (row >= 0 && row < m_positions.size()) {
-        DrawChart(*m_mgr.Table(m_positions.at(row)), m_chartType, chart);
+        FillChartFromTable(*m_mgr.Table(m_positions.at(row)), m_chartType, chart);
         // The preview: no title, no legend.
         chart.Title.clear();
         chart.LegendVisible = false;

@@ -1,6 +1,7 @@
 // Developer tool: renders the chart page of the sample plan offscreen in
 // every group, in 3-D and in 2-D, with a few bar shapes, the "Vista 3D"
-// dialog and a turned view, and writes one PNG each. Usage:
+// dialog, a turned view and the "Exportar gráfico" dialog, and writes one
+// PNG each. Usage:
 // snapshot_graficos OUTDIR (run with QT_QPA_PLATFORM=offscreen).
 
 #include "chart/tchart.h"
@@ -12,7 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -67,5 +70,17 @@ int main(int argc, char **argv)
     dialog.show();
     QApplication::processEvents();
     dialog.grab().save(QDir(out).filePath(QStringLiteral("vista3d.png")));
+    dialog.hide();
+    // The export dialog as it opens.
+    QTimer::singleShot(0, [&] {
+        QWidget *save = QApplication::activeModalWidget();
+        if (!save)
+            return;
+        save->resize(760, 460);
+        QApplication::processEvents();
+        save->grab().save(QDir(out).filePath(QStringLiteral("exportar.png")));
+        qobject_cast<QDialog *>(save)->reject();
+    });
+    frame->actExport->trigger();
     return 0;
 }

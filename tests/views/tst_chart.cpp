@@ -1,16 +1,20 @@
-// The chart renderer and DrawChart: the value scale, the category labels,
-// filling a chart from a result table and its style, the snapshot inserted
-// into rich text, the picture files, and what a drawn chart shows where
-// (probed on rendered images: stacked series, negative bars, the legend).
+// The chart renderer and FillChartFromTable: the value scale, the category
+// labels, filling a chart from a result table and its style, the snapshot
+// inserted into rich text, the picture files, and what a drawn chart shows
+// where (probed on rendered images: stacked series, negative bars, the
+// legend).
 
+#include "chart/chartexport.h"
+#include "chart/chartfromtable.h"
 #include "chart/chartgeometry.h"
 #include "chart/chartpainter.h"
+#include "chart/chartsnapshot.h"
 #include "chart/chartstyle.h"
-#include "chart/drawchart.h"
 #include "chart/tchart.h"
 #include "embeddedpicture.h"
 #include "viewtesting.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -299,9 +303,11 @@ private slots:
     void niceScale_data();
     void niceScale();
     void categoryLabelsNeverOverlap();
-    void drawChartFromTable();
-    void drawChartSingleBlockAndEmpty();
+    void fillChartFromTable();
+    void fillChartSingleBlockAndEmpty();
     void styleDefaultsWithoutRow();
+    void backgroundPictureDecoded_data();
+    void backgroundPictureDecoded();
     void renderChartInsertsNamedVector();
     void stackedSeriesAboveFirst_data();
     void stackedSeriesAboveFirst();
@@ -319,6 +325,10 @@ private slots:
     void everyKindAndShapeDraws();
     void writeChartFile_data();
     void writeChartFile();
+    void exportFileTypes_data();
+    void exportFileTypes();
+    void proposedChartFileName_data();
+    void proposedChartFileName();
     // Reading the drawn chart as a reader does.
     void valuesReadAtTheirOwnDepth_data();
     void valuesReadAtTheirOwnDepth();
@@ -377,7 +387,7 @@ void TestChart::categoryLabelsNeverOverlap()
     QVERIFY(tight.Every * 6 >= fm.height());
 }
 
-void TestChart::drawChartFromTable()
+void TestChart::fillChartFromTable()
 {
     auto table = twoBlockTable();
     TChartStyle style = TChartStyle::Defaults(*table);
@@ -385,7 +395,7 @@ void TestChart::drawChartFromTable()
     style.View3D = false;
     TChart chart;
     chart.Series.append(series(QStringLiteral("old"), {1}));
-    DrawChart(*table, style, chart);
+    FillChartFromTable(*table, style, chart);
     QCOMPARE(chart.Title, QStringLiteral("Pasivo"));
     QCOMPARE(chart.ValueMask, QStringLiteral("###,##0"));
     QVERIFY(chart.LegendVisible);
@@ -403,7 +413,7 @@ void TestChart::drawChartFromTable()
     QCOMPARE(chart.Series.at(1).PointCount(), 1);
 }
 
-void TestChart::drawChartSingleBlockAndEmpty()
+void TestChart::fillChartSingleBlockAndEmpty()
 {
     auto single = makeTable(22, QStringLiteral("Valoración del Mercado"),
                             {{viewCell(qint64(5)), viewCell(qint64(7))}}, {100, 60, 60, 60});
@@ -411,13 +421,13 @@ void TestChart::drawChartSingleBlockAndEmpty()
     // names the series.
     single->Block(0)->ColTotals[0] = viewCell(qint64(0));
     TChart chart;
-    DrawChart(*single, TChartStyle::Defaults(*single), chart);
+    FillChartFromTable(*single, TChartStyle::Defaults(*single), chart);
     QCOMPARE(chart.Series.size(), 1);
     QCOMPARE(chart.Series.first().Title, QStringLiteral("Fila 1"));
     QVERIFY(!chart.LegendVisible);
 
     TResultTable empty(nullptr);
-    DrawChart(empty, TChartStyle::Defaults(empty), chart);
+    FillChartFromTable(empty, TChartStyle::Defaults(empty), chart);
     QVERIFY(!chart.HasSeries());
     QVERIFY(chart.Categories.isEmpty());
     // Drawing a chart without series is harmless.
@@ -436,12 +446,57 @@ void TestChart::styleDefaultsWithoutRow()
     QVERIFY(s.View3D && s.Orthogonal && s.Grid);
     QCOMPARE(s.Legend, 3);
     QCOMPARE(s.Perspective, 15);
-    // Without a row DrawChart uses the defaults and creates none.
+    // Without a row FillChartFromTable uses the defaults and creates none.
     TChart chart;
-    DrawChart(*lines, plan.dtm.tblChartType, chart);
+    FillChartFromTable(*lines, plan.dtm.tblChartType, chart);
     QCOMPARE(chart.Series.first().Kind, TSeriesKind::Lines);
     QCOMPARE(chart.ValueMask, QStringLiteral("##0 %"));
     QCOMPARE(plan.dtm.tblChartType.RecordCount(), 0);
+}
+
+void TestChart::backgroundPictureDecoded_data()
+{
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(QColor(10, 120, 200));
+    auto bytesAs = [&](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("png") << bytesAs("PNG") << QStringLiteral(".png") << true;
+    QTest::newRow("without dot, upper case") << bytesAs("BMP") << QStringLiteral(" BMP ") << true;
+    QTest::newRow("extension of another format") << bytesAs("PNG") << QStringLiteral(".jpg") << true;
+    QTest::newRow("no extension") << bytesAs("JPG") << QString() << true;
+    QTest::newRow("no picture") << QByteArray("no es una imagen") << QStringLiteral(".png") << false;
+    QTest::newRow("empty") << QByteArray() << QStringLiteral(".png") << false;
+}
+
+void TestChart::backgroundPictureDecoded()
+{
+    // The stored picture reaches the chart whatever its extension says;
+    // bytes that are no picture give none.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, extension);
+    QFETCH(bool, decoded);
+    auto table = twoBlockTable();
+    TChartStyle style = TChartStyle::Defaults(*table);
+    style.BackImage = bytes;
+    style.BackImageExt = extension;
+    TChart chart;
+    chart.BackImage = QImage(3, 3, QImage::Format_RGB32);
+    FillChartFromTable(*table, style, chart);
+    QCOMPARE(chart.BackImage.isNull(), !decoded);
+    if (decoded) {
+        QCOMPARE(chart.BackImage.size(), QSize(7, 5));
+        const QColor centre = chart.BackImage.pixelColor(3, 2);
+        QVERIFY2(std::abs(centre.blue() - 200) < 12 && std::abs(centre.red() - 10) < 12,
+                 qPrintable(centre.name()));
+    }
 }
 
 void TestChart::renderChartInsertsNamedVector()
@@ -762,6 +817,71 @@ void TestChart::writeChartFile()
     QVERIFY(error.contains(QStringLiteral("Formato")));
     QVERIFY(!WriteChartFile(chart, dir.filePath(QStringLiteral("no/hay/g.png")), QSize(500, 300), &error));
     QVERIFY(error.contains(QStringLiteral("No se puede escribir")));
+}
+
+void TestChart::exportFileTypes_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("png, proposed") << 0 << QStringLiteral("Imagen PNG (*.png)") << QByteArray("\x89PNG");
+    QTest::newRow("svg") << 1 << QStringLiteral("Imagen SVG (*.svg)") << QByteArray("<?xml");
+    QTest::newRow("pdf") << 2 << QStringLiteral("Documento PDF (*.pdf)") << QByteArray("%PDF");
+    QTest::newRow("bmp") << 3 << QStringLiteral("Mapa de bits (*.bmp)") << QByteArray("BM");
+}
+
+void TestChart::exportFileTypes()
+{
+    // The export dialog's filter names its type plainly, and a file named
+    // with its extension is written in that format.
+    QFETCH(int, position);
+    QFETCH(QString, filter);
+    QFETCH(QByteArray, magic);
+    QCOMPARE(ChartFileTypes().size(), 4);
+    QCOMPARE(ChartFileFilters().at(position), filter);
+    const QString ext = ChartFileTypes().at(position).Extension;
+    QVERIFY(filter.endsWith(QStringLiteral("(*.%1)").arg(ext)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gráfico.") + ext.toUpper());
+    QVERIFY(IsChartFilePath(path));
+    TChart chart;
+    chart.Categories = {QStringLiteral("A")};
+    chart.Series = {series(QStringLiteral("uno"), {10})};
+    QString error;
+    QVERIFY2(WriteChartFile(chart, path, QSize(300, 200), &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(8).startsWith(magic));
+}
+
+void TestChart::proposedChartFileName_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("company and title") << QStringLiteral("Tarvo Moda S.L.") << QStringLiteral("Activo")
+                                       << QStringLiteral("Tarvo Moda S.L. - Activo.png");
+    QTest::newRow("no double dot before the extension")
+        << QStringLiteral("Panadería Sol") << QStringLiteral("Ventas totales S.A.")
+        << QStringLiteral("Panadería Sol - Ventas totales S.A.png");
+    QTest::newRow("characters a file name cannot hold")
+        << QStringLiteral("A/B: \"Pan\"") << QStringLiteral("Ventas 1/2 <año>?*|")
+        << QStringLiteral("A-B- -Pan- - Ventas 1-2 -año----.png");
+    QTest::newRow("control characters and spaces")
+        << QStringLiteral("  Pan\tde\n  casa ") << QStringLiteral("Beneficio\x01 ")
+        << QStringLiteral("Pan de casa - Beneficio.png");
+    QTest::newRow("no company") << QString() << QStringLiteral("Pasivo") << QStringLiteral("Pasivo.png");
+    QTest::newRow("no title") << QStringLiteral("Pan") << QStringLiteral(" ") << QStringLiteral("Pan.png");
+    QTest::newRow("title of dots") << QStringLiteral("Pan") << QStringLiteral("..") << QStringLiteral("Pan.png");
+    QTest::newRow("neither") << QString() << QString() << QStringLiteral("Gráfico.png");
+}
+
+void TestChart::proposedChartFileName()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(ProposedChartFileName(company, title), name);
 }
 
 void TestChart::valuesReadAtTheirOwnDepth_data()

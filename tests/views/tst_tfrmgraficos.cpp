@@ -1,11 +1,14 @@
 // The chart page on the sample plan: the style row created on first display,
 // the commands and what they store, the actions' states, the background
-// picture, the 3-D view dialog, and export, copy and print.
+// picture, the 3-D view dialog, and export (the file name and file types
+// offered), copy and print.
 
+#include "chart/chartexport.h"
 #include "chart/chartstyle.h"
 #include "chart/tchart.h"
 #include "chart/tchartview.h"
 #include "messages.h"
+#include "programinfo.h"
 #include "tfrmconfigchart.h"
 #include "tfrmgraficos.h"
 #include "viewtesting.h"
@@ -14,6 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -71,6 +77,9 @@ private slots:
     void viewDialogUntouchedWritesNothing();
     void viewDialogChangeIsStored();
     void exportCopyAndPrint();
+    void exportProposesCompanyAndChartTitle_data();
+    void exportProposesCompanyAndChartTitle();
+    void exportDialogOffersPlainFileTypes();
 };
 
 void TestTfrmGraficos::groupsAndTabs()
@@ -394,6 +403,92 @@ void TestTfrmGraficos::exportCopyAndPrint()
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished());
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(plan.mgr.Table(13)->Title));
+}
+
+void TestTfrmGraficos::exportProposesCompanyAndChartTitle_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("position");
+    QTest::newRow("monthly sales") << 3 << 3 << 3;
+    QTest::newRow("yearly cash flow") << 1 << 1 << 14;
+    QTest::newRow("assets") << 2 << 0 << 18;
+    QTest::newRow("profit, no tabs") << 4 << -1 << 20;
+}
+
+void TestTfrmGraficos::exportProposesCompanyAndChartTitle()
+{
+    QFETCH(int, group);
+    QFETCH(int, tab);
+    QFETCH(int, position);
+    SamplePlan plan;
+    QTemporaryDir dir;
+    TfrmGraficos frame(plan.dtm, plan.mgr);
+    frame.SelectGroup(group);
+    if (tab >= 0)
+        frame.TabControl()->setCurrentIndex(tab);
+    QCOMPARE(frame.CurrentTable(), position);
+    const QString title = plan.mgr.Table(position)->Title;
+    QVERIFY(!title.isEmpty());
+    // The company of the sample plan is "Tarvo Moda S.L.".
+    const QString expected =
+        QDir(DocumentsFolder()).filePath(QStringLiteral("Tarvo Moda S.L. - %1.png").arg(title));
+    QStringList proposed;
+    const QString chosen = dir.filePath(QStringLiteral("elegido.svg"));
+    frame.ChooseExportFile = [&](const QString &path) {
+        proposed.append(path);
+        return proposed.size() == 1 ? chosen : QString();
+    };
+    frame.actExport->trigger();
+    QCOMPARE(proposed, QStringList{expected});
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5).startsWith("<?xml"));
+    file.close();
+    QVERIFY(QFile::remove(chosen));
+    // Cancelled: nothing is written.
+    frame.actExport->trigger();
+    QCOMPARE(proposed.size(), 2);
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestTfrmGraficos::exportDialogOffersPlainFileTypes()
+{
+    SamplePlan plan;
+    QTemporaryDir dir;
+    RecordingMessageBoxes boxes;
+    TfrmGraficos frame(plan.dtm, plan.mgr);
+    frame.SelectGroup(2);
+    QCOMPARE(frame.Chart().Title, QStringLiteral("Activo"));
+    QString written;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Exportar gráfico"));
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{QStringLiteral("Imagen PNG (*.png)"), QStringLiteral("Imagen SVG (*.svg)"),
+                              QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("Mapa de bits (*.bmp)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Imagen PNG (*.png)"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(DocumentsFolder()).canonicalPath());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(name && types);
+        QCOMPARE(name->text(), QStringLiteral("Tarvo Moda S.L. - Activo.png"));
+        // The user picks the next type: the name follows it.
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Imagen SVG (*.svg)"));
+        QCOMPARE(name->text(), QStringLiteral("Tarvo Moda S.L. - Activo.svg"));
+        written = dir.filePath(name->text());
+        dialog->selectFile(written);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    frame.actExport->trigger();
+    QVERIFY(!written.isEmpty());
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5).startsWith("<?xml"));
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 QTEST_MAIN(TestTfrmGraficos)

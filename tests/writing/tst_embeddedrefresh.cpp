@@ -2,7 +2,7 @@
 // a chart's own size kept, other objects left alone, lists for the report.
 
 #include "chart/chartstyle.h"
-#include "chart/drawchart.h"
+#include "chart/chartsnapshot.h"
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"
 #include "richtextsamples.h"

@@ -3,7 +3,8 @@
 //
 // The chart fills rect: white background, the title on top, the legend on
 // its side, then the plot — walls, grid lines and axis labels around the
-// series (bars, lines or areas), or a pie. Drawing is antialiased; the
+// series (bars, lines or areas), or a pie; legend and plot are drawn by the
+// painter of the chart's kind (chartkinds.h). Drawing is antialiased; the
 // painter's state is restored afterwards. Sizes of texts and lines follow
 // the size of rect, so that the same chart reads well from 500 × 300 up;
 // on a printer, draw into a logical rectangle through the painter's window

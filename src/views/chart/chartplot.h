@@ -1,17 +1,40 @@
 #pragma once
-// Internal to the chart renderer: the plot being drawn and the painting
-// strategies of the series kinds (chartseries.cpp), one per kind.
+// Internal to the chart renderer: the laid-out plot the series are drawn
+// in, and the drawing helpers the kind painters (chartkinds.h) share.
 
 #include "chartgeometry.h"
 #include "tchart.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <utility>
-#include <vector>
 
-class QPainter;
+// The colours of a chart's frame: texts, grid lines, walls and the zero line.
+namespace ChartColors {
+inline const QColor Text(0x40, 0x40, 0x40);
+inline const QColor Grid(0xd9, 0xd9, 0xd9);
+inline const QColor Wall(0xf4, 0xf5, 0xf7);
+inline const QColor WallEdge(0xb4, 0xb8, 0xbe);
+inline const QColor Axis(0x8c, 0x8c, 0x8c);
+} // namespace ChartColors
+
+// The chart's typeface at a size in pixels (rounded, at least 1).
+QFont ChartFont(double pixels, bool bold = false);
+
+// Saves the painter's state and restores it when it goes out of scope.
+class TPainterStateGuard {
+public:
+    explicit TPainterStateGuard(QPainter &painter) : m_painter(painter) { m_painter.save(); }
+    ~TPainterStateGuard() { m_painter.restore(); }
+    TPainterStateGuard(const TPainterStateGuard &) = delete;
+    TPainterStateGuard &operator=(const TPainterStateGuard &) = delete;
+
+private:
+    QPainter &m_painter;
+};
 
 // The laid-out plot: where values and categories fall in the plot box.
 struct TPlot {
@@ -35,36 +58,26 @@ struct TPlot {
     QPointF Map(double c, double v, double z) const { return Projection->Map(Box(c, v, z)); }
     // Depth of a series row: row 0 is the front one. A row begins at its
     // front face, which is the plane its values are measured in (its grid
-    // lines lie there, see PaintRowGrid); margin is the part of the row
-    // left empty behind the series.
+    // lines lie there, see TAxisChartPainter::PaintRowGrid); margin is the
+    // part of the row left empty behind the series.
     double RowFront(int row) const { return row * Projection->Depth() / std::max(1, DepthRows); }
     std::pair<double, double> RowDepth(int row, double margin) const
     {
         const double len = Projection->Depth() / std::max(1, DepthRows);
         return {RowFront(row), RowFront(row) + len * (1 - margin)};
     }
-};
 
-// The value grid lines and the zero line of series row `row`, in the plane
-// of the row's front face: each runs from the front edge of the side wall
-// (beside its label), along the wall back to the row's depth and across the
-// plot. The series painters call it for each row from the back to the
-// front, before drawing the row, so that every point is read against lines
-// of its own depth. A flat chart has one grid (row 0), drawn before every
-// series.
-void PaintRowGrid(QPainter &painter, const TPlot &plot, int row);
-
-// One flat face of a solid, in local coordinates (category, value, depth).
-struct TFace {
-    std::vector<TPoint3> Points;
-    TPoint3 Normal;        // outward, local
-    bool Gradient = false; // the front of a gradient bar
+    // The runs of consecutive drawn points of series, each point as
+    // (position along the categories, position along the values); a value
+    // that is not drawn (NaN) ends a run.
+    QList<QList<QPointF>> Runs(const TChartSeries &series) const;
 };
 
 // Colour of a face lit from the upper left front.
 QColor ShadeFace(const QColor &base, const TPoint3 &boxNormal);
 
-void PaintBarSeries(QPainter &painter, const TPlot &plot);
-void PaintLineSeries(QPainter &painter, const TPlot &plot);
-void PaintAreaSeries(QPainter &painter, const TPlot &plot);
-void PaintPie(QPainter &painter, const QRectF &rect, const TChart &chart, double lineWidth);
+// A band between the points a and b of a run (local category and value
+// positions) reaching from depth z0 to z1, lit from whichever side shows:
+// the 3-D body of lines and the top of areas.
+void PaintBand(QPainter &painter, const TPlot &plot, const QPointF &a, const QPointF &b, double z0, double z1,
+               const QColor &color);

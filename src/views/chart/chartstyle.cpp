@@ -48,6 +48,19 @@ TChartStyle TChartStyle::OfTable(const TDataSet &ds, const TResultTable &table)
     return s;
 }
 
+QImage TChartStyle::DecodePicture(const QByteArray &bytes, const QString &extension)
+{
+    QImage picture;
+    if (bytes.isEmpty())
+        return picture;
+    QString format = extension.trimmed();
+    if (format.startsWith(u'.'))
+        format.remove(0, 1);
+    if (format.isEmpty() || !picture.loadFromData(bytes, format.toUpper().toLatin1().constData()))
+        picture.loadFromData(bytes);
+    return picture;
+}
+
 void TChartStyle::WriteRow(TDataSet &ds) const
 {
     ds.FieldByName(u"ChartType")->setInteger(ChartType);

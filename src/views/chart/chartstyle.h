@@ -4,6 +4,7 @@
 // The codes are those of tchart.h.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 class TDataSet;
@@ -32,6 +33,15 @@ struct TChartStyle {
     // Writes every field but IdChartType, BackImage and BackImageExt into
     // the row being edited or inserted. Throws what the fields throw.
     void WriteRow(TDataSet &chartType) const;
+
+    // The background picture: BackImage decoded as DecodePicture does; null
+    // without one.
+    QImage BackPicture() const { return DecodePicture(BackImage, BackImageExt); }
+    // Decodes the bytes of a picture file in memory, in the format extension
+    // names (".jpg", ".png"… with or without its dot); bytes of another
+    // format are read by what they hold. Null for empty bytes or bytes that
+    // are no picture.
+    static QImage DecodePicture(const QByteArray &bytes, const QString &extension);
 
     bool operator==(const TChartStyle &other) const = default;
 };

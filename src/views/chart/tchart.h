@@ -4,10 +4,10 @@
 // A chart holds series of points over shared categories, and everything that
 // decides how they are drawn: the kind of each series, bar shapes and
 // arrangement, the 3-D view, the legend, the grid lines, the title, the mask
-// of the value axis and a background picture. DrawChart (drawchart.h) fills
-// one from a result table and its chart style; the chart frame's commands
-// change it; PaintChart (chartpainter.h) draws it on any QPainter (a widget,
-// a QImage, SVG, PDF or the printer).
+// of the value axis and a background picture. FillChartFromTable
+// (chartfromtable.h) fills one from a result table and its chart style; the
+// chart frame's commands change it; PaintChart (chartpainter.h) draws it on
+// any QPainter (a widget, a QImage, SVG, PDF or the printer).
 
 #include <QColor>
 #include <QImage>

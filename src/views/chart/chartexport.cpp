@@ -1,14 +1,7 @@
-#include "drawchart.h"
+#include "chartexport.h"
 
 #include "chartpainter.h"
-#include "chartstyle.h"
-#include "embeddedpicture.h"
-#include "richtextstyles.h"
-#include "tablerender.h"
 #include "tchart.h"
-#include "tdtm.h"
-#include "tresulttable.h"
-#include "ttablasmgr.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -20,96 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
-#include <QTextCursor>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-// The text of the block's total caption. A block whose total row carries no
-// caption (a single balance row such as "Cash-Flow mes", whose total caption
-// cell holds a number) is named by its first row's caption instead of a
-// meaningless "0".
-QString seriesTitle(const TMyTable &block)
-{
-    const TCellValue caption = block.ColTotals.isEmpty() ? TCellValue() : block.ColTotals.at(0).Value;
-    if (caption.isText() && !caption.text().trimmed().isEmpty())
-        return caption.text();
-    if (!block.RowTitles.isEmpty() && block.RowTitles.at(0).Value.isText())
-        return block.RowTitles.at(0).Value.text();
-    return caption.toString();
-}
-
-// What the values count, from the first block's totals: a '%' in their mask
-// is percent, money cells are euros, whole numbers are units (the sales in
-// units are the only counts among the charts).
-TValueUnit valueUnit(const TMyTable &block)
-{
-    for (int k = 1; k < block.ColTotals.size(); ++k) {
-        const TCellType &cell = block.ColTotals.at(k);
-        if (cell.Format.text().contains(QLatin1Char('%')))
-            return TValueUnit::Percent;
-        if (cell.Value.isMoney())
-            return TValueUnit::Money;
-        if (cell.Value.isInteger())
-            return TValueUnit::Units;
-        if (cell.Value.isDouble())
-            return TValueUnit::Plain;
-    }
-    return TValueUnit::Plain;
-}
-
-} // namespace
-
-void DrawChart(const TResultTable &table, const TChartStyle &style, TChart &chart)
-{
-    // 1. an empty chart
-    chart.Clear();
-    // 2. nothing more without blocks
-    if (table.BlockCount() == 0)
-        return;
-    // 3. title, value mask, legend
-    chart.Title = table.Title;
-    chart.TitleColor = Qt::black;
-    const TMyTable &first = *table.Block(0);
-    chart.ValueMask = first.ColTotals.size() > 1 ? first.ColTotals.at(1).Format : QString();
-    chart.ValueUnit = valueUnit(first);
-    chart.LegendVisible = table.BlockCount() > 1;
-    // 4. view, legend position, grid, picture
-    chart.View3D = style.View3D;
-    chart.Orthogonal = style.Orthogonal;
-    chart.Rotation = style.Rotation;
-    chart.Elevation = style.Elevation;
-    chart.Perspective = style.Perspective;
-    chart.Legend = LegendPositionFromCode(style.Legend);
-    chart.Grid = style.Grid;
-    Tdtm::LoadPictureFromBytes(style.BackImage, style.BackImageExt, chart.BackImage);
-    // 5. one series per block
-    int categories = 0;
-    for (int b = 0; b < table.BlockCount(); ++b) {
-        const TMyTable &block = *table.Block(b);
-        TChartSeries series;
-        series.Kind = SeriesKindFromCode(style.ChartType);
-        series.Shape = BarShapeFromCode(style.BarType);
-        series.Arrangement = BarArrangementFromCode(style.BarStyle);
-        series.Title = seriesTitle(block);
-        for (int k = 1; k <= block.ColCount && k < block.ColTotals.size(); ++k) {
-            double value = 0;
-            if (!CellNumber(block.ColTotals.at(k), value) || !std::isfinite(value))
-                value = std::numeric_limits<double>::quiet_NaN();
-            series.Values.append(value);
-        }
-        categories = std::max(categories, int(series.Values.size()));
-        chart.Series.append(series);
-    }
-    for (int k = 1; k <= categories; ++k)
-        chart.Categories.append(k < table.Header.size() ? table.Header.at(k).Value.toString() : QString());
-}
-
-void DrawChart(const TResultTable &table, const TDataSet &chartType, TChart &chart)
-{
-    DrawChart(table, TChartStyle::OfTable(chartType, table), chart);
-}
+#include <algorithm>
 
 QByteArray ChartSvg(const TChart &chart, QSizeF size, const QString &title)
 {
@@ -149,21 +53,67 @@ QImage ChartImage(const TChart &chart, QSize size)
     return image;
 }
 
-void RenderChart(const TResultTable &table, const TDataSet &chartType, QTextCursor &cursor)
+const QList<TChartFileType> &ChartFileTypes()
 {
-    TChart chart;
-    DrawChart(table, chartType, chart);
-    EmbeddedPicture::InsertVector(cursor, ChartSvg(chart), RichText::ChartItemName(table.Id),
-                                  ChartSnapshotSize);
+    static const QList<TChartFileType> types = {
+        {QStringLiteral("png"), QStringLiteral("Imagen PNG (*.png)")},
+        {QStringLiteral("svg"), QStringLiteral("Imagen SVG (*.svg)")},
+        {QStringLiteral("pdf"), QStringLiteral("Documento PDF (*.pdf)")},
+        {QStringLiteral("bmp"), QStringLiteral("Mapa de bits (*.bmp)")},
+    };
+    return types;
 }
 
-bool InsertChart(const TTablasMgr &mgr, const TDataSet &chartType, QTextCursor &cursor, int id)
+QStringList ChartFileFilters()
 {
-    const TResultTable *table = mgr.FindTable(id);
-    if (!table)
-        return false;
-    RenderChart(*table, chartType, cursor);
-    return true;
+    QStringList filters;
+    for (const TChartFileType &type : ChartFileTypes())
+        filters.append(type.Filter);
+    return filters;
+}
+
+bool IsChartFilePath(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    for (const TChartFileType &type : ChartFileTypes())
+        if (type.Extension == ext)
+            return true;
+    return false;
+}
+
+namespace {
+
+// A part of a file name: control characters (tabs, line ends) made spaces,
+// the characters a file name cannot hold made "-", spaces collapsed.
+QString fileNamePart(const QString &text)
+{
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    static const QRegularExpression refused(QStringLiteral("[/\\\\:*?\"<>|]"));
+    return QString(text).replace(control, QStringLiteral(" ")).replace(refused, QStringLiteral("-")).simplified();
+}
+
+bool onlyDots(const QString &part)
+{
+    return std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'.' || c == u' '; });
+}
+
+} // namespace
+
+QString ProposedChartFileName(const QString &company, const QString &chartTitle)
+{
+    QStringList parts;
+    for (const QString &text : {company, chartTitle}) {
+        const QString part = fileNamePart(text);
+        if (!onlyDots(part))
+            parts.append(part);
+    }
+    QString name = parts.join(QStringLiteral(" - "));
+    // "… S.A." gives "… S.A.png", not two dots before the extension.
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("Gráfico");
+    return name + QLatin1Char('.') + ChartFileTypes().first().Extension;
 }
 
 bool WriteChartFile(const TChart &chart, const QString &path, QSize size, QString *error)

@@ -1,49 +1,39 @@
-// The painting strategies of the series kinds: bars (vertical and
-// horizontal, every shape and arrangement), lines, areas and the pie.
+// Bars, upright and horizontal, in every shape and arrangement.
 //
 // In 3-D a bar is a solid made of flat faces (a box, a pyramid, a
 // many-sided cylinder or an arrow prism); solids are drawn from the farthest
 // to the nearest, and of each solid only the faces turned to the viewer,
 // each lit by its direction. In 2-D only the front outline is drawn.
 
-#include "chartplot.h"
+#include "chartkinds.h"
 
 #include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
-TPoint3 TPlot::Box(double c, double v, double z) const
+std::pair<double, double> TBarPainter::ValueRange(int categories) const
 {
-    if (Horizontal)
-        return {v, Projection->Height() - c, z};
-    return {c, v, z};
+    return SeriesRange(categories, m_chart.Series.first().Arrangement == TBarArrangement::Stacked);
 }
 
-TPoint3 TPlot::BoxNormal(double nc, double nv, double nz) const
+int TBarPainter::DepthRows() const
 {
-    if (Horizontal)
-        return {nv, -nc, nz};
-    return {nc, nv, nz};
+    return m_chart.Series.first().Arrangement == TBarArrangement::None ? TAxisChartPainter::DepthRows() : 1;
 }
 
-QColor ShadeFace(const QColor &base, const TPoint3 &n)
+double TBarPainter::DepthShare(const QRectF &plotArea, int categories, int depthRows) const
 {
-    // Light from the upper left front; the front face keeps its colour.
-    const double lx = -0.3, ly = 0.8, lz = -0.55;
-    const double len = std::sqrt(n.X * n.X + n.Y * n.Y + n.Z * n.Z);
-    const double dot = len > 0 ? (n.X * lx + n.Y * ly + n.Z * lz) / len : 0;
-    const double f = 1 + 0.4 * (dot - 0.55);
-    if (f <= 1)
-        return QColor::fromRgbF(float(base.redF() * f), float(base.greenF() * f), float(base.blueF() * f),
-                                base.alphaF());
-    const double w = std::min(1.0, (f - 1) * 2.2);
-    return QColor::fromRgbF(float(base.redF() + (1 - base.redF()) * w),
-                            float(base.greenF() + (1 - base.greenF()) * w),
-                            float(base.blueF() + (1 - base.blueF()) * w), base.alphaF());
+    double depthShare = TAxisChartPainter::DepthShare(plotArea, categories, depthRows);
+    if (depthRows > 1 && plotArea.width() > 0) {
+        // Bar rows step aside by a bar's width each (PaintSeries): no
+        // deeper than keeps a category's rows within its own slot.
+        const double slot = (CategoriesDown() ? plotArea.height() : plotArea.width()) / std::max(1, categories);
+        depthShare = std::min(depthShare, 0.72 * slot / M_SQRT1_2 / plotArea.width());
+    }
+    return depthShare;
 }
 
 namespace {
@@ -250,14 +240,12 @@ void drawSolid(QPainter &painter, const TPlot &plot, const Solid &solid)
     }
 }
 
-} // namespace
-
-void PaintBarSeries(QPainter &painter, const TPlot &plot)
+// The bars of every series as solids, placed by the arrangement; a bar of
+// zero has no body and is left out.
+std::vector<Solid> barSolids(const TPlot &plot)
 {
     const TChart &chart = *plot.Chart;
     const int n = int(chart.Series.size());
-    if (n == 0 || plot.Categories == 0)
-        return;
     const TBarArrangement arrangement = chart.Series.first().Arrangement;
     const bool flat = plot.Projection->Depth() <= 0;
     const double slot = plot.CategoryLength() / plot.Categories;
@@ -320,6 +308,18 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
             solids.push_back(std::move(solid));
         }
     }
+    return solids;
+}
+
+} // namespace
+
+void TBarPainter::PaintSeries(const TPlot &plot) const
+{
+    QPainter &painter = m_painter;
+    if (plot.Chart->Series.isEmpty() || plot.Categories == 0)
+        return;
+    const std::vector<Solid> solids = barSolids(plot);
+    const bool flat = plot.Projection->Depth() <= 0;
     // Row by row from the back, each after its grid; within a row farthest
     // first (the distances are worked out once).
     std::vector<std::tuple<int, double, size_t>> order;
@@ -334,201 +334,8 @@ void PaintBarSeries(QPainter &painter, const TPlot &plot)
     const int rows = flat ? 1 : plot.DepthRows;
     size_t next = 0;
     for (int row = rows - 1; row >= 0; --row) {
-        PaintRowGrid(painter, plot, row);
+        PaintRowGrid(plot, row);
         for (; next < order.size() && -std::get<0>(order[next]) == row; ++next)
             drawSolid(painter, plot, solids[std::get<2>(order[next])]);
-    }
-}
-
-namespace {
-
-// The runs of consecutive drawn points of a series: (category, value pos).
-QList<QList<QPointF>> runsOf(const TPlot &plot, const TChartSeries &series)
-{
-    QList<QList<QPointF>> runs(1);
-    for (int i = 0; i < plot.Categories && i < series.Values.size(); ++i) {
-        const double v = series.Values.at(i);
-        if (!std::isfinite(v)) {
-            if (!runs.last().isEmpty())
-                runs.append(QList<QPointF>());
-            continue;
-        }
-        runs.last().append(QPointF(plot.CategoryCentre(i), plot.ValuePos(v)));
-    }
-    if (runs.last().isEmpty())
-        runs.removeLast();
-    return runs;
-}
-
-// A band between two points from z0 to z1, lit from whichever side shows.
-void drawBand(QPainter &painter, const TPlot &plot, const QPointF &a, const QPointF &b, double z0, double z1,
-              const QColor &color)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    TPoint3 n{-dy, dx, 0};
-    const TPoint3 c{(a.x() + b.x()) / 2, (a.y() + b.y()) / 2, (z0 + z1) / 2};
-    if (!plot.Projection->Faces(plot.BoxNormal(n.X, n.Y, n.Z), plot.Box(c.X, c.Y, c.Z)))
-        n = {dy, -dx, 0};
-    const QColor fill = ShadeFace(color, plot.BoxNormal(n.X, n.Y, n.Z));
-    const QPolygonF poly{plot.Map(a.x(), a.y(), z0), plot.Map(b.x(), b.y(), z0), plot.Map(b.x(), b.y(), z1),
-                         plot.Map(a.x(), a.y(), z1)};
-    painter.setBrush(fill);
-    painter.setPen(QPen(fill.darker(112), plot.LineWidth * 0.6));
-    painter.drawPolygon(poly);
-}
-
-} // namespace
-
-void PaintLineSeries(QPainter &painter, const TPlot &plot)
-{
-    const TChart &chart = *plot.Chart;
-    const bool flat = plot.Projection->Depth() <= 0;
-    if (flat)
-        PaintRowGrid(painter, plot, 0);
-    // Back rows first.
-    for (int s = int(chart.Series.size()) - 1; s >= 0; --s) {
-        const QColor color = TChart::SeriesColor(s);
-        const auto runs = runsOf(plot, chart.Series.at(s));
-        if (!flat)
-            PaintRowGrid(painter, plot, s);
-        if (flat) {
-            painter.setPen(QPen(color, plot.LineWidth * 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(Qt::NoBrush);
-            for (const auto &run : runs) {
-                QPolygonF line;
-                for (const QPointF &p : run)
-                    line << plot.Map(p.x(), p.y(), 0);
-                painter.drawPolyline(line);
-            }
-            painter.setPen(QPen(color, plot.LineWidth * 1.6));
-            painter.setBrush(Qt::white);
-            const double r = plot.LineWidth * 2.6;
-            for (const auto &run : runs)
-                for (const QPointF &p : run)
-                    painter.drawEllipse(plot.Map(p.x(), p.y(), 0), r, r);
-            continue;
-        }
-        const auto [z0, z1] = plot.RowDepth(s, 0.4);
-        for (const auto &run : runs)
-            for (int i = 0; i + 1 < run.size(); ++i)
-                drawBand(painter, plot, run.at(i), run.at(i + 1), z0, z1, color);
-        // The points themselves, on the front edge of the band: where the
-        // values are read against the row's grid.
-        painter.setPen(QPen(color, plot.LineWidth * 1.2));
-        painter.setBrush(Qt::white);
-        const double r = plot.LineWidth * 2.2;
-        for (const auto &run : runs)
-            for (const QPointF &p : run)
-                painter.drawEllipse(plot.Map(p.x(), p.y(), z0), r, r);
-    }
-}
-
-void PaintAreaSeries(QPainter &painter, const TPlot &plot)
-{
-    const TChart &chart = *plot.Chart;
-    const bool flat = plot.Projection->Depth() <= 0;
-    const double zero = plot.ValuePos(0);
-    if (flat)
-        PaintRowGrid(painter, plot, 0);
-    for (int s = int(chart.Series.size()) - 1; s >= 0; --s) {
-        const QColor color = TChart::SeriesColor(s);
-        if (!flat)
-            PaintRowGrid(painter, plot, s);
-        const auto [z0, z1] = plot.RowDepth(s, 0.15);
-        for (const auto &run : runsOf(plot, chart.Series.at(s))) {
-            if (!flat) {
-                for (int i = 0; i + 1 < run.size(); ++i)
-                    drawBand(painter, plot, run.at(i), run.at(i + 1), z0, z1, color);
-                // The end walls, where they show.
-                for (const QPointF &end : {run.first(), run.last()}) {
-                    const double nc = &end == &run.first() ? -1 : 1;
-                    const TPoint3 n = plot.BoxNormal(nc, 0, 0);
-                    if (!plot.Projection->Faces(n, plot.Box(end.x(), (end.y() + zero) / 2, (z0 + z1) / 2)))
-                        continue;
-                    const QColor fill = ShadeFace(color, n);
-                    painter.setBrush(fill);
-                    painter.setPen(QPen(fill.darker(112), plot.LineWidth * 0.6));
-                    painter.drawPolygon(QPolygonF{plot.Map(end.x(), zero, z0), plot.Map(end.x(), end.y(), z0),
-                                                  plot.Map(end.x(), end.y(), z1), plot.Map(end.x(), zero, z1)});
-                }
-            }
-            QPolygonF front;
-            front << plot.Map(run.first().x(), zero, z0);
-            for (const QPointF &p : run)
-                front << plot.Map(p.x(), p.y(), flat ? 0 : z0);
-            front << plot.Map(run.last().x(), zero, z0);
-            QColor fill = color;
-            if (flat)
-                fill.setAlphaF(0.78f);
-            painter.setBrush(fill);
-            painter.setPen(QPen(color.darker(125), plot.LineWidth * (flat ? 1.6 : 0.8), Qt::SolidLine,
-                                Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolygon(front);
-        }
-    }
-}
-
-void PaintPie(QPainter &painter, const QRectF &rect, const TChart &chart, double lineWidth)
-{
-    if (chart.Series.isEmpty())
-        return;
-    const QList<double> &values = chart.Series.first().Values;
-    double total = 0;
-    for (double v : values)
-        if (std::isfinite(v) && v > 0)
-            total += v;
-    if (total <= 0)
-        return;
-    const bool solid = chart.View3D;
-    const double ratio = !solid ? 1.0
-                         : chart.Orthogonal
-                             ? 0.55
-                             : std::clamp(std::sin(qDegreesToRadians(double(360 - chart.Elevation) + 25)), 0.3, 1.0);
-    const double side = std::min(rect.width(), rect.height() / ratio * (solid ? 0.85 : 1.0)) * 0.92;
-    const double thick = solid ? side * 0.1 : 0;
-    const QRectF top(rect.center().x() - side / 2, rect.center().y() - side * ratio / 2 - thick / 2, side,
-                     side * ratio);
-    const QRectF bottom = top.translated(0, thick);
-
-    // Slices start at the top and go clockwise.
-    struct Slice {
-        double start, span;
-        QColor color;
-    };
-    QList<Slice> slices;
-    double angle = 90;
-    for (int i = 0; i < values.size(); ++i) {
-        const double v = values.at(i);
-        if (!std::isfinite(v) || v <= 0)
-            continue;
-        const double span = -360.0 * v / total;
-        slices.append({angle, span, TChart::SeriesColor(i)});
-        angle += span;
-    }
-    if (solid) {
-        // The rim: the parts of each slice's edge on the front half.
-        for (const Slice &s : slices) {
-            double a0 = s.start + s.span, a1 = s.start; // a0 < a1
-            auto norm = [](double a) { return std::fmod(std::fmod(a, 360) + 360, 360); };
-            for (int turn = -1; turn <= 1; ++turn) {
-                const double lo = std::max(a0, 180.0 + 360 * turn), hi = std::min(a1, 360.0 + 360 * turn);
-                if (hi <= lo)
-                    continue;
-                QPainterPath rim;
-                rim.arcMoveTo(top, norm(lo));
-                rim.arcTo(top, norm(lo), hi - lo);
-                rim.arcTo(bottom, norm(hi), -(hi - lo));
-                rim.closeSubpath();
-                const QColor fill = s.color.darker(135);
-                painter.setBrush(fill);
-                painter.setPen(QPen(fill, lineWidth * 0.5));
-                painter.drawPath(rim);
-            }
-        }
-    }
-    painter.setPen(QPen(Qt::white, lineWidth * 1.2));
-    for (const Slice &s : slices) {
-        painter.setBrush(s.color);
-        painter.drawPie(top, int(std::lround(s.start * 16)), int(std::lround(s.span * 16)));
     }
 }
