@@ -21,7 +21,7 @@ using YearFigures = std::array<Money, YearCount + 1>; // index 1..5
 // blocks and its total row "TOTAL PASIVO".
 const TBalance &balanceOf(const TTableInputs &inputs)
 {
-    const TBalance &balance = inputs.balance();
+    const TBalance &balance = inputs.Get<TBalance>();
     if (balance.BlockCount() != TBalance::AcreedoresCorto + 1 || balance.Totals.size() <= YearCount)
         throw EOrvalia(QStringLiteral("El balance de situación no se ha generado"));
     return balance;
@@ -30,7 +30,7 @@ const TBalance &balanceOf(const TTableInputs &inputs)
 // The income statement a table reads, generated whole.
 const TCtaResult &generatedIncomeOf(const TTableInputs &inputs)
 {
-    const TCtaResult &income = inputs.incomeStatement();
+    const TCtaResult &income = inputs.Get<TCtaResult>();
     if (income.BlockCount() < 1 || income.Totals.size() <= YearCount)
         throw EOrvalia(QStringLiteral("La cuenta de resultados no se ha generado"));
     return income;
@@ -185,7 +185,7 @@ TSubEvolMB::TSubEvolMB(SqliteDatabase *db, int sourceRow) : TMyTable(db), Source
 
 void TSubEvolMB::Generate()
 {
-    const TCtaResult &income = TDerivedTable::InputsOf(this).incomeStatement();
+    const TCtaResult &income = TDerivedTable::InputsOf(this).Get<TCtaResult>();
     if (income.BlockCount() < 1)
         return;
     const TMyTable &source = *income.Block(0);
@@ -217,7 +217,7 @@ TEvolMB::TEvolMB(SqliteDatabase *db, const TTableInputs &inputs) : TDerivedTable
 void TEvolMB::Generate()
 {
     clearBlocksAndRows(*this);
-    const TCtaResult &income = Inputs.incomeStatement();
+    const TCtaResult &income = Inputs.Get<TCtaResult>();
     const int rows = income.BlockCount() > 0 ? income.Block(0)->VisibleRowCount() : 0;
     // "Margen bruto", "Beneficio antes de amortizaciones", "Beneficio antes
     // de impuestos": fixed places from the top and from the bottom of the

@@ -114,6 +114,9 @@ public:
 // row "Totales".
 class TValoracion : public TResultTable {
 public:
+    static constexpr TTableRole ClassRole = TTableRole::MarketValuation;
+    TTableRole Role() const override { return ClassRole; }
+
     explicit TValoracion(SqliteDatabase *db, TCurrentSegmentValue currentSegment = {});
     void Generate() override;
 

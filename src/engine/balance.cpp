@@ -72,7 +72,7 @@ TSubBInmo::TSubBInmo(SqliteDatabase *db) : TMyTable(db)
 
 void TSubBInmo::Setup()
 {
-    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).Get<TCashFlowAnual>();
     const std::optional<int> establishment = cashFlow.EstablishmentGroupIndex;
     // One row per investment, one per run of investments of the same type
     // name, "Amortización acumulada", and the first-establishment row.
@@ -122,7 +122,7 @@ void TSubBInmo::ReadRecord()
 
 void TSubBInmo::Finish()
 {
-    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).Get<TCashFlowAnual>();
     Money depreciated;
     writeRow(*this, RowCount - 1, QStringLiteral("Amortización acumulada"), [&](int y) {
         depreciated += cashFlow.AnnualDepreciation[y];
@@ -142,7 +142,7 @@ TSubBActivo::TSubBActivo(SqliteDatabase *db) : TMyTable(db)
 
 void TSubBActivo::Setup()
 {
-    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).Get<TCashFlowAnual>();
     m_vatCredit = false;
     for (int y = 1; y <= YearCount; ++y)
         m_vatCredit = m_vatCredit || !cashFlow.YearEndVatReceivable[y].isZero();
@@ -151,7 +151,7 @@ void TSubBActivo::Setup()
 
 void TSubBActivo::ReadRecord()
 {
-    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).Get<TCashFlowAnual>();
     const TComprasVentas &engine = TDerivedTable::InputsOf(this).engine();
     int row = 0;
     writeRow(*this, row++, Indented(QStringLiteral("Existencias")), [&](int y) { return engine.YearEndStock(y); });
@@ -214,7 +214,7 @@ TSubBFondos::TSubBFondos(SqliteDatabase *db) : TMyTable(db)
 
 void TSubBFondos::Generate()
 {
-    const TCtaResult &income = TDerivedTable::InputsOf(this).incomeStatement();
+    const TCtaResult &income = TDerivedTable::InputsOf(this).Get<TCtaResult>();
     const TResultSettings settings = TResultSettings::Read(Connection());
 
     // Contributions: each month's sum counts from the year of that month on.
@@ -309,7 +309,7 @@ void TSubBAcreCorto::Setup()
 
 void TSubBAcreCorto::ReadRecord()
 {
-    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).annualCashFlow();
+    const TCashFlowAnual &cashFlow = TDerivedTable::InputsOf(this).Get<TCashFlowAnual>();
     writeRow(*this, 0, Indented(QStringLiteral("Acreedores comerciales")),
              [&](int y) { return cashFlow.YearEndPurchasesPayable[y]; });
     writeRow(*this, 1, Indented(QStringLiteral("Administraciones públicas")),
@@ -337,8 +337,8 @@ void TBalance::Generate()
     TotalRowPos = posNone;
     Header.clear();
     Totals.clear();
-    Inputs.incomeStatement();
-    if (!Inputs.annualCashFlow().ResultsApplied())
+    Inputs.Get<TCtaResult>();
+    if (!Inputs.Get<TCashFlowAnual>().ResultsApplied())
         throw EOrvalia(QStringLiteral("La cuenta de resultados no se ha generado con la tesorería anual actual"));
 
     AddBlock(std::make_unique<TSubBInmo>(Connection()));

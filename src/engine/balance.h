@@ -108,6 +108,9 @@ public:
 // "Balance de Situación".
 class TBalance : public TDerivedTable { // table "Balance de Situación": balance sheet
 public:
+    static constexpr TTableRole ClassRole = TTableRole::BalanceSheet;
+    TTableRole Role() const override { return ClassRole; }
+
     // inputs: the engine, the annual cash flow and the income statement.
     explicit TBalance(SqliteDatabase *db, const TTableInputs &inputs = {});
 

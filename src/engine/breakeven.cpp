@@ -63,8 +63,8 @@ void TUmbralRentabilidad::Generate()
     TotalRowPos = posNone;
     m_figures = TBreakEven();
 
-    const TIncomeFigures income = TIncomeFigures::Read(Inputs.incomeStatement());
-    const TCashFlowAnual &cashFlow = Inputs.annualCashFlow();
+    const TIncomeFigures income = TIncomeFigures::Read(Inputs.Get<TCtaResult>());
+    const TCashFlowAnual &cashFlow = Inputs.Get<TCashFlowAnual>();
     TBreakEven &f = m_figures;
     for (int y = 1; y <= YearCount; ++y) {
         f.Ventas[y] = income.Ventas[y];

@@ -6,7 +6,6 @@
 #include "loan.h"
 #include "plancalendar.h"
 #include "salestables.h"
-#include "ttablasmgr.h"
 
 #include <cmath>
 #include <limits>

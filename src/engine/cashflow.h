@@ -270,6 +270,9 @@ public:
 // "Previsiones de Tesorería - Primer Año".
 class TCashFlow : public TDerivedTable { // table "Previsiones de Tesorería - Primer Año": monthly cash flow
 public:
+    static constexpr TTableRole ClassRole = TTableRole::MonthlyCashFlow;
+    TTableRole Role() const override { return ClassRole; }
+
     // inputs: the engine.
     explicit TCashFlow(SqliteDatabase *db, const TTableInputs &inputs = {});
 

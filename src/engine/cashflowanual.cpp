@@ -14,14 +14,6 @@ namespace {
 constexpr int Horizon = 60;
 constexpr int CaptionWidth = 105;
 
-TCashFlowAnual &tableOf(const TMyTable *block)
-{
-    auto *table = block ? dynamic_cast<TCashFlowAnual *>(block->Owner) : nullptr;
-    if (!table)
-        throw EOrvalia(QStringLiteral("El bloque no pertenece a la tesorería anual"));
-    return *table;
-}
-
 // Writes a caption and the five year sums of monthly amounts into row r.
 void writeYearRow(TMyTable &block, int r, const QString &caption, const MonthAmounts &amounts)
 {
@@ -36,7 +28,7 @@ void writeYearRow(TMyTable &block, int r, const QString &caption, const MonthAmo
 
 // TSubCFCobrosAnual
 
-TSubCFCobrosAnual::TSubCFCobrosAnual(SqliteDatabase *db) : TMyTable(db)
+TSubCFCobrosAnual::TSubCFCobrosAnual(SqliteDatabase *db, TCashFlowAnual &table) : TMyTable(db), m_table(table)
 {
     TitleColPos = posLeft;
     TotalRowPos = posTop;
@@ -52,7 +44,7 @@ void TSubCFCobrosAnual::Setup()
     TotalColPos = posRight;
     SetYearWidths(*this, CaptionWidth);
     RowTypeIds = QList<qint64>(LineCount, 0);
-    TCashFlowAnual &table = tableOf(this);
+    TCashFlowAnual &table = m_table;
     table.YearEndSalesReceivable.fill(Money());
     table.AnnualCapitalSubsidies.fill(Money());
 }
@@ -60,7 +52,7 @@ void TSubCFCobrosAnual::Setup()
 void TSubCFCobrosAnual::ReadRecord()
 {
     const TComprasVentas &engine = EngineOf(this);
-    TCashFlowAnual &table = tableOf(this);
+    TCashFlowAnual &table = m_table;
     MonthAmounts collections = Months(Horizon);
     const QString product = Query.asString(u"Producto");
     ForEachInRun(Query, u"IdProducto", [&] {
@@ -73,7 +65,7 @@ void TSubCFCobrosAnual::ReadRecord()
 
 void TSubCFCobrosAnual::Finish()
 {
-    TCashFlowAnual &table = tableOf(this);
+    TCashFlowAnual &table = m_table;
     // Financing rows; type 3 gives the capital subsidies.
     for (const FinancingRow &financing : m_financing) {
         if (CurRow >= RowCount)
@@ -94,7 +86,8 @@ void TSubCFCobrosAnual::Finish()
 
 // TSubCFPagosAnual
 
-TSubCFPagosAnual::TSubCFPagosAnual(SqliteDatabase *db) : TMyTable(db), AuxQuery(db), StaffEvolution(db)
+TSubCFPagosAnual::TSubCFPagosAnual(SqliteDatabase *db, TCashFlowAnual &table)
+    : TMyTable(db), AuxQuery(db), StaffEvolution(db), m_table(table)
 {
     TitleColPos = posLeft;
     TotalRowPos = posTop;
@@ -109,14 +102,9 @@ TSubCFPagosAnual::TSubCFPagosAnual(SqliteDatabase *db) : TMyTable(db), AuxQuery(
         "ORDER BY GrupoGasto.Nombre, GrupoGasto.IdGrupoGasto, Gasto.IdGasto;"));
 }
 
-TCashFlowAnual &TSubCFPagosAnual::Table() const
-{
-    return tableOf(this);
-}
-
 void TSubCFPagosAnual::Setup()
 {
-    TCashFlowAnual &table = Table();
+    TCashFlowAnual &table = m_table;
     // One row per expense group and nine fixed rows.
     GroupCount = RunCount(Query, u"Grupo");
     SetSize(YearCount, GroupCount + 9);
@@ -207,7 +195,7 @@ void TSubCFPagosAnual::writeStaffRows(TCashFlowAnual &table)
 
 void TSubCFPagosAnual::ReadRecord()
 {
-    TCashFlowAnual &table = Table();
+    TCashFlowAnual &table = m_table;
     // The group's entry in ExpenseGroupTotals.
     const QString group = Query.asString(u"Grupo");
     TExpenseGroupTotal entry;
@@ -240,7 +228,7 @@ void TSubCFPagosAnual::ReadRecord()
 
 void TSubCFPagosAnual::Finish()
 {
-    TCashFlowAnual &table = Table();
+    TCashFlowAnual &table = m_table;
     // Loans and their interest.
     table.AnnualLoanInterest.fill(Money());
     MonthAmounts loans = Months(Horizon);
@@ -296,15 +284,15 @@ TSubCFMesAnual::TSubCFMesAnual(SqliteDatabase *db)
 {
 }
 
-TSubCFAcumuladoAnual::TSubCFAcumuladoAnual(SqliteDatabase *db)
-    : TSubCFSaldo(db, YearCount, QStringLiteral("Cash-Flow acumulado"), true, YearWidth)
+TSubCFAcumuladoAnual::TSubCFAcumuladoAnual(SqliteDatabase *db, TCashFlowAnual &table)
+    : TSubCFSaldo(db, YearCount, QStringLiteral("Cash-Flow acumulado"), true, YearWidth), m_table(table)
 {
 }
 
 void TSubCFAcumuladoAnual::Generate()
 {
     TSubCFSaldo::Generate();
-    TCashFlowAnual &table = tableOf(this);
+    TCashFlowAnual &table = m_table;
     for (int y = 1; y <= YearCount; ++y)
         table.YearEndCash[y] = CellMoney(Cells[y - 1][0].Value);
 }
@@ -335,10 +323,14 @@ void TCashFlowAnual::Generate()
     HeaderRowPos = posNone;
     Header.clear();
     Totals.clear();
-    AddBlock(std::make_unique<TSubCFCobrosAnual>(Connection()));
-    AddBlock(std::make_unique<TSubCFPagosAnual>(Connection()));
+    auto collections = std::make_unique<TSubCFCobrosAnual>(Connection(), *this);
+    auto payments = std::make_unique<TSubCFPagosAnual>(Connection(), *this);
+    m_collections = collections.get();
+    m_payments = payments.get();
+    AddBlock(std::move(collections));
+    AddBlock(std::move(payments));
     AddBlock(std::make_unique<TSubCFMesAnual>(Connection()));
-    AddBlock(std::make_unique<TSubCFAcumuladoAnual>(Connection()));
+    AddBlock(std::make_unique<TSubCFAcumuladoAnual>(Connection(), *this));
     TResultTable::Generate();
     // The header: "Año" and the five year labels.
     HeaderRowPos = posTop;
@@ -353,9 +345,15 @@ void TCashFlowAnual::Generate()
     }
 }
 
+// The blocks are the ones made by Generate while they are still in place.
+TSubCFCobrosAnual *TCashFlowAnual::Collections() const
+{
+    return m_collections && BlockCount() >= 1 && Block(0) == m_collections ? m_collections : nullptr;
+}
+
 TSubCFPagosAnual *TCashFlowAnual::Payments() const
 {
-    return BlockCount() >= 2 ? dynamic_cast<TSubCFPagosAnual *>(Block(1)) : nullptr;
+    return m_payments && BlockCount() >= 2 && Block(1) == m_payments ? m_payments : nullptr;
 }
 
 int TCashFlowAnual::DividendRow() const

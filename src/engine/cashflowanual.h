@@ -47,7 +47,9 @@ struct TExpenseGroupTotal {
 // Collections of the five years: one row per product, one per financing type.
 class TSubCFCobrosAnual : public TMyTable { // block "Cobros": yearly collections
 public:
-    explicit TSubCFCobrosAnual(SqliteDatabase *db);
+    // table: the annual cash flow the block belongs to, whose year-end
+    // figures it fills.
+    TSubCFCobrosAnual(SqliteDatabase *db, TCashFlowAnual &table);
 
     void Setup() override;      // LineCount rows, five years, a hidden total column
     void ReadRecord() override; // one product's records; YearEndSalesReceivable
@@ -59,6 +61,7 @@ public:
     QList<qint64> RowTypeIds;
 
 private:
+    TCashFlowAnual &m_table;
     TCashFlowSettings m_settings;
     std::vector<CashFlowRules::FinancingRow> m_financing;
 };
@@ -69,7 +72,9 @@ private:
 // DividendRow), "Impuestos".
 class TSubCFPagosAnual : public TMyTable { // block "Pagos": yearly payments
 public:
-    explicit TSubCFPagosAnual(SqliteDatabase *db);
+    // table: the annual cash flow the block belongs to, whose year-end
+    // figures and expense-group totals it fills.
+    TSubCFPagosAnual(SqliteDatabase *db, TCashFlowAnual &table);
 
     void Setup() override;      // GroupCount + 9 rows; purchases and staff rows
     void ReadRecord() override; // one expense group; ExpenseGroupTotals entry
@@ -82,9 +87,9 @@ public:
     int DividendRow = -1;    // block row of "Dividendo accionistas"
 
 private:
-    TCashFlowAnual &Table() const;
     void writePurchaseRows(TCashFlowAnual &table);
     void writeStaffRows(TCashFlowAnual &table);
+    TCashFlowAnual &m_table;
     TCashFlowSettings m_settings;
 };
 
@@ -95,14 +100,21 @@ public:
 
 class TSubCFAcumuladoAnual : public TSubCFSaldo { // block "Cash-Flow acumulado": running cash flow
 public:
-    explicit TSubCFAcumuladoAnual(SqliteDatabase *db);
+    // table: the annual cash flow whose YearEndCash the block fills.
+    TSubCFAcumuladoAnual(SqliteDatabase *db, TCashFlowAnual &table);
     // The running cash flow, then YearEndCash[y] from its cells.
     void Generate() override;
+
+private:
+    TCashFlowAnual &m_table;
 };
 
 // "Previsiones de Tesorería anuales".
 class TCashFlowAnual : public TDerivedTable { // table "Previsiones de Tesorería anuales": annual cash flow
 public:
+    static constexpr TTableRole ClassRole = TTableRole::AnnualCashFlow;
+    TTableRole Role() const override { return ClassRole; }
+
     // inputs: the engine.
     explicit TCashFlowAnual(SqliteDatabase *db, const TTableInputs &inputs = {});
 
@@ -110,7 +122,9 @@ public:
     // "Año" with the five year labels.
     void Generate() override;
 
-    // The payments block; nullptr before the first generation.
+    // The collections and the payments block of the last generation;
+    // nullptr before the first one.
+    TSubCFCobrosAnual *Collections() const;
     TSubCFPagosAnual *Payments() const;
     // Block row of "Dividendo accionistas" in the payments block; the row
     // below it is "Impuestos". -1 before the first generation.
@@ -155,4 +169,7 @@ public:
 private:
     TCellType &paymentCell(int y, int rowBelowDividend) const;
     bool m_resultsApplied = false;
+    // Blocks 0 and 1 as made by the last Generate.
+    TSubCFCobrosAnual *m_collections = nullptr;
+    TSubCFPagosAnual *m_payments = nullptr;
 };

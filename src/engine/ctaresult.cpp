@@ -3,7 +3,6 @@
 #include "errors.h"
 #include "plancalendar.h"
 #include "tablecatalogue.h"
-#include "ttablasmgr.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr int FixedRows = 13;
 // The annual cash flow, generated far enough to be read.
 const TCashFlowAnual &generatedCashFlow(const TTableInputs &inputs)
 {
-    const TCashFlowAnual &cashFlow = inputs.annualCashFlow();
+    const TCashFlowAnual &cashFlow = inputs.Get<TCashFlowAnual>();
     const TSubCFPagosAnual *payments = cashFlow.Payments();
     if (!payments || payments->DividendRow < 0 || payments->DividendRow + 1 >= payments->RowCount
         || payments->ColCount < YearCount)
@@ -75,7 +74,7 @@ using namespace ResultRules;
 
 // TSubCtaResult
 
-TSubCtaResult::TSubCtaResult(SqliteDatabase *db) : TMyTable(db)
+TSubCtaResult::TSubCtaResult(SqliteDatabase *db, TCtaResult &table) : TMyTable(db), m_table(table)
 {
     TitleColPos = posLeft;
     TQuery groups(db);
@@ -154,12 +153,10 @@ YearAmounts writeFixedCosts(RowWriter &rows, const TCashFlowAnual &cashFlow, Yea
 
 void TSubCtaResult::Generate()
 {
-    auto *table = dynamic_cast<TCtaResult *>(Owner);
-    if (!table)
-        throw EOrvalia(QStringLiteral("El bloque no pertenece a la cuenta de resultados"));
-    const TCashFlowAnual &cashFlow = generatedCashFlow(table->Inputs);
-    const TComprasVentas &engine = table->Inputs.engine();
-    TResultSchedule &schedule = table->m_schedule;
+    TCtaResult &table = m_table;
+    const TCashFlowAnual &cashFlow = generatedCashFlow(table.Inputs);
+    const TComprasVentas &engine = table.Inputs.engine();
+    TResultSchedule &schedule = table.m_schedule;
     const TResultSettings settings = TResultSettings::Read(Connection());
 
     // The group rows the list will give: every entry but the
@@ -194,7 +191,7 @@ void TSubCtaResult::Generate()
     const int profit = rows.add(QStringLiteral("Beneficio antes de impuestos"), clSubtotal, [&](int y) {
         // A sum of exact amounts: rounding it leaves it as it is.
         const Money p = rows.at(operating, y) + rows.at(financial, y) + rows.at(subsidies, y);
-        table->ProfitBeforeTax[y] = p;
+        table.ProfitBeforeTax[y] = p;
         if (y < YearCount && p > Money()) {
             const Money tax = round4(p.toDouble() * settings.ImpuestoSociedad / 100);
             const Money afterTax = p - tax;
@@ -228,7 +225,7 @@ void TCtaResult::Generate()
     HeaderRowPos = posNone;
     Header.clear();
     Totals.clear();
-    AddBlock(std::make_unique<TSubCtaResult>(Connection()));
+    AddBlock(std::make_unique<TSubCtaResult>(Connection(), *this));
     TResultTable::Generate();
     SetYearHeader(*this, TResultSettings::Read(Connection()));
 }

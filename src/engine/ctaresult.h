@@ -63,7 +63,9 @@ void SetYearHeader(TResultTable &table, const TResultSettings &settings);
 class TSubCtaResult : public TMyTable { // the income statement's only block
 public:
     // Counts the expense groups other than group 1 used by the expenses.
-    explicit TSubCtaResult(SqliteDatabase *db);
+    // table: the income statement the block belongs to, whose profit and
+    // schedule it fills.
+    TSubCtaResult(SqliteDatabase *db, TCtaResult &table);
 
     // The rows of the statement for the five years; fills the owner's
     // ProfitBeforeTax and its schedule (the depreciation with the fifths of
@@ -73,11 +75,17 @@ public:
     // Distinct expense groups other than group 1, counted on creation; the
     // block has this many rows plus 13 (one of them "Personal").
     int GroupCount = 0;
+
+private:
+    TCtaResult &m_table;
 };
 
 // "Cuenta de Resultados".
 class TCtaResult : public TDerivedTable { // table "Cuenta de Resultados": income statement
 public:
+    static constexpr TTableRole ClassRole = TTableRole::IncomeStatement;
+    TTableRole Role() const override { return ClassRole; }
+
     // inputs: the engine and the annual cash flow it reads.
     explicit TCtaResult(SqliteDatabase *db, const TTableInputs &inputs = {});
 

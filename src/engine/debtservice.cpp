@@ -45,9 +45,9 @@ void TCapacidadDevolucion::Generate()
     TotalRowPos = posNone;
     m_figures = TDebtService();
 
-    const TIncomeFigures income = TIncomeFigures::Read(Inputs.incomeStatement());
-    const TCashFlowAnual &cashFlow = Inputs.annualCashFlow();
-    const TLoanYears &loans = Inputs.loanSchedule().Total();
+    const TIncomeFigures income = TIncomeFigures::Read(Inputs.Get<TCtaResult>());
+    const TCashFlowAnual &cashFlow = Inputs.Get<TCashFlowAnual>();
+    const TLoanYears &loans = Inputs.Get<TCuadroPrestamos>().Total();
     TDebtService &f = m_figures;
     for (int y = 1; y <= YearCount; ++y) {
         f.BeneficioAntesAmortizaciones[y] = income.BeneficioAntesAmortizaciones[y];

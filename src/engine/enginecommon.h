@@ -1,8 +1,8 @@
 #pragma once
-// Small helpers the engine's tables share: the number of plan years, the
-// calendar start of the plan, the width of year blocks, header cells, the
+// Small helpers the engine's tables share: the calendar start of the plan, the width of year blocks, header cells, the
 // caption of a block's total row and a guard closing a query.
 
+#include "plancalendar.h"
 #include "tmytable.h"
 #include "tquery.h"
 
@@ -10,8 +10,6 @@
 
 class SqliteDatabase;
 
-// The plan years every yearly table shows, 1..YearCount.
-inline constexpr int YearCount = 5;
 // The width of a year column in the yearly tables.
 inline constexpr int YearWidth = 60;
 

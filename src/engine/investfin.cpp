@@ -229,7 +229,7 @@ void TSubNeceFinan::SetCirculante(int y, Money amount)
 
 // TSubFuenFinan
 
-TSubFuenFinan::TSubFuenFinan(SqliteDatabase *db) : TMyTable(db)
+TSubFuenFinan::TSubFuenFinan(SqliteDatabase *db, TSubNeceFinan &needs) : TMyTable(db), m_needs(needs)
 {
     TitleColPos = posLeft;
     TotalColPos = posRight;
@@ -279,7 +279,7 @@ void TSubFuenFinan::ReadRecord()
 
 void TSubFuenFinan::Finish()
 {
-    TSubNeceFinan &needs = Needs();
+    TSubNeceFinan &needs = m_needs;
     const int own = RowCount - 1;
     for (int y = 1; y <= YearCount; ++y) {
         const Money investment = needs.YearAmount(TSubNeceFinan::InversionRow, y);
@@ -307,16 +307,6 @@ void TSubFuenFinan::Finish()
     needs.Finish();
 }
 
-TSubNeceFinan &TSubFuenFinan::Needs() const
-{
-    TSubNeceFinan *needs = nullptr;
-    if (Owner && Owner->BlockCount() > 0)
-        needs = dynamic_cast<TSubNeceFinan *>(Owner->Block(0));
-    if (!needs)
-        throw EOrvalia(QStringLiteral("El bloque de fuentes de financiación no sigue al de necesidades"));
-    return *needs;
-}
-
 // TFinanciacion
 
 TFinanciacion::TFinanciacion(SqliteDatabase *db) : TResultTable(db)
@@ -327,8 +317,12 @@ TFinanciacion::TFinanciacion(SqliteDatabase *db) : TResultTable(db)
 void TFinanciacion::Generate()
 {
     ClearBlocks();
-    AddBlock(std::make_unique<TSubNeceFinan>(Connection()));
-    AddBlock(std::make_unique<TSubFuenFinan>(Connection()));
+    auto needs = std::make_unique<TSubNeceFinan>(Connection());
+    auto sources = std::make_unique<TSubFuenFinan>(Connection(), *needs);
+    m_needs = needs.get();
+    m_sources = sources.get();
+    AddBlock(std::move(needs));
+    AddBlock(std::move(sources));
     TResultTable::Generate();
 
     HeaderRowPos = posTop;
@@ -342,12 +336,13 @@ void TFinanciacion::Generate()
     Header[YearCount + 1] = HeaderCell(QStringLiteral("Total"), alNumber);
 }
 
+// The blocks are the ones made by Generate while they are still in place.
 TSubNeceFinan *TFinanciacion::Needs() const
 {
-    return BlockCount() > 0 ? dynamic_cast<TSubNeceFinan *>(Block(0)) : nullptr;
+    return m_needs && BlockCount() > 0 && Block(0) == m_needs ? m_needs : nullptr;
 }
 
 TSubFuenFinan *TFinanciacion::Sources() const
 {
-    return BlockCount() > 1 ? dynamic_cast<TSubFuenFinan *>(Block(1)) : nullptr;
+    return m_sources && BlockCount() > 1 && Block(1) == m_sources ? m_sources : nullptr;
 }

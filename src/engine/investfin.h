@@ -99,7 +99,8 @@ public:
 class TSubFuenFinan : public TMyTable { // block "Fuentes de financiación"
 public:
     // Counts the financing types that have financing rows (TypeCount).
-    explicit TSubFuenFinan(SqliteDatabase *db);
+    // needs: the needs block above it, whose "Circulante" it fills.
+    TSubFuenFinan(SqliteDatabase *db, TSubNeceFinan &needs);
 
     void Setup() override;      // TypeCount + 2 rows; reading starts at row 1
     // The records of one financing type (consecutive records of the same
@@ -112,20 +113,27 @@ public:
     int TypeCount = 0;
 
 private:
-    TSubNeceFinan &Needs() const;
+    TSubNeceFinan &m_needs;
 };
 
 // "Necesidades y Fuentes de Financiación": the header "Año", the five year
 // labels and "Total"; no total row.
 class TFinanciacion : public TResultTable { // table "Necesidades y Fuentes de Financiación": financing
 public:
+    static constexpr TTableRole ClassRole = TTableRole::Financing;
+    TTableRole Role() const override { return ClassRole; }
+
     // Id 13 and the title.
     explicit TFinanciacion(SqliteDatabase *db);
 
     // Sets the title, builds the needs and the sources blocks and the header.
     void Generate() override;
 
-    // The blocks; nullptr before the first generation.
+    // The blocks of the last generation; nullptr before the first one.
     TSubNeceFinan *Needs() const;
     TSubFuenFinan *Sources() const;
+
+private:
+    TSubNeceFinan *m_needs = nullptr;
+    TSubFuenFinan *m_sources = nullptr;
 };

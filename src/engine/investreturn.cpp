@@ -181,8 +181,8 @@ void TRentabilidadInversion::Generate()
 
     // The monthly cash flow of year 1: its blocks collections, payments and
     // "Cash-Flow mes".
-    const TCashFlow &monthly = Inputs.monthlyCashFlow();
-    const TCashFlowAnual &annual = Inputs.annualCashFlow();
+    const TCashFlow &monthly = Inputs.Get<TCashFlow>();
+    const TCashFlowAnual &annual = Inputs.Get<TCashFlowAnual>();
     if (monthly.BlockCount() < 3 || annual.BlockCount() < 3 || !annual.Payments() || annual.DividendRow() < 3)
         throw EOrvalia(QStringLiteral("La tesorería no se ha generado"));
     const TMyTable &monthPayments = *monthly.Block(1);
@@ -207,10 +207,9 @@ void TRentabilidadInversion::Generate()
     }
 
     // The years, from the annual cash flow.
-    const TMyTable &yearCollections = *annual.Block(0);
     const TSubCFPagosAnual &yearPayments = *annual.Payments();
     const TMyTable &yearFlow = *annual.Block(2);
-    const auto *collections = dynamic_cast<const TSubCFCobrosAnual *>(&yearCollections);
+    const TSubCFCobrosAnual *collections = annual.Collections();
     const int dividends = annual.DividendRow();
     Money cumulative = f.Inicial;
     for (int y = 1; y <= YearCount; ++y) {

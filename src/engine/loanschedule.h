@@ -67,6 +67,9 @@ public:
 // "Total". Without loans the table has no blocks.
 class TCuadroPrestamos : public TDerivedTable { // table "Cuadro de amortización de préstamos"
 public:
+    static constexpr TTableRole ClassRole = TTableRole::LoanSchedule;
+    TTableRole Role() const override { return ClassRole; }
+
     explicit TCuadroPrestamos(SqliteDatabase *db, const TTableInputs &inputs = {});
     void Generate() override;
 

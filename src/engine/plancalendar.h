@@ -9,6 +9,10 @@
 #include <QLocale>
 #include <QString>
 
+// The plan's horizon: plan years 1..YearCount, plan months 1..MonthCount.
+inline constexpr int YearCount = 5;
+inline constexpr int MonthCount = 12 * YearCount;
+
 // The plan year (1…) of plan month m (1…): 1..12 → 1, 13..24 → 2, …
 int YearOfMonth(int month);
 // The first plan month of plan year y: y × 12 − 11.

@@ -24,13 +24,6 @@ namespace PlanReview {
 
 namespace {
 
-// Catalogue positions of the tables the check reads.
-constexpr int kMonthlyCashFlow = 13;
-constexpr int kAnnualCashFlow = 14;
-constexpr int kIncomeStatement = 15;
-constexpr int kBalanceSheet = 16;
-constexpr int kNeedsAndSources = 21;
-constexpr int kYears = 5;
 
 const QChar kMinus(0x2212);
 
@@ -41,6 +34,13 @@ const TResultTable *generatedTable(const TTablasMgr &mgr, int pos)
     if (!table || table->BlockCount() == 0 || !mgr.TableError(pos).isEmpty())
         return nullptr;
     return table;
+}
+
+// The table filling role when its last generation succeeded; nullptr
+// otherwise.
+const TResultTable *generatedTable(const TTablasMgr &mgr, TTableRole role)
+{
+    return mgr.TableOf(role) ? generatedTable(mgr, mgr.PositionOf(role)) : nullptr;
 }
 
 // The first visible row from row from on whose caption, without its indent,
@@ -79,7 +79,7 @@ Money moneyAt(const TResultTable &table, int col, int row)
 YearAmounts yearRow(const TResultTable &table, int row)
 {
     YearAmounts years;
-    for (int y = 1; y <= kYears; ++y)
+    for (int y = 1; y <= YearCount; ++y)
         years[y] = row < 0 ? Money() : moneyAt(table, y, row);
     return years;
 }
@@ -92,11 +92,12 @@ QString columnLabel(const TResultTable &table, int col)
     return table.GetCell(col, 0).Value.toString().trimmed();
 }
 
-Place tablePlace(int pos, int row, int col)
+// A cell of the table filling role.
+Place tablePlace(TTableRole role, int row, int col)
 {
     Place p;
     p.kind = Place::Kind::Table;
-    p.tablePos = pos;
+    p.tablePos = CataloguePositionOf(role);
     p.row = row;
     p.col = col;
     return p;
@@ -184,7 +185,7 @@ private:
 // first year end is already a negative month).
 void Reviewer::negativeCash()
 {
-    if (const TResultTable *monthly = generatedTable(m_mgr, kMonthlyCashFlow)) {
+    if (const TResultTable *monthly = generatedTable(m_mgr, TTableRole::MonthlyCashFlow)) {
         const int row = lastRowOf(*monthly, QStringLiteral("Cash-Flow acumulado"));
         int lowest = 0;
         Money lowestCash;
@@ -198,12 +199,12 @@ void Reviewer::negativeCash()
         if (lowest > 0)
             add(Severity::Error, "TESORERIA_NEGATIVA",
                 QStringLiteral("Tesorería negativa en %1: %2").arg(monthName(lowest), FormatEuros(lowestCash)),
-                tablePlace(kMonthlyCashFlow, row, lowest));
+                tablePlace(TTableRole::MonthlyCashFlow, row, lowest));
     }
-    if (const auto *annual = dynamic_cast<const TCashFlowAnual *>(generatedTable(m_mgr, kAnnualCashFlow))) {
+    if (const auto *annual = TableInRole<TCashFlowAnual>(generatedTable(m_mgr, TTableRole::AnnualCashFlow))) {
         int lowest = 0;
         Money lowestCash;
-        for (int y = 2; y <= kYears; ++y) {
+        for (int y = 2; y <= YearCount; ++y) {
             if (annual->YearEndCash[y] < lowestCash) {
                 lowestCash = annual->YearEndCash[y];
                 lowest = y;
@@ -213,7 +214,8 @@ void Reviewer::negativeCash()
             add(Severity::Error, "TESORERIA_NEGATIVA_ANUAL",
                 QStringLiteral("Tesorería negativa al cierre de %1: %2")
                     .arg(columnLabel(*annual, lowest), FormatEuros(lowestCash)),
-                tablePlace(kAnnualCashFlow, lastRowOf(*annual, QStringLiteral("Cash-Flow acumulado")), lowest));
+                tablePlace(TTableRole::AnnualCashFlow, lastRowOf(*annual, QStringLiteral("Cash-Flow acumulado")),
+                           lowest));
     }
 }
 
@@ -222,7 +224,7 @@ void Reviewer::negativeCash()
 // that shows each is reported.
 void Reviewer::equityBelowCapital()
 {
-    const TResultTable *balance = generatedTable(m_mgr, kBalanceSheet);
+    const TResultTable *balance = generatedTable(m_mgr, TTableRole::BalanceSheet);
     if (!balance)
         return;
     // Equity follows the assets, whose rows carry the investments' names.
@@ -234,12 +236,12 @@ void Reviewer::equityBelowCapital()
     // "Capital social" is the equity block's first row when there is one.
     const int capitalRow = rowOf(*balance, QStringLiteral("Capital social"), equityRow + 1);
     const YearAmounts capital = yearRow(*balance, capitalRow == equityRow + 1 ? capitalRow : -1);
-    for (int y = 1; y <= kYears; ++y) {
+    for (int y = 1; y <= YearCount; ++y) {
         if (equity[y] < Money()) {
             add(Severity::Error, "PATRIMONIO_NEGATIVO",
                 QStringLiteral("Fondos propios negativos al cierre de %1: %2")
                     .arg(columnLabel(*balance, y), FormatEuros(equity[y])),
-                tablePlace(kBalanceSheet, equityRow, y));
+                tablePlace(TTableRole::BalanceSheet, equityRow, y));
             return;
         }
         if (capital[y] > Money() && equity[y] < capital[y] * Threshold::kEquityShareOfCapital) {
@@ -247,7 +249,7 @@ void Reviewer::equityBelowCapital()
                 QStringLiteral("Fondos propios al cierre de %1 (%2) por debajo de la mitad del capital social "
                                "(%3): causa de disolución de la sociedad")
                     .arg(columnLabel(*balance, y), FormatEuros(equity[y]), FormatEuros(capital[y])),
-                tablePlace(kBalanceSheet, equityRow, y));
+                tablePlace(TTableRole::BalanceSheet, equityRow, y));
             return;
         }
     }
@@ -258,7 +260,7 @@ void Reviewer::equityBelowCapital()
 // has to find.
 void Reviewer::needsAboveSources()
 {
-    const TResultTable *table = generatedTable(m_mgr, kNeedsAndSources);
+    const TResultTable *table = generatedTable(m_mgr, TTableRole::Financing);
     if (!table)
         return;
     const int investmentRow = rowOf(*table, QStringLiteral("Inversión"));
@@ -274,7 +276,7 @@ void Reviewer::needsAboveSources()
     add(Severity::Aviso, "NECESIDADES_SIN_FUENTES",
         QStringLiteral("Las necesidades de financiación de %1 (%2) superan las fuentes previstas (%3) en %4")
             .arg(columnLabel(*table, 1), FormatEuros(needs), FormatEuros(sources), FormatEuros(gap)),
-        tablePlace(kNeedsAndSources, ownRow, 1));
+        tablePlace(TTableRole::Financing, ownRow, 1));
 }
 
 // Price rows whose sale price is below the purchase price plus the extra
@@ -354,8 +356,8 @@ CoverRatios coverRatios(Money ebitda, Money ebit, Money instalments, Money inter
 // The lowest cover of the years below its threshold, one finding per ratio.
 void Reviewer::debtCover()
 {
-    const TResultTable *income = generatedTable(m_mgr, kIncomeStatement);
-    const auto *annual = dynamic_cast<const TCashFlowAnual *>(generatedTable(m_mgr, kAnnualCashFlow));
+    const TResultTable *income = generatedTable(m_mgr, TTableRole::IncomeStatement);
+    const auto *annual = TableInRole<TCashFlowAnual>(generatedTable(m_mgr, TTableRole::AnnualCashFlow));
     if (!income || !annual)
         return;
     const YearAmounts ebitda = yearRow(*income, lastRowOf(*income, QStringLiteral("Beneficio antes de amortizaciones")));
@@ -366,7 +368,7 @@ void Reviewer::debtCover()
 
     int worstDebt = 0, worstInterest = 0;
     double debtRatio = 0, interestRatio = 0;
-    for (int y = 1; y <= kYears; ++y) {
+    for (int y = 1; y <= YearCount; ++y) {
         const CoverRatios r = coverRatios(ebitda[y], ebit[y], instalments[y],
                                           annual->AnnualLoanInterest[y] + annual->AnnualFinancialExpenses[y]);
         if (r.debtService && *r.debtService < Threshold::kMinDebtServiceCover
@@ -387,7 +389,7 @@ void Reviewer::debtCover()
                 .arg(formatRatio(debtRatio), columnLabel(*annual, worstDebt),
                      formatThreshold(Threshold::kMinDebtServiceCover), FormatEuros(ebitda[worstDebt]),
                      FormatEuros(instalments[worstDebt])),
-            tablePlace(kAnnualCashFlow, loansRow, worstDebt));
+            tablePlace(TTableRole::AnnualCashFlow, loansRow, worstDebt));
     if (worstInterest > 0)
         add(Severity::Aviso, "COBERTURA_INTERESES",
             QStringLiteral("Cobertura de intereses de %1 en %2 (mínimo %3): el beneficio de explotación (%4) "
@@ -396,7 +398,7 @@ void Reviewer::debtCover()
                      formatThreshold(Threshold::kMinInterestCover), FormatEuros(ebit[worstInterest]),
                      FormatEuros(annual->AnnualLoanInterest[worstInterest]
                                  + annual->AnnualFinancialExpenses[worstInterest])),
-            tablePlace(kIncomeStatement, financialRow, worstInterest));
+            tablePlace(TTableRole::IncomeStatement, financialRow, worstInterest));
 }
 
 // Data rows left at zero: positions with staff but no salary, expenses of
@@ -447,7 +449,7 @@ void Reviewer::zeroDataRows()
 // kLossOffsetShareOfBase of the base). Only said, never applied.
 void Reviewer::lossesNotOffset()
 {
-    const TResultTable *income = generatedTable(m_mgr, kIncomeStatement);
+    const TResultTable *income = generatedTable(m_mgr, TTableRole::IncomeStatement);
     if (!income)
         return;
     const int profitRow = lastRowOf(*income, QStringLiteral("Beneficio antes de impuestos"));
@@ -457,7 +459,7 @@ void Reviewer::lossesNotOffset()
     const YearAmounts profit = yearRow(*income, profitRow);
     const YearAmounts tax = yearRow(*income, taxRow);
     Money pending; // losses not yet offset
-    for (int y = 1; y <= kYears; ++y) {
+    for (int y = 1; y <= YearCount; ++y) {
         if (profit[y] < Money()) {
             pending -= profit[y];
             continue;
@@ -475,7 +477,7 @@ void Reviewer::lossesNotOffset()
             QStringLiteral("El impuesto de %1 (%2) no compensa %3 de pérdidas de años anteriores: "
                            "la compensación ahorraría %4")
                 .arg(columnLabel(*income, y), FormatEuros(tax[y]), FormatEuros(offset), FormatEuros(saving)),
-            tablePlace(kIncomeStatement, taxRow, y));
+            tablePlace(TTableRole::IncomeStatement, taxRow, y));
     }
 }
 

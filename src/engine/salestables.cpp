@@ -187,8 +187,8 @@ void TSubVentasBase::Finish()
 
 void TSubVentasBase::Generate()
 {
-    const auto *table = dynamic_cast<const TDerivedTable *>(Owner);
-    TSalesRowsCache *cache = table ? table->Inputs.SalesRows : nullptr;
+    const TTableInputs *inputs = Owner ? Owner->TableInputs() : nullptr;
+    TSalesRowsCache *cache = inputs ? inputs->SalesRows : nullptr;
     const TSalesProductRows *rows = cache ? cache->Find(ProductId, Dimension) : nullptr;
     TSalesProductRows own;
     if (!rows) {
@@ -232,7 +232,7 @@ TSubInfVentas::TSubInfVentas(SqliteDatabase *db) : TSubVentasBase(db) {}
 
 void TSubInfVentas::SetUp(qint64 productId, const QString &dimension, bool inUnits, int planYear)
 {
-    if (planYear < 1 || planYear > TProducto::YearCount)
+    if (planYear < 1 || planYear > YearCount)
         throw EOrvalia(QStringLiteral("Año del plan fuera del intervalo 1..5: %1").arg(planYear));
     PlanYear = planYear;
     SetUpProduct(productId, dimension, inUnits);
@@ -278,19 +278,19 @@ void TSubVentasAnual::SetUp(qint64 productId, const QString &dimension, bool inU
 
 void TSubVentasAnual::Setup()
 {
-    SetSize(TProducto::YearCount, ProductRowCount());
+    SetSize(YearCount, ProductRowCount());
     TitleColPos = posLeft;
     TotalColPos = posNone;
     TotalRowPos = HasBreakdown() ? posTop : posNone;
     ColWidths[0] = CaptionWidth;
-    for (int y = 1; y <= TProducto::YearCount; ++y)
+    for (int y = 1; y <= YearCount; ++y)
         ColWidths[y] = InUnits ? 52 : 60;
 }
 
 void TSubVentasAnual::ReadRecord()
 {
     const TProducto *record = ReadCaption();
-    for (int y = 1; y <= TProducto::YearCount; ++y) {
+    for (int y = 1; y <= YearCount; ++y) {
         TCellType &cell = Cells[y - 1][CurRow];
         if (InUnits) {
             cell.Value = record ? record->YearUnits(y) : qint64(0);
@@ -316,7 +316,7 @@ void TSubTotalVentas::Generate()
     // 1.
     RowTitles[0].Value = QStringLiteral("Ventas");
     // 2. The year-1 money table was generated before this one.
-    const TResultTable *source = &TDerivedTable::InputsOf(this).yearOneSales();
+    const TResultTable *source = &TDerivedTable::InputsOf(this).Get(TTableRole::YearOneSales);
     if (source->Totals.size() > 1) {
         for (int i = 0; i < 12 && i + 1 < source->Totals.size(); ++i) {
             Cells[i][0].Value = source->Totals[i + 1].Value;
@@ -381,7 +381,7 @@ void TVentasAnual::Generate()
     // 4, 5.
     const TPlanStart start = TPlanStart::Read(Connection());
     QStringList labels;
-    for (int y = 1; y <= TProducto::YearCount; ++y)
+    for (int y = 1; y <= YearCount; ++y)
         labels << YearLabel(y, start.Month, start.Year);
     writeHeadings(*this, QStringLiteral("Año"), labels, QString());
 }
@@ -402,7 +402,7 @@ void TTotalVentas::Generate()
     Totals.clear();
     // A plan without sales leaves the year-1 table without blocks; this one
     // then stays empty as well instead of charting a row of blanks.
-    if (Inputs.yearOneSales().BlockCount() == 0)
+    if (Inputs.Get(TTableRole::YearOneSales).BlockCount() == 0)
         return;
     AddBlock(std::make_unique<TSubTotalVentas>(Connection()));
     TResultTable::Generate();

@@ -161,6 +161,12 @@ class TInfVentas : public TDerivedTable {
 public:
     TInfVentas(SqliteDatabase *db, const TTableInputs &inputs, bool inUnits, int planYear);
 
+    // The money table of plan year 1 is the one the total sales chart reads.
+    TTableRole Role() const override
+    {
+        return !InUnits && PlanYear == 1 ? TTableRole::YearOneSales : TTableRole::None;
+    }
+
     // One block per product with sales; the header "Mes", the month labels of
     // the plan's first twelve months and "Total"; the total row "Totales"
     // summing the products. Without products the table has no block and no

@@ -1,17 +1,18 @@
 #pragma once
-// The catalogue of the financial tables (the 24 first ones and the
-// analysis tables appended after them): for each position its identifier,
-// title and settings, and the factory that creates its table. The entries
-// are the one place that names a table and sets its flags: a table's
-// constructor applies its own entry (CatalogueEntryAt), and the manager
-// applies each entry again with the plan's start, whose year the monthly
-// sales titles carry.
+// The catalogue of the financial tables (the 24 first ones and the tables
+// appended after them): one table of rows, each giving a position its
+// identifier, title, flags, role (tablerole.h) and the class that makes its
+// table. Everything else is derived from it: the entries the tables and the
+// window read, the factories of the table manager, the position of a role.
+// Adding a table is one row there and its class.
 //
 // The position in the catalogue is the generation order, which later tables
 // rely on (the cash flows read the sales engine, the income statement reads
 // the annual cash flow and its schedule finishes it, the balance sheet reads
 // both, the analysis tables read the balance sheet and the income
 // statement); the table manager runs that pipeline (ttablasmgr.h).
+
+#include "tablerole.h"
 
 #include <QList>
 #include <QString>
@@ -35,14 +36,15 @@ struct TCatalogueEntry {
     // the monthly sales tables (0 for the others).
     bool InUnits = false;
     int PlanYear = 0;
+    TTableRole Role = TTableRole::None;
 
     // Writes Id, Title and the flags into a created table.
     void ApplyTo(TResultTable &table) const;
 };
 
 // Creates the table of one catalogue position on the plan connection db;
-// inputs holds the engine and the tables created before it that later tables
-// read (tableinputs.h).
+// inputs holds the engine and the catalogue in which the table finds the
+// tables it reads (tableinputs.h).
 using TTableFactory = std::function<std::unique_ptr<TResultTable>(SqliteDatabase *db, const TCatalogueEntry &entry,
                                                                    const TTableInputs &inputs)>;
 // A factory for a table that reads no other table.
@@ -55,7 +57,8 @@ using TPlainTableFactory =
 // loan schedule, debt-service cover and return on the investment), so that
 // nothing stored refers to a different table.
 constexpr int OriginalCatalogueSize = 24;
-constexpr int CatalogueSize = 28;
+// The number of positions: the rows of the catalogue.
+extern const int CatalogueSize;
 
 // The entries in catalogue order. The monthly sales titles carry the year
 // label of their plan year, from the plan's first month and year
@@ -67,7 +70,9 @@ TCatalogueEntry CatalogueEntryAt(int pos, int startMonth = 1, int startYear = 0)
 // The position of the monthly sales table of plan year planYear (1 to 5),
 // in units or in money: 0 to 9.
 constexpr int MonthlySalesPosition(bool inUnits, int planYear) { return 2 * (planYear - 1) + (inUnits ? 0 : 1); }
+// The position that fills role; -1 for None and End.
+int CataloguePositionOf(TTableRole role);
 
-// The factory of each position for the tables the program has; a position
-// without a table class of its own gives a plain TResultTable with no blocks.
+// The factory of each position, in catalogue order: it makes the table class
+// of the position's row.
 QList<TTableFactory> StandardTableFactories();

@@ -390,7 +390,7 @@ void priceEvolution(GrowthRows &growth, TProducto &rec, qint64 priceId)
 void purchases(TProducto &rec, qint32 initialStock, qint64 storageDays)
 {
     qint64 s = initialStock;
-    for (int m = 1; m <= TProducto::MonthCount; ++m) {
+    for (int m = 1; m <= MonthCount; ++m) {
         // 1. revaluation of the stock carried into a new year
         if (m > 12 && m % 12 == 1) {
             const int y = TProducto::YearOfMonth(m);

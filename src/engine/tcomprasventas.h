@@ -21,6 +21,7 @@
 
 #include "errors.h"
 #include "money.h"
+#include "plancalendar.h"
 
 #include <QHash>
 #include <QString>
@@ -57,9 +58,6 @@ private:
 // member has no price row keeps every field zero or empty.
 class TProducto { // the engine's record of one product
 public:
-    static constexpr int MonthCount = 60;
-    static constexpr int YearCount = 5;
-
     // The plan year (1..5) of plan month m (1..60).
     static constexpr int YearOfMonth(int m) { return (m - 1) / 12 + 1; }
 
@@ -67,11 +65,11 @@ public:
     QString Segment;                          // member name; empty without breakdown
     qint64 ProductId = 0;                     // Producto.IdProducto; 0 in a record without price row
     qint64 MemberId = 0;                      // key of the member; 0 without breakdown or price row
-    PlanArray<qint32, 1, 60> Units;           // units sold in plan month m
-    PlanArray<qint32, 1, 60> Purchases;       // units bought; month 1 includes the initial stock
-    PlanArray<Money, 1, 5> Price;             // unit sale price of plan year y, VAT excluded
-    PlanArray<Money, 1, 5> Cost;              // unit cost of plan year y (purchase plus cost lines)
-    PlanArray<Money, 2, 5> StockRevaluation;  // (Cost[y] - Cost[y-1]) x units in stock at the start of y
+    PlanArray<qint32, 1, MonthCount> Units;     // units sold in plan month m
+    PlanArray<qint32, 1, MonthCount> Purchases; // units bought; month 1 includes the initial stock
+    PlanArray<Money, 1, YearCount> Price;       // unit sale price of plan year y, VAT excluded
+    PlanArray<Money, 1, YearCount> Cost;        // unit cost of plan year y (purchase plus cost lines)
+    PlanArray<Money, 2, YearCount> StockRevaluation; // (Cost[y] - Cost[y-1]) x units in stock at the start of y
     float VatRate = 0;                        // VAT percentage (16 means 16 %)
     int PayDelay = 0;                         // months between a purchase and its payment
     int CollectDelay = 0;                     // months between a sale and its collection

@@ -6,15 +6,17 @@
 // their blocks, create and add new ones, call the base Generate, and then
 // write their own Header and Totals texts and positions.
 
+#include "tablerole.h"
 #include "tmytable.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class SqliteDatabase;
-class TTablasMgr;
+struct TTableInputs;
 
 class TResultTable {
 public:
@@ -32,6 +34,15 @@ public:
     // alignment 0 and the total cells alignment 1, both colour 1. Does nothing
     // without blocks. A block's error propagates.
     virtual void Generate();
+
+    // The role the table fills (tablerole.h); None for a table nobody reads.
+    // A class that fills a role states it as ClassRole and returns it here,
+    // and no class outside its own family returns it: readers that find a
+    // table by its role take it for that class (TableInRole).
+    virtual TTableRole Role() const { return TTableRole::None; }
+    // What the table reads of the engine and the other tables of its
+    // catalogue (tableinputs.h); nullptr for a table that reads neither.
+    virtual const TTableInputs *TableInputs() const { return nullptr; }
 
     // Frees every block.
     void ClearBlocks();
@@ -89,9 +100,6 @@ public:
     quint8 ChartKind = 0;     // 0 bars, 1 lines, 2 areas, 3 pie, 4 horizontal bars
     quint8 ChartMultiBar = 0; // 0 none, 2 stacked
     TQuery Query;             // enumerates the blocks in subclasses
-    // The catalogue that holds the table (set when the catalogue is built);
-    // tables read the engine and earlier tables through it.
-    TTablasMgr *Mgr = nullptr;
 
 protected:
     SqliteDatabase *Connection() const { return m_db; }
@@ -112,3 +120,13 @@ private:
     SqliteDatabase *m_db;
     mutable BlockIndex m_index;
 };
+
+// table as the class T that fills role T::ClassRole; nullptr when table is
+// nullptr or fills another role.
+template <class T, class Table>
+auto TableInRole(Table *table) -> std::conditional_t<std::is_const_v<Table>, const T *, T *>
+{
+    static_assert(T::ClassRole != TTableRole::None, "T fills no role");
+    using Result = std::conditional_t<std::is_const_v<Table>, const T *, T *>;
+    return table && table->Role() == T::ClassRole ? static_cast<Result>(table) : nullptr;
+}

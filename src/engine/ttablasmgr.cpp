@@ -52,26 +52,24 @@ void TTablasMgr::BuildCatalogue(SqliteDatabase &db)
 
     const TPlanStart start = TPlanStart::Read(&db);
     const QList<TCatalogueEntry> entries = CatalogueEntries(start.Month, start.Year);
-    std::vector<std::unique_ptr<TResultTable>> tables;
-    tables.reserve(size_t(entries.size()));
-    m_inputs = TTableInputs();
-    m_inputs.Engine = &m_engine;
-    m_inputs.SalesRows = &m_salesRows;
+    // The tables join the catalogue as they are made, so that each one's
+    // inputs find the tables before it; a failure leaves no catalogue.
+    auto dropHalfBuilt = qScopeGuard([this] { ClearCatalogue(); });
+    m_tables.reserve(size_t(entries.size()));
+    TTableInputs inputs;
+    inputs.Engine = &m_engine;
+    inputs.SalesRows = &m_salesRows;
+    inputs.Catalogue = this;
     for (const TCatalogueEntry &entry : entries) {
+        inputs.Pos = entry.Pos;
         const TTableFactory &factory = m_factories[entry.Pos];
         std::unique_ptr<TResultTable> table =
-            factory ? factory(&db, entry, m_inputs) : std::make_unique<TResultTable>(&db);
+            factory ? factory(&db, entry, inputs) : std::make_unique<TResultTable>(&db);
         Q_ASSERT(table);
         entry.ApplyTo(*table);
-        table->Mgr = this;
-        m_inputs.Note(*table);
-        if (auto *cashFlow = dynamic_cast<TCashFlowAnual *>(table.get()))
-            m_annualCashFlow = cashFlow;
-        else if (auto *income = dynamic_cast<TCtaResult *>(table.get()))
-            m_incomeStatement = income;
-        tables.push_back(std::move(table));
+        m_tables.push_back(std::move(table));
     }
-    m_tables = std::move(tables);
+    dropHalfBuilt.dismiss();
     ++m_revision;
     m_db = &db;
     m_engine.setConnection(&db);
@@ -135,17 +133,16 @@ void TTablasMgr::generateTable(int pos)
 {
     TResultTable &table = *m_tables[size_t(pos)];
     table.Generate();
-    if (&table == m_incomeStatement && m_annualCashFlow)
-        m_annualCashFlow->ApplyResultSchedule(m_incomeStatement->Schedule());
+    if (&table != TableOf(TTableRole::IncomeStatement))
+        return;
+    if (TCashFlowAnual *cashFlow = TableOf<TCashFlowAnual>())
+        cashFlow->ApplyResultSchedule(TableOf<TCtaResult>()->Schedule());
 }
 
 void TTablasMgr::ClearCatalogue()
 {
     // Later tables may read earlier ones while they are destroyed: free them
     // from the last to the first.
-    m_inputs = TTableInputs();
-    m_annualCashFlow = nullptr;
-    m_incomeStatement = nullptr;
     while (!m_tables.empty())
         m_tables.pop_back();
     m_errors.clear();
@@ -167,6 +164,17 @@ TResultTable *TTablasMgr::FindTable(int id) const
         if (table->Id == id)
             return table.get();
     return nullptr;
+}
+
+TResultTable *TTablasMgr::TableOf(TTableRole role) const
+{
+    TResultTable *table = Table(PositionOf(role));
+    return table && table->Role() == role ? table : nullptr;
+}
+
+int TTablasMgr::PositionOf(TTableRole role) const
+{
+    return CataloguePositionOf(role);
 }
 
 QString TTablasMgr::TableError(int pos) const

@@ -6,8 +6,8 @@
 // plan is closed (ClearCatalogue). Owns the tables and the purchases-and-sales
 // engine they read (Engine); each table is created by the factory of its
 // position (tablecatalogue.h), which tests and table families may replace
-// with SetFactory, and is handed the engine and the earlier tables it reads
-// (tableinputs.h).
+// with SetFactory, and is handed the engine and the catalogue in which it
+// finds the earlier tables it reads by role (tableinputs.h).
 //
 // Generation is one pipeline, in this order:
 //   1. the engine step (sales, purchases and stock of every product);
@@ -33,7 +33,7 @@
 
 class SqliteDatabase;
 
-class TTablasMgr { // table manager: builds and generates the financial tables
+class TTablasMgr : public ITableLookup { // table manager: builds and generates the financial tables
 public:
     // A table whose last generation failed, with the error's message.
     struct GenerationError {
@@ -43,7 +43,7 @@ public:
     };
 
     TTablasMgr();
-    virtual ~TTablasMgr();
+    ~TTablasMgr() override;
     TTablasMgr(const TTablasMgr &) = delete;
     TTablasMgr &operator=(const TTablasMgr &) = delete;
 
@@ -58,7 +58,7 @@ public:
     void SetEngineStep(std::function<void()> step);
 
     // The purchases-and-sales engine, owned for the manager's life. The tables
-    // read its records through their typed inputs after the engine step of GenerateAll.
+    // read its records through their inputs after the engine step of GenerateAll.
     TComprasVentas &Engine() { return m_engine; }
     const TComprasVentas &Engine() const { return m_engine; }
 
@@ -88,6 +88,17 @@ public:
     TResultTable *Table(int pos) const;
     // The first table with the identifier; nullptr when none has it.
     TResultTable *FindTable(int id) const;
+    // The table at the catalogue position of role when it fills the role;
+    // nullptr otherwise (no catalogue, or a table of another class made there).
+    TResultTable *TableOf(TTableRole role) const override;
+    // The same table as its class T, which fills role T::ClassRole.
+    template <class T>
+    T *TableOf() const
+    {
+        return TableInRole<T>(TableOf(T::ClassRole));
+    }
+    // The catalogue position of role (CataloguePositionOf).
+    int PositionOf(TTableRole role) const override;
 
     // True when every table reflects the current plan data. The data module
     // clears it when plan data changes.
@@ -121,9 +132,6 @@ private:
     TSalesRowsCache m_salesRows; // filled during GenerateAll only
     SqliteDatabase *m_db = nullptr; // the plan the catalogue was built on
     std::vector<std::unique_ptr<TResultTable>> m_tables;
-    TTableInputs m_inputs;                       // what the tables created so far give later ones
-    TCashFlowAnual *m_annualCashFlow = nullptr;  // finished with the income statement's schedule
-    TCtaResult *m_incomeStatement = nullptr;
     QList<GenerationError> m_errors;
     bool m_generated = false;
     quint64 m_revision = 0;

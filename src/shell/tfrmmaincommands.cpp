@@ -83,7 +83,7 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
         m_tablas->BuildCatalogue(m_dtm->adocMain);
         // The market valuation lists the segments when the segment the user
         // stands on has a market value, else the products.
-        if (auto *valuation = dynamic_cast<TValoracion *>(m_tablas->Table(22))) {
+        if (auto *valuation = m_tablas->TableOf<TValoracion>()) {
             valuation->CurrentSegment = [this]() -> std::optional<Money> {
                 TDataSet &segments = m_dtm->tblSegmento;
                 if (!segments.Active() || segments.IsEmpty())

@@ -5,10 +5,19 @@
 #include "cashflowanual.h"
 #include "celltesting.h"
 #include "ctaresult.h"
+#include "archivepassword.h"
 #include "fixtureplan.h"
+#include "planarchive.h"
 #include "sqlitedb.h"
 #include "tableinputs.h"
+#include "testsupport.h"
 #include "ttablasmgr.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <numeric>
 
@@ -91,6 +100,9 @@ private slots:
 
     void catalogue_data();
     void catalogue();
+    void catalogueAsTheReferenceDumpShowsIt();
+    void everyRoleResolvesToOneTable_data();
+    void everyRoleResolvesToOneTable();
     void entryHoldsThroughGeneration_data() { catalogue_data(); }
     void entryHoldsThroughGeneration();
     void tableMadeAloneCarriesItsEntry_data() { catalogue_data(); }
@@ -214,7 +226,6 @@ void TestTablasMgr::catalogue()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(table->BlockCount(), 0);
-    QCOMPARE(table->Mgr, &mgr);
     QCOMPARE(mgr.FindTable(id), table);
 }
 
@@ -247,6 +258,92 @@ void TestTablasMgr::tableMadeAloneCarriesItsEntry()
     QVERIFY(table);
     QCOMPARE(table->Title, entry.Title);
     compareWithCatalogueRow(*table, pos >= 10);
+}
+
+// The catalogue built on the sample plan names its tables as the reviewed
+// reference dump does: the same positions, identifiers, titles and table and
+// chart flags, in the same order. Stored chapters and styles refer to tables
+// by these identifiers.
+void TestTablasMgr::catalogueAsTheReferenceDumpShowsIt()
+{
+    const QString sample = TestSupport::dataBuildDir() + QStringLiteral("/Tarvo Moda.orv");
+    QFile reference(TestSupport::sourceDir() + QStringLiteral("/tests/app/golden/tarvo-moda-tables.json"));
+    QVERIFY2(reference.open(QIODevice::ReadOnly), qPrintable(reference.fileName()));
+    const QJsonArray tables =
+        QJsonDocument::fromJson(reference.readAll()).object().value(QStringLiteral("tables")).toArray();
+    QVERIFY(!tables.isEmpty());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sample.db"));
+    PlanArchive::extractDatabase(sample, QByteArray(DefaultArchivePassword), path);
+    SqliteDatabase db;
+    db.open(path);
+    TTablasMgr mgr;
+    mgr.BuildCatalogue(db);
+
+    QCOMPARE(mgr.TableCount(), int(tables.size()));
+    for (int i = 0; i < tables.size(); ++i) {
+        const QJsonObject expected = tables.at(i).toObject();
+        const TResultTable *table = mgr.Table(i);
+        QVERIFY(table);
+        const QString where = QStringLiteral("position %1").arg(i);
+        QVERIFY2(expected.value(QStringLiteral("pos")).toInt(-1) == i, qPrintable(where));
+        QVERIFY2(expected.value(QStringLiteral("id")).toInt(-1) == int(table->Id), qPrintable(where));
+        QCOMPARE(table->Title, expected.value(QStringLiteral("title")).toString());
+        QVERIFY2(expected.value(QStringLiteral("isTable")).toBool() == table->IsTable, qPrintable(where));
+        QVERIFY2(expected.value(QStringLiteral("isChart")).toBool() == table->IsChart, qPrintable(where));
+    }
+}
+
+void TestTablasMgr::everyRoleResolvesToOneTable_data()
+{
+    QTest::addColumn<int>("role");
+    for (int role = int(TTableRole::None) + 1; role < int(TTableRole::End); ++role)
+        QTest::addRow("%s", qPrintable(TableRoleName(TTableRole(role)))) << role;
+}
+
+// Each role is filled by exactly one table of the catalogue, the one its
+// entry names; a table finds it only when it comes later in the generation;
+// and a table of another class made at that position fills no role, which a
+// reader is told in words.
+void TestTablasMgr::everyRoleResolvesToOneTable()
+{
+    QFETCH(int, role);
+    const TTableRole r = TTableRole(role);
+
+    TTablasMgr mgr;
+    mgr.BuildCatalogue(m_db);
+    QList<int> filling;
+    for (int pos = 0; pos < mgr.TableCount(); ++pos)
+        if (mgr.Table(pos)->Role() == r)
+            filling << pos;
+    QCOMPARE(filling.size(), 1);
+    const int pos = filling.first();
+    QCOMPARE(CataloguePositionOf(r), pos);
+    QCOMPARE(mgr.PositionOf(r), pos);
+    QCOMPARE(CatalogueEntryAt(pos).Role, r);
+    QCOMPARE(mgr.TableOf(r), mgr.Table(pos));
+
+    TTableInputs later;
+    later.Catalogue = &mgr;
+    later.Pos = pos + 1;
+    QCOMPARE(later.Find(r), mgr.Table(pos));
+    TTableInputs itself = later;
+    itself.Pos = pos;
+    QCOMPARE(itself.Find(r), nullptr);
+    QCOMPARE(TTableInputs().Find(r), nullptr);
+
+    mgr.SetFactory(pos, [](SqliteDatabase *db, const TCatalogueEntry &) { return std::make_unique<TResultTable>(db); });
+    mgr.BuildCatalogue(m_db);
+    QCOMPARE(mgr.TableOf(r), nullptr);
+    QCOMPARE(later.Find(r), nullptr);
+    try {
+        later.Get(r);
+        QFAIL("a missing role was found");
+    } catch (const EOrvalia &e) {
+        QCOMPARE(e.message(), QStringLiteral("El catálogo no tiene ") + TableRoleName(r));
+    }
 }
 
 void TestTablasMgr::yearLabels_data()
@@ -327,16 +424,17 @@ void TestTablasMgr::derivedTablesGetTheirInputs()
     mgr.BuildCatalogue(m_db);
     // The engine and the tables before it, nothing after it.
     QCOMPARE(seen.Engine, &mgr.Engine());
-    QCOMPARE(seen.AnnualCashFlow, dynamic_cast<TCashFlowAnual *>(mgr.Table(CashFlowPos)));
-    QVERIFY(seen.AnnualCashFlow);
-    QCOMPARE(seen.IncomeStatement, nullptr);
-    QCOMPARE(seen.Balance, nullptr);
+    QCOMPARE(seen.Find(TTableRole::AnnualCashFlow), mgr.Table(CashFlowPos));
+    QVERIFY(seen.Find(TTableRole::AnnualCashFlow));
+    QCOMPARE(seen.Find(TTableRole::IncomeStatement), nullptr);
+    QCOMPARE(seen.Find(TTableRole::BalanceSheet), nullptr);
+    QVERIFY_THROWS_EXCEPTION(EOrvalia, seen.Get<TBalance>());
 
     mgr.GenerateAll();
     // The cash flow takes the schedule only from a generated income
     // statement; the balance sheet refuses figures that do not belong
     // together.
-    QCOMPARE(seen.AnnualCashFlow->ResultsApplied(), !incomeFails);
+    QCOMPARE(seen.Get<TCashFlowAnual>().ResultsApplied(), !incomeFails);
     QCOMPARE(mgr.TableError(IncomePos).isEmpty(), !incomeFails);
     QCOMPARE(mgr.TableError(BalancePos).isEmpty(), !incomeFails);
     QCOMPARE(mgr.TableError(CashFlowPos), QString());
