@@ -52,12 +52,20 @@ QMap<QString, int> ChapterBodies::EmbeddedObjects(const QTextDocument &document)
 {
     QMap<QString, int> objects;
     countTables(document.rootFrame(), objects);
-    for (const TableSnapshot::Item &item : TableSnapshot::Items(&document))
-        if (isEmbeddedName(item.name))
-            ++objects[item.name];
-    for (const EmbeddedPicture::Item &item : EmbeddedPicture::Items(&document))
-        if (isEmbeddedName(item.name))
-            ++objects[item.name];
+    // Snapshots and pictures, read from the fragments' formats: nothing is
+    // decoded or drawn.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat() && format.objectType() != EmbeddedPicture::VectorObjectType
+                && !TableSnapshot::IsSnapshot(format))
+                continue;
+            const QString name = RichText::ItemName(format);
+            if (isEmbeddedName(name))
+                objects[name] += fragment.length(); // one object per character
+        }
+    }
     return objects;
 }
 
