@@ -1,7 +1,6 @@
 #include "tfrmredaccion.h"
 
 #include "chapteroutline.h"
-#include "documentcodec.h"
 #include "dtmrules.h"
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"

@@ -7,9 +7,9 @@
 #include "documentcodec.h"
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"
+#include "richtextstyles.h"
 #include "tablesnapshot.h"
 #include "tablesnapshotbuild.h"
-#include "tfrmredaccion.h"
 #include "writingplan.h"
 
 #include <QTest>
@@ -39,7 +39,7 @@ void writeBodyWithObjects(WritingPlan &plan, ChapterBodies &bodies, qint64 id)
 {
     QTextDocument document;
     EmbeddedPicture::Register(&document);
-    TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
+    TTextStyleSheet sheet;
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("Antes de la tabla."));
     cursor.insertBlock();
@@ -202,7 +202,7 @@ private slots:
             bodies.UserEdited();
             QVERIFY(plan.dtm.PlanModified()); // the first change marks the plan
         }
-        TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
+        TTextStyleSheet sheet;
         QVERIFY(bodies.Refresh(true, [&](QTextDocument *d) { return realRefresh(plan, sheet, d); }) > 0);
         QCOMPARE(int(bodies.pending()), pending);
         QCOMPARE(ChapterBodies::EmbeddedObjects(document),
@@ -247,7 +247,7 @@ private slots:
         QTextDocument document;
         QVERIFY(bodies.Bind(1, &document));
         const QByteArray before = DocumentCodec::Encode(document);
-        TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
+        TTextStyleSheet sheet;
         bool rendered = false;
         // the fresh figures are drawn, then one object goes missing
         const int replaced = bodies.Refresh(generated, [&](QTextDocument *d) {
@@ -278,7 +278,7 @@ private slots:
         QTextDocument document;
         QVERIFY(bodies.Bind(1, &document));
         const QByteArray before = DocumentCodec::Encode(document);
-        TTextStyleSheet sheet = TfrmRedaccion::BaseStyleSheet();
+        TTextStyleSheet sheet;
         bodies.Refresh(true, [&](QTextDocument *d) { return realRefresh(plan, sheet, d); });
         QCOMPARE(ChapterBodies::EmbeddedObjects(document).value(QStringLiteral("Tabla7")), 1);
         QCOMPARE(ChapterBodies::EmbeddedObjects(document).value(QStringLiteral("Grafico4")), 1);
