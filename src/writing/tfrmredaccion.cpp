@@ -1,7 +1,6 @@
 #include "tfrmredaccion.h"
 
 #include "chapteroutline.h"
-#include "documentcodec.h"
 #include "dtmrules.h"
 #include "embeddedpicture.h"
 #include "embeddedrefresh.h"
@@ -26,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -110,7 +110,7 @@ TfrmRedaccion::TfrmRedaccion(Tdtm &dtm, TDtmRules &rules, TTablasMgr &mgr,
                              std::unique_ptr<TSpeller> speller, QWidget *parent)
     : QWidget(parent), m_dtm(dtm), m_rules(rules), m_mgr(mgr),
       m_speller(speller ? std::move(speller) : std::make_unique<TSpeller>()),
-      m_sheet(BaseStyleSheet())
+      m_sheet(BaseStyleSheet()), m_bodies(dtm, rules)
 {
     setObjectName(QStringLiteral("frmRedaccion"));
     m_speller->Options = TSpellOptions::Load();
@@ -309,25 +309,26 @@ void TfrmRedaccion::BuildTree()
     TDataSet &chapters = m_dtm.tblCapitulo;
     if (!chapters.Active())
         return;
-    m_building = true;
-    chapters.DisableControls();
-    m_tree->setUpdatesEnabled(false);
-    m_tree->clear();
-    chapters.First();
-    QTreeWidgetItem *root = nullptr;
-    while (!chapters.Eof()) {
-        if (number(chapters, u"SubCapítulo") == 0 || !root) {
-            root = addNode(nullptr);
-            chapters.Next();
-        } else {
-            addChildren(root);
+    {
+        // Filling the tree is no selection or renaming of the user's.
+        const QSignalBlocker quiet(m_tree);
+        chapters.DisableControls();
+        m_tree->setUpdatesEnabled(false);
+        m_tree->clear();
+        chapters.First();
+        QTreeWidgetItem *root = nullptr;
+        while (!chapters.Eof()) {
+            if (number(chapters, u"SubCapítulo") == 0 || !root) {
+                root = addNode(nullptr);
+                chapters.Next();
+            } else {
+                addChildren(root);
+            }
         }
+        chapters.EnableControls();
+        m_tree->setUpdatesEnabled(true);
     }
-    chapters.EnableControls();
-    m_tree->setUpdatesEnabled(true);
-    m_building = false;
-    m_loaded = true;
-    m_attached = true;
+    m_mode = Mode::Editing;
     showCaretFont();
     if (m_tree->topLevelItemCount() > 0)
         m_tree->setCurrentItem(m_tree->topLevelItem(0));
@@ -336,19 +337,19 @@ void TfrmRedaccion::BuildTree()
 
 void TfrmRedaccion::ClearTree()
 {
-    m_loaded = false;
-    m_building = true;
-    m_tree->clear();
-    m_building = false;
-    m_loading = true;
-    m_editor->clear();
-    m_editor->document()->setModified(false);
-    m_loading = false;
+    m_mode = Mode::NoTree;
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clear();
+    }
+    m_bodies.Unbind();
+    {
+        ModeScope clearing(m_mode, Mode::ChangingBody);
+        m_editor->clear();
+        m_editor->document()->setModified(false);
+    }
     m_editor->setEnabled(false);
     m_title->clear();
-    m_boundId = 0;
-    m_dirty = false;
-    m_freshFigures = false;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     UpdateCommandStates(m_active);
@@ -380,7 +381,7 @@ bool TfrmRedaccion::SelectChapter(qint64 id)
 
 void TfrmRedaccion::selectionChanged()
 {
-    if (!m_loaded || m_building || !m_attached)
+    if (m_mode != Mode::Editing)
         return;
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
@@ -390,12 +391,8 @@ void TfrmRedaccion::selectionChanged()
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     StorePendingText();
-    m_boundId = item->data(0, NodeIdRole).toLongLong();
-    if (!m_dtm.tblCapitulo.Locate(u"IdCapítulo", m_boundId)) {
-        m_boundId = 0;
+    if (!loadBody(item->data(0, NodeIdRole).toLongLong()))
         return;
-    }
-    loadBody();
     m_title->setText(m_dtm.tblCapitulo.FieldByName(u"Título")->asString());
     RefreshCurrentChapter();
     if (ShowQuickHelp)
@@ -404,7 +401,7 @@ void TfrmRedaccion::selectionChanged()
 
 void TfrmRedaccion::nodeRenamed(QTreeWidgetItem *item, int column)
 {
-    if (m_building || column != 0 || !item)
+    if (column != 0 || !item)
         return;
     TDataSet &chapters = m_dtm.tblCapitulo;
     const qint64 id = item->data(0, NodeIdRole).toLongLong();
@@ -413,9 +410,8 @@ void TfrmRedaccion::nodeRenamed(QTreeWidgetItem *item, int column)
     const QString stored = chapters.FieldByName(u"Título")->asString();
     const QString text = item->text(0).trimmed().left(ChapterOutline::TitleSize);
     const auto show = [this, item](const QString &title) {
-        m_building = true;
+        const QSignalBlocker quiet(m_tree);
         item->setText(0, title);
-        m_building = false;
     };
     if (text.isEmpty() || text == stored) {
         show(stored); // an empty title is refused
@@ -431,7 +427,7 @@ void TfrmRedaccion::nodeRenamed(QTreeWidgetItem *item, int column)
             throw;
         }
     }
-    if (id == m_boundId)
+    if (id == m_bodies.BoundId())
         m_title->setText(chapters.FieldByName(u"Título")->asString());
 }
 
@@ -442,121 +438,67 @@ void TfrmRedaccion::StartRename()
 
 // --- body -------------------------------------------------------------------
 
-bool TfrmRedaccion::locateBound()
-{
-    TDataSet &chapters = m_dtm.tblCapitulo;
-    if (m_boundId == 0 || !chapters.Active())
-        return false;
-    if (!chapters.IsEmpty() && chapters.FieldByName(u"IdCapítulo")->asInteger() == m_boundId)
-        return true;
-    return chapters.Locate(u"IdCapítulo", m_boundId);
-}
-
-void TfrmRedaccion::loadBody()
+bool TfrmRedaccion::loadBody(qint64 id)
 {
     QTextDocument *document = m_editor->document();
-    m_loading = true;
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    EmbeddedPicture::Register(document);
-    document->setDefaultFont(m_sheet.TextStyles.at(0).Font);
     QString error;
-    try {
-        DocumentCodec::Decode(m_dtm.tblCapitulo.FieldByName(u"TextoRVF")->asBlob(), document);
-    } catch (const EOrvalia &e) {
-        error = e.message();
+    bool found = false;
+    {
+        ModeScope loading(m_mode, Mode::ChangingBody);
+        document->setUndoRedoEnabled(false);
+        document->clear();
+        EmbeddedPicture::Register(document);
+        document->setDefaultFont(m_sheet.TextStyles.at(0).Font);
+        document->setUndoRedoEnabled(true);
+        found = m_bodies.Bind(id, document, &error);
     }
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
-    m_loading = false;
-    m_dirty = false;
-    m_freshFigures = false;
-    m_editor->setEnabled(true);
+    m_editor->setEnabled(found);
     m_editor->moveCursor(QTextCursor::Start);
     if (!error.isEmpty())
         ShowErrorBox(error);
+    return found;
 }
 
 void TfrmRedaccion::documentModified(bool modified)
 {
-    if (!modified || m_loading || m_boundId == 0)
+    if (!modified || m_mode == Mode::ChangingBody || m_bodies.BoundId() == 0)
         return;
-    if (!m_dirty) {
-        m_dirty = true;
-        m_rules.MarkPlanModified(m_dtm.tblCapitulo);
-    }
-}
-
-void TfrmRedaccion::storeBody()
-{
-    if (!locateBound())
-        return;
-    TDataSet &chapters = m_dtm.tblCapitulo;
-    try {
-        chapters.Edit();
-        chapters.FieldByName(u"TextoRVF")->setBlob(DocumentCodec::Encode(*m_editor->document()));
-        chapters.Post();
-    } catch (...) {
-        chapters.Cancel();
-        throw;
-    }
-    m_dirty = false;
-    m_freshFigures = false;
-    m_loading = true;
-    m_editor->document()->setModified(false);
-    m_loading = false;
+    m_bodies.UserEdited();
 }
 
 void TfrmRedaccion::StorePendingText()
 {
-    if (m_dirty) {
-        storeBody();
-    } else if (m_freshFigures) {
-        // Only the figures of the plan are new: keeping them with the
-        // chapter is no change the user made.
-        const bool planModified = m_dtm.PlanModified();
-        storeBody();
-        m_dtm.SetPlanModified(planModified);
-    }
+    ModeScope storing(m_mode, Mode::ChangingBody);
+    m_bodies.StorePending();
 }
 
 void TfrmRedaccion::RefreshCurrentChapter()
 {
     QTreeWidgetItem *item = m_tree->currentItem();
-    if (!m_loaded || !item || m_boundId == 0 || item->data(0, NodeRefreshedRole).toBool())
+    if (m_mode == Mode::NoTree || !item || m_bodies.BoundId() == 0
+        || item->data(0, NodeRefreshedRole).toBool())
         return;
-    // Before the tables of this plan are generated (while it opens, or after
-    // a change) the catalogue holds no figures of it: a refresh then would
-    // put empty or foreign tables in place of the chapter's own. The window
-    // generates them and refreshes the chapter when the page is shown.
+    // Without generated tables there is nothing to refresh from yet; the
+    // window refreshes the chapter once they are.
     if (!m_mgr.Generated())
         return;
     // Hidden while the objects are replaced: laid out once, at the end.
-    const bool hidden = m_editor->isHidden();
+    struct ShowAgain {
+        QWidget *editor;
+        bool hidden;
+        ~ShowAgain() { editor->setHidden(hidden); }
+    } showAgain{m_editor, m_editor->isHidden()};
     m_editor->hide();
-    m_loading = true;
-    QTextDocument *document = m_editor->document();
-    const bool wasModified = document->isModified();
-    // Tables become snapshot objects: light to lay out however long they are.
-    const int replaced = RefreshEmbeddedObjects(document, m_mgr, m_dtm.tblTableType,
-                                                m_dtm.tblChartType, m_sheet, nullptr, nullptr,
-                                                EmbeddedOutput::Snapshots);
-    if (!wasModified)
-        document->clearUndoRedoStacks(); // the fresh figures cannot be undone
-    document->setModified(wasModified);
-    m_loading = false;
+    {
+        ModeScope refreshing(m_mode, Mode::ChangingBody);
+        // Tables become snapshot objects: light to lay out however long they are.
+        m_bodies.Refresh(m_mgr.Generated(), [this](QTextDocument *document) {
+            return RefreshEmbeddedObjects(document, m_mgr, m_dtm.tblTableType, m_dtm.tblChartType,
+                                          m_sheet, nullptr, nullptr, EmbeddedOutput::Snapshots);
+        });
+    }
     item->setData(0, NodeRefreshedRole, true);
     m_editor->moveCursor(QTextCursor::Start);
-    m_editor->setHidden(hidden);
-    if (replaced == 0)
-        return;
-    // The fresh figures are kept with the chapter when the user leaves it
-    // (or saves, prints, closes). After a change of the plan they belong to
-    // that change; otherwise storing them does not count as one.
-    if (m_dtm.PlanModified())
-        m_dirty = true;
-    else
-        m_freshFigures = true;
 }
 
 // --- commands ---------------------------------------------------------------
@@ -603,7 +545,7 @@ void TfrmRedaccion::FillToolBar(QToolBar *bar)
 void TfrmRedaccion::UpdateCommandStates(bool active)
 {
     m_active = active;
-    const bool editing = active && m_loaded && m_boundId != 0;
+    const bool editing = active && TreeLoaded() && m_bodies.BoundId() != 0;
     m_commands->UpdateStates(editing);
     for (QWidget *w : {static_cast<QWidget *>(m_fontCombo), static_cast<QWidget *>(m_sizeCombo),
                        static_cast<QWidget *>(m_styleCombo)})
@@ -616,32 +558,30 @@ void TfrmRedaccion::UpdateCommandStates(bool active)
     if (m_windowSpellOptions)
         m_windowSpellOptions->setEnabled(active);
     for (const char *name : {"actChapters", "actExpand", "actChangeName"})
-        m_actions.value(QLatin1String(name))->setEnabled(m_loaded);
+        m_actions.value(QLatin1String(name))->setEnabled(TreeLoaded());
 }
 
 void TfrmRedaccion::OpenChaptersDialog()
 {
     TDataSet &chapters = m_dtm.tblCapitulo;
     StorePendingText();
-    // Detached: moving through the grid loads nothing into the editor.
-    m_attached = false;
-    const qint64 remembered = m_boundId;
+    const qint64 remembered = m_bodies.BoundId();
     bool changed = false;
     {
+        // Detached: moving through the grid loads nothing into the editor.
+        ModeScope detached(m_mode, Mode::Detached);
         TfrmChapters dialog(chapters, window());
         dialog.exec();
         changed = dialog.OutlineChanged();
     }
     if (changed)
         m_rules.MarkPlanModified(chapters);
-    m_attached = true;
     if (changed) {
         ClearTree();
         BuildTree();
         if (remembered)
             SelectChapter(remembered);
-    } else if (locateBound()) {
-        loadBody();
+    } else if (remembered && loadBody(remembered)) {
         if (QTreeWidgetItem *item = m_tree->currentItem()) {
             item->setData(0, NodeRefreshedRole, false);
             item->setText(0, chapters.FieldByName(u"Título")->asString());
@@ -655,7 +595,7 @@ void TfrmRedaccion::OpenChaptersDialog()
 
 void TfrmRedaccion::OpenInsertTable()
 {
-    if (m_boundId == 0)
+    if (m_bodies.BoundId() == 0)
         return;
     TfrmInsertTable dialog(m_mgr, m_dtm.tblTableType, m_sheet, m_editor, window());
     dialog.exec();
@@ -664,7 +604,7 @@ void TfrmRedaccion::OpenInsertTable()
 
 void TfrmRedaccion::OpenInsertChart()
 {
-    if (m_boundId == 0)
+    if (m_bodies.BoundId() == 0)
         return;
     TfrmInsertChart dialog(m_mgr, m_dtm.tblChartType, m_editor, window());
     dialog.exec();
@@ -673,7 +613,7 @@ void TfrmRedaccion::OpenInsertChart()
 
 void TfrmRedaccion::OpenInsertFigure()
 {
-    if (m_boundId == 0)
+    if (m_bodies.BoundId() == 0)
         return;
     TfrmInsertFigure dialog(m_mgr, m_editor, window());
     dialog.exec();
@@ -724,13 +664,9 @@ void TfrmRedaccion::OpenSpellOptions()
 
 void TfrmRedaccion::applyCharFormat(const QTextCharFormat &format)
 {
-    if (m_fontGuard || !m_editor->isEnabled())
+    if (!m_editor->isEnabled())
         return;
-    QTextCursor cursor = m_editor->textCursor();
-    if (!cursor.hasSelection())
-        cursor.select(QTextCursor::WordUnderCursor);
-    cursor.mergeCharFormat(format);
-    m_editor->mergeCurrentCharFormat(format);
+    TWritingCommands::MergeCharFormat(m_editor, format);
     m_editor->setFocus();
 }
 
@@ -750,20 +686,17 @@ void TfrmRedaccion::FontSizeChosen(const QString &text)
     QTextCharFormat format;
     format.setFontPointSize(size);
     applyCharFormat(format);
-    if (!m_fontGuard) {
-        m_fontGuard = true;
-        m_sizeCombo->setCurrentText(QString::number(size));
-        m_fontGuard = false;
-    }
+    const QSignalBlocker quiet(m_sizeCombo);
+    m_sizeCombo->setCurrentText(QString::number(size));
 }
 
 void TfrmRedaccion::showCaretFont()
 {
     const QFont font = m_editor->currentCharFormat().font();
-    m_fontGuard = true;
+    // Showing the caret's font applies none.
+    const QSignalBlocker quietFont(m_fontCombo), quietSize(m_sizeCombo), quietStyle(m_styleCombo);
     m_fontCombo->setCurrentFont(font);
     m_sizeCombo->setCurrentText(QString::number(qRound(font.pointSizeF() > 0 ? font.pointSizeF() : 10)));
     const int style = m_editor->currentCharFormat().intProperty(RichText::TextStyleProperty);
     m_styleCombo->setCurrentIndex(style >= 0 && style < m_styleCombo->count() ? style : 0);
-    m_fontGuard = false;
 }

@@ -3,10 +3,11 @@
 // tree (Tree), on the right the current chapter's title (pnlTitulo) above
 // the editor of its body (DBRichViewEdit, TWritingEdit).
 //
-// Binding to the chapter data set (tblCapitulo of the data module):
-// - selecting a node locates its chapter and loads its body (TextoRVF,
-//   decoded by DocumentCodec; a body that cannot be read shows its error and
-//   an empty editor);
+// The bodies are read and written by a ChapterBodies (chapterbodies.h),
+// which the page binds to the chapter shown:
+// - selecting a node stores what is pending of the chapter left and binds
+//   the chapter selected (a body that cannot be read shows its error and an
+//   empty editor);
 // - the first change of a loaded body marks the plan modified; the body is
 //   stored when another chapter is selected and when the window asks for it
 //   before saving, printing or previewing (StorePendingText);
@@ -22,6 +23,7 @@
 // frame's own: actInsertTable, actInsertChart, actInsertFigure, actChapters, actExpand,
 // actSpellCheck, actChangeName, actSpellCheckOpt) and the font combos.
 
+#include "chapterbodies.h"
 #include "richtextstyles.h"
 #include "speller.h"
 
@@ -73,11 +75,11 @@ public:
     // plan. Throws what storing throws (EDatabaseError).
     void StorePendingText();
     // The user changed the body since it was stored.
-    bool HasPendingText() const { return m_dirty; }
+    bool HasPendingText() const { return m_bodies.pending() == ChapterBodies::Pending::UserEdit; }
     // The body shown differs from the stored one: the user's changes or
     // refreshed figures.
-    bool HasUnstoredBody() const { return m_dirty || m_freshFigures; }
-    bool TreeLoaded() const { return m_loaded; }
+    bool HasUnstoredBody() const { return m_bodies.pending() != ChapterBodies::Pending::None; }
+    bool TreeLoaded() const { return m_mode != Mode::NoTree; }
 
     // Shows the quick-help line of a chapter (set by the window).
     std::function<void(int line)> ShowQuickHelp;
@@ -115,7 +117,7 @@ public:
     TSpeller &Speller() const { return *m_speller; }
     TTextStyleSheet &StyleSheet() { return m_sheet; }
     // The IdCapítulo of the chapter in the editor; 0 for none.
-    qint64 CurrentChapterId() const { return m_boundId; }
+    qint64 CurrentChapterId() const { return m_bodies.BoundId(); }
     // Selects the node of a chapter; false when the tree has none.
     bool SelectChapter(qint64 id);
 
@@ -125,18 +127,38 @@ public:
     static TTextStyleSheet BaseStyleSheet();
 
 private:
+    // What the page is doing. Changes of the tree's selection are followed
+    // in Editing only; changes of the document are the user's unless a body
+    // is being loaded or refreshed (ChangingBody).
+    enum class Mode {
+        NoTree,       // no plan shown: the tree is empty, the editor disabled
+        Editing,      // the editor follows the tree's selection
+        ChangingBody, // the page itself loads, refreshes or clears the body
+        Detached,     // the chapter dialog is open: nothing is loaded
+    };
+    // Sets the page's mode for a scope and puts the previous one back.
+    class ModeScope {
+    public:
+        ModeScope(Mode &mode, Mode during) : m_mode(mode), m_before(mode) { mode = during; }
+        ~ModeScope() { m_mode = m_before; }
+        ModeScope(const ModeScope &) = delete;
+        ModeScope &operator=(const ModeScope &) = delete;
+    private:
+        Mode &m_mode;
+        Mode m_before;
+    };
+
     void createWidgets();
     void createActions();
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent);
     void addChildren(QTreeWidgetItem *parent);
     void setNodeImages(QTreeWidgetItem *item, bool hasChildren);
     void selectionChanged();
-    void loadBody();
-    void storeBody();
+    // Binds the chapter id and shows its body; false when there is none.
+    bool loadBody(qint64 id);
     void documentModified(bool modified);
     void nodeRenamed(QTreeWidgetItem *item, int column);
     void showCaretFont();
-    bool locateBound();
     void applyCharFormat(const QTextCharFormat &format);
 
     Tdtm &m_dtm;
@@ -157,13 +179,7 @@ private:
     QComboBox *m_sizeCombo = nullptr;
     QComboBox *m_styleCombo = nullptr;
 
-    bool m_loaded = false;     // the tree is built
-    bool m_attached = true;    // the editor follows the selection
-    bool m_loading = false;    // a body is being loaded or refreshed
-    bool m_building = false;   // the tree is being filled
-    bool m_fontGuard = false;  // the combos are being set
-    bool m_dirty = false;      // the user changed the body since it was stored
-    bool m_freshFigures = false; // refreshed objects not stored yet
-    bool m_active = false;
-    qint64 m_boundId = 0;
+    ChapterBodies m_bodies;
+    Mode m_mode = Mode::NoTree;
+    bool m_active = false; // the window shows the page with a plan open
 };

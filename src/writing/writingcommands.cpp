@@ -212,13 +212,35 @@ void TWritingCommands::UpdateStates(bool active)
     }
 }
 
+namespace {
+// True when the caret stands between two characters of one word. At a
+// word's start or end the caret belongs to what is typed next: switching
+// italic off after typing a word must leave that word italic.
+bool insideWord(const QTextCursor &cursor)
+{
+    const QString text = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    const auto wordChar = [&text](int i) {
+        return i >= 0 && i < text.size() && (text.at(i).isLetterOrNumber() || text.at(i).isMark());
+    };
+    return wordChar(at - 1) && wordChar(at);
+}
+} // namespace
+
 void TWritingCommands::mergeFormat(const QTextCharFormat &format)
 {
-    QTextCursor cursor = m_editor->textCursor();
-    if (!cursor.hasSelection())
-        cursor.select(QTextCursor::WordUnderCursor);
-    cursor.mergeCharFormat(format);
-    m_editor->mergeCurrentCharFormat(format);
+    MergeCharFormat(m_editor, format);
+}
+
+void TWritingCommands::MergeCharFormat(QTextEdit *editor, const QTextCharFormat &format)
+{
+    QTextCursor cursor = editor->textCursor();
+    if (cursor.hasSelection() || insideWord(cursor)) {
+        if (!cursor.hasSelection())
+            cursor.select(QTextCursor::WordUnderCursor);
+        cursor.mergeCharFormat(format);
+    }
+    editor->mergeCurrentCharFormat(format);
 }
 
 void TWritingCommands::showCaretFormat()

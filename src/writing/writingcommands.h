@@ -50,6 +50,11 @@ public:
     // writing page is not shown or no plan is open) disables them all.
     void UpdateStates(bool active);
 
+    // Applies format to the selection; without one, to the word the caret
+    // stands inside (not one it only touches at its start or end), and to
+    // what is typed next.
+    static void MergeCharFormat(QTextEdit *editor, const QTextCharFormat &format);
+
     // --- operations, public for the tests and the dialogs ---
     void ChangeIndent(int delta);
     void InsertTableAtCaret(int rows, int columns);

@@ -272,6 +272,49 @@ private slots:
         QVERIFY(lastCell().endsWith(fresh));
     }
 
+    // A table inserted into the first chapter is kept through the refresh
+    // of the page shown again and through leaving the chapter, whatever
+    // the state of the plan's tables: generated, stale after a change, or a
+    // catalogue holding no figures yet (as while a plan opens).
+    void insertedTableKeptThroughRefresh_data()
+    {
+        QTest::addColumn<QString>("tables");
+        QTest::newRow("generated") << QStringLiteral("generated");
+        QTest::newRow("stale") << QStringLiteral("stale");
+        QTest::newRow("no figures yet") << QStringLiteral("empty");
+    }
+    void insertedTableKeptThroughRefresh()
+    {
+        QFETCH(QString, tables);
+        WritingPlan plan(QStringLiteral("sample-without-chapters.db"), smallOutline);
+        Page page(plan);
+        QCOMPARE(page.frame.CurrentChapterId(), 1);
+        TfrmInsertTable dialog(plan.mgr, plan.dtm.tblTableType, page.frame.StyleSheet(), page.frame.Editor());
+        dialog.List()->setCurrentRow(3);
+        const QString name = RichText::TableItemName(plan.mgr.Table(dialog.Positions().at(3))->Id);
+        dialog.InsertSelected();
+        const QList<TableSnapshot::Item> shown = TableSnapshot::Items(page.document());
+        QCOMPARE(shown.size(), 1);
+        const QByteArray inserted = shown.first().bytes;
+        QVERIFY(!inserted.isEmpty());
+        if (tables == QLatin1String("stale")) {
+            plan.mgr.SetGenerated(false);
+        } else if (tables == QLatin1String("empty")) {
+            plan.mgr.ClearCatalogue();
+            plan.mgr.BuildCatalogue(plan.dtm.adocMain);
+        }
+        page.frame.UnmarkAllNodes();
+        page.frame.RefreshCurrentChapter();
+        QVERIFY(page.frame.SelectChapter(5)); // leaving the chapter stores it
+        QVERIFY(plan.dtm.tblCapitulo.Locate(u"IdCapítulo", 1));
+        QTextDocument stored;
+        DocumentCodec::Decode(plan.dtm.tblCapitulo.FieldByName(u"TextoRVF")->asBlob(), &stored);
+        const QList<TableSnapshot::Item> items = TableSnapshot::Items(&stored);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().name, name);
+        QCOMPARE(items.first().bytes, inserted); // the same figures: nothing changed since
+    }
+
     // "Insertar tabla" puts a snapshot of the chosen table in a paragraph of
     // its own, showing what the preview shows; the table commands leave it
     // alone; copying it gives another program a real table (RTF and HTML).
