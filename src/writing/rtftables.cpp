@@ -1,6 +1,7 @@
 #include "rtftables.h"
 
 #include "embeddedpicture.h"
+#include "parallelwork.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -8,7 +9,6 @@
 #include <QTextTable>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -129,34 +129,25 @@ void RtfOutput::insertPicture(QTextCursor &cursor, const Run &run)
     }
     auto it = m_decodedIndex.constFind(resource);
     if (it == m_decodedIndex.cend()) {
-        // As many pictures are decoded at a time as the machine has cores
-        // besides the one reading.
-        const size_t helpers = std::max(2u, std::thread::hardware_concurrency()) - 1;
-        if (m_decoded.size() - m_collected >= helpers)
-            collectDecoded(m_collected + 1);
         it = m_decodedIndex.insert(resource, int(m_decoded.size()));
-        const QByteArray bytes = run.bytes;
-        m_decoded.push_back(Decoded{resource, std::async(std::launch::async, [bytes] {
-                                        return QImage::fromData(bytes);
-                                    }),
-                                    QImage()});
+        m_decoded.push_back(Decoded{resource, run.bytes, QImage()});
     }
     m_pictures.append(PlacedPicture{position, *it, run.size.isEmpty(), run.format});
 }
 
-// Waits for the pictures up to count to be decoded.
-void RtfOutput::collectDecoded(size_t count)
-{
-    for (; m_collected < count; ++m_collected)
-        m_decoded[m_collected].image = m_decoded[m_collected].decoding.get();
-}
-
-// Pictures are inserted with their header read only; their images, decoded
-// meanwhile, become the document's resources here. Later insertions all
-// went after a picture, so the positions kept still hold it.
+// Pictures are inserted with their header read only; their images are
+// decoded here, once reading is over, and become the document's resources.
+// Later insertions all went after a picture, so the positions kept still
+// hold it. QImage::fromData touches nothing shared and throws nothing.
 void RtfOutput::decodePictures()
 {
-    collectDecoded(m_decoded.size());
+    const std::vector<QImage> images = ParallelWork::Map(int(m_decoded.size()), [this](int i) {
+        return QImage::fromData(m_decoded[size_t(i)].bytes);
+    });
+    for (size_t i = 0; i < images.size(); ++i) {
+        m_decoded[i].image = images[i];
+        m_decoded[i].bytes.clear();
+    }
     QTextDocument *document = m_cursor.document();
     for (const Decoded &d : m_decoded) {
         if (!d.image.isNull())
@@ -178,7 +169,6 @@ void RtfOutput::decodePictures()
     }
     m_pictures.clear();
     m_decoded.clear();
-    m_collected = 0;
     m_decodedIndex.clear();
 }
 
