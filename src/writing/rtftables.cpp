@@ -9,6 +9,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -172,47 +173,92 @@ void RtfOutput::decodePictures()
     m_decodedIndex.clear();
 }
 
+namespace {
+
+// The control words of tables.
+enum class TableWord {
+    InTable, RowDefaults, RowGap, HeaderRow, CellRight, CellBackground, VerticalFirst, VerticalMerged,
+    HorizontalMerged, HorizontalFirst, CellBorder, Cell, NestedCell, Row, NestedRow,
+};
+
+constexpr std::array<RtfKeyword<TableWord>, 18> TableWords{{
+    {"cell", TableWord::Cell},
+    {"cellx", TableWord::CellRight},
+    {"clbrdrb", TableWord::CellBorder},
+    {"clbrdrl", TableWord::CellBorder},
+    {"clbrdrr", TableWord::CellBorder},
+    {"clbrdrt", TableWord::CellBorder},
+    {"clcbpat", TableWord::CellBackground},
+    {"clmgf", TableWord::HorizontalFirst},
+    {"clmrg", TableWord::HorizontalMerged},
+    {"clvmgf", TableWord::VerticalFirst},
+    {"clvmrg", TableWord::VerticalMerged},
+    {"intbl", TableWord::InTable},
+    {"nestcell", TableWord::NestedCell},
+    {"nestrow", TableWord::NestedRow},
+    {"row", TableWord::Row},
+    {"trgaph", TableWord::RowGap},
+    {"trhdr", TableWord::HeaderRow},
+    {"trowd", TableWord::RowDefaults},
+}};
+static_assert(RtfKeywordsSorted(TableWords));
+
+} // namespace
+
 bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
 {
-    const QByteArrayView w = token.word;
-    if (RtfWordIs(w, "intbl")) {
+    const TableWord *word = RtfLookup(TableWords, token.word);
+    if (!word)
+        return false;
+    switch (*word) {
+    case TableWord::InTable:
         m_inTable = true;
-    } else if (RtfWordIs(w, "trowd")) {
+        break;
+    case TableWord::RowDefaults:
         m_defs.clear();
         m_nextDef = CellDef();
         m_rowHeader = false;
         m_rowGap = 0;
-    } else if (RtfWordIs(w, "trgaph")) {
+        break;
+    case TableWord::RowGap:
         m_rowGap = qBound(0, token.value, 2000);
-    } else if (RtfWordIs(w, "trhdr")) {
+        break;
+    case TableWord::HeaderRow:
         m_rowHeader = true;
-    } else if (RtfWordIs(w, "cellx")) {
+        break;
+    case TableWord::CellRight:
         m_nextDef.right = qBound(0, token.value, 1000000);
         if (m_defs.size() < MaxColumns)
             m_defs.append(m_nextDef);
         m_nextDef = CellDef();
-    } else if (RtfWordIs(w, "clcbpat")) {
+        break;
+    case TableWord::CellBackground:
         m_nextDef.background = colors.value(token.value);
-    } else if (RtfWordIs(w, "clvmgf")) {
+        break;
+    case TableWord::VerticalFirst:
         m_nextDef.verticalFirst = true;
-    } else if (RtfWordIs(w, "clvmrg")) {
+        break;
+    case TableWord::VerticalMerged:
         m_nextDef.verticalMerged = true;
-    } else if (RtfWordIs(w, "clmrg")) {
+        break;
+    case TableWord::HorizontalMerged:
         m_nextDef.horizontalMerged = true;
-    } else if (RtfWordIs(w, "clmgf")) {
-    } else if (RtfWordIs(w, "clbrdrt") || RtfWordIs(w, "clbrdrb") || RtfWordIs(w, "clbrdrl") || RtfWordIs(w, "clbrdrr")) {
+        break;
+    case TableWord::HorizontalFirst:
+        break;
+    case TableWord::CellBorder:
         m_nextDef.border = true;
-    } else if (RtfWordIs(w, "cell") || RtfWordIs(w, "nestcell")) {
-        if (RtfWordIs(w, "cell"))
-            endCell();
-        else
-            endParagraph(true);
-    } else if (RtfWordIs(w, "row")) {
-        endRow();
-    } else if (RtfWordIs(w, "nestrow")) {
+        break;
+    case TableWord::Cell:
+        endCell();
+        break;
+    case TableWord::NestedCell:
+    case TableWord::NestedRow:
         endParagraph(true);
-    } else {
-        return false;
+        break;
+    case TableWord::Row:
+        endRow();
+        break;
     }
     return true;
 }
