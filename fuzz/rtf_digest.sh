@@ -22,4 +22,7 @@ g++ -std=c++20 -O1 -fPIC -DQT_NO_DEBUG_OUTPUT -I"$out" -I"$src/writing" -I"$src/
     "$src/writing/documentcodec.cpp" "$src/writing/planresources.cpp" "$src/writing/rtfcodepage.cpp" \
     "$src/writing/rtfreader.cpp" "$src/writing/rtftables.cpp" "$src/writing/rtftokenizer.cpp" \
     $(pkg-config --libs Qt6Gui Qt6Svg zlib) -o "$out/rtf_digest"
-QT_QPA_PLATFORM=offscreen "$out/rtf_digest" "$here"/seeds/rtf/*.rtf "$here"/../tests/writing/data/*.rtf
+# The corpus inputs are the RTF files of the fuzz folder outside build/.
+# shellcheck disable=SC2046
+QT_QPA_PLATFORM=offscreen "$out/rtf_digest" $(find "$here" -path "$out" -prune -o -name '*.rtf' -print | sort) \
+    "$here"/../tests/writing/data/*.rtf
