@@ -579,7 +579,7 @@ void TfrmMain::createTablesFrame()
     connect(m_frmTablas->TabControl(), &QTabBar::currentChanged, this,
             &TfrmMain::showTableColor);
     m_mnuTablas->addSeparator();
-    m_mnuTablas->addActions(commands);
+    m_mnuTablas->addActions(m_frmTablas->MenuActions());
 }
 
 void TfrmMain::createChartsFrame()

@@ -161,23 +161,28 @@ private:
         QList<SvgText> texts;
     };
 
-    // Pictures drawn lately, by their bytes: drawing a chart again
-    // (scrolling, typing beside it) parses its SVG once.
-    static std::shared_ptr<const VectorPicture> cachedPicture(const QByteArray &svg)
+    // The pictures of this document drawn lately, by their bytes: drawing a
+    // chart again (scrolling, typing beside it) parses its SVG once. The
+    // lock guards the cache only; parsing runs outside it.
+    std::shared_ptr<const VectorPicture> cachedPicture(const QByteArray &svg)
     {
-        static QCache<QByteArray, std::shared_ptr<const VectorPicture>> cache(32);
-        static QMutex mutex;
-        QMutexLocker lock(&mutex);
-        if (const auto *found = cache.object(svg))
-            return *found;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (const auto *found = m_cache.object(svg))
+                return *found;
+        }
         auto picture = std::make_shared<VectorPicture>();
         QByteArray shapes = svg;
         picture->texts = TakeSvgTexts(shapes);
         picture->renderer.load(shapes);
         picture->viewBox = picture->renderer.viewBoxF();
-        cache.insert(svg, new std::shared_ptr<const VectorPicture>(picture));
+        QMutexLocker lock(&m_mutex);
+        m_cache.insert(svg, new std::shared_ptr<const VectorPicture>(picture));
         return picture;
     }
+
+    QCache<QByteArray, std::shared_ptr<const VectorPicture>> m_cache{32};
+    QMutex m_mutex;
 };
 
 QString resourceName(const QByteArray &bytes)

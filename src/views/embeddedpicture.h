@@ -37,6 +37,7 @@ inline constexpr int ImageBytesProperty = QTextFormat::UserProperty + 11;
 // Installs the drawing handlers of vector pictures, of table snapshots
 // (tablesnapshot.h) and of figure fields (figurefield.h) on the document's
 // layout. Call it for every document that may hold one (idempotent; the codec, the editor and the report do).
+// The handlers belong to the document and keep what they parsed lately.
 void Register(QTextDocument *document);
 
 // Inserts a vector picture at the cursor.

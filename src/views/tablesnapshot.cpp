@@ -118,8 +118,7 @@ void readTable(ByteReader &in, Table &t)
         throw CodecDamaged();
 }
 
-// Decoded tables, by their bytes: painting a long table again (scrolling)
-// decodes it once.
+// A decoded table ready to draw.
 struct Decoded {
     Table table;
     QList<double> rowTops; // top of every row, and the bottom of the last
@@ -127,13 +126,8 @@ struct Decoded {
 
 using DecodedPtr = std::shared_ptr<const Decoded>;
 
-DecodedPtr cachedTable(const QByteArray &bytes)
+DecodedPtr decodeForDrawing(const QByteArray &bytes)
 {
-    static QCache<QByteArray, DecodedPtr> cache(64);
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
-    if (const DecodedPtr *found = cache.object(bytes))
-        return *found;
     auto decoded = std::make_shared<Decoded>();
     if (!Decode(bytes, decoded->table))
         return nullptr;
@@ -143,7 +137,6 @@ DecodedPtr cachedTable(const QByteArray &bytes)
         top += row.Height;
     }
     decoded->rowTops.append(top);
-    cache.insert(bytes, new DecodedPtr(decoded), 1);
     return decoded;
 }
 
@@ -230,6 +223,29 @@ public:
         drawRows(painter, decoded->table, decoded->rowTops, rect, clip);
         painter->restore();
     }
+
+private:
+    // The tables of this document drawn lately, by their bytes: painting a
+    // long table again (scrolling, another page) decodes it once. The lock
+    // guards the cache only; decoding runs outside it. Bytes that do not
+    // decode are not kept (they draw nothing).
+    DecodedPtr cachedTable(const QByteArray &bytes)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (const DecodedPtr *found = m_cache.object(bytes))
+                return *found;
+        }
+        DecodedPtr decoded = decodeForDrawing(bytes);
+        if (!decoded)
+            return nullptr;
+        QMutexLocker lock(&m_mutex);
+        m_cache.insert(bytes, new DecodedPtr(decoded), 1);
+        return decoded;
+    }
+
+    QCache<QByteArray, DecodedPtr> m_cache{64};
+    QMutex m_mutex;
 };
 
 QTextCharFormat cellCharFormat(const Table &t, const Cell &cell)

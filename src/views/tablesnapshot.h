@@ -90,7 +90,9 @@ bool Decode(const QByteArray &bytes, Table &table, QString *error = nullptr);
 void Draw(QPainter *painter, const Table &table, const QRectF &rect, const QRectF &clip);
 
 // Installs the drawing handler of table snapshots on the document's layout
-// (idempotent; EmbeddedPicture::Register calls it).
+// (idempotent; EmbeddedPicture::Register calls it). The handler belongs to
+// the document and keeps the tables it decoded lately, so that drawing them
+// again (scrolling, the next page) does not decode them again.
 void Register(QTextDocument *document);
 
 bool IsSnapshot(const QTextFormat &format);

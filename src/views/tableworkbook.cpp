@@ -18,7 +18,10 @@
 namespace {
 
 constexpr int MaxSheetName = 31;
-constexpr int SheetBaseLength = 30;
+// The sheet's rows: title, unit, an empty row, then the table.
+constexpr int TitleRow = 0;
+constexpr int UnitRow = 1;
+constexpr int TableFirstRow = 3;
 
 // A spreadsheet colour value (0xRRGGBB) of a Windows colour value.
 lxw_color_t rgbOf(qint32 winColor)
@@ -44,17 +47,34 @@ QStringList TTableWorkbook::SheetNames() const
     return names;
 }
 
+QString TableUnitLine(int id, const QString &title)
+{
+    if (id == 15)
+        return QString();
+    if (title.contains(QStringLiteral("(en unidades)")))
+        return QStringLiteral("Unidades");
+    return QStringLiteral("Importes en euros");
+}
+
 QString TTableWorkbook::SheetNameFor(const QString &title, const QStringList &taken)
 {
     static const QRegularExpression refused(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    QString base = title.left(SheetBaseLength);
-    base.replace(refused, QStringLiteral("_"));
-    for (int n = 1;; ++n) {
-        const QString number = QString::number(n);
-        const QString name = base.left(MaxSheetName - int(number.size())) + number;
-        if (!taken.contains(name, Qt::CaseInsensitive))
-            return name;
-    }
+    QString base = QString(title).remove(refused).simplified();
+    while (base.startsWith(u'\'') || base.endsWith(u'\''))
+        base = base.startsWith(u'\'') ? base.mid(1).trimmed() : base.chopped(1).trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("Tabla");
+    const auto fitted = [&](const QString &suffix) -> QString {
+        QString name = base.left(MaxSheetName - int(suffix.size()));
+        // A cut may leave a space or an apostrophe at the end.
+        while (name.endsWith(u' ') || name.endsWith(u'\''))
+            name.chop(1);
+        return name + suffix;
+    };
+    QString name = fitted(QString());
+    for (int n = 2; taken.contains(name, Qt::CaseInsensitive); ++n)
+        name = fitted(QStringLiteral(" (%1)").arg(n));
+    return name;
 }
 
 bool TTableWorkbook::CanWrite(const QString &path)
@@ -69,6 +89,8 @@ bool TTableWorkbook::CanWrite(const QString &path)
 TTableWorkbook::Sheet TTableWorkbook::snapshot(const TResultTable &table, const TTableStyle &style)
 {
     Sheet sheet;
+    sheet.Title = table.Title;
+    sheet.Unit = TableUnitLine(table.Id, table.Title);
     sheet.Borders = style.Borders;
     sheet.ColorBorders = style.ColorBorders;
     if (table.BlockCount() == 0)
@@ -104,16 +126,26 @@ TTableWorkbook::Sheet TTableWorkbook::snapshot(const TResultTable &table, const 
 
 QString TTableWorkbook::AddTable(const TResultTable &table, const TTableStyle &style)
 {
-    Sheet sheet = snapshot(table, style);
-    sheet.Name = SheetNameFor(table.Title, SheetNames());
-    m_sheets.append(sheet);
+    return AddTables({{&table, style}}).constFirst();
+}
+
+QStringList TTableWorkbook::AddTables(const QList<std::pair<const TResultTable *, TTableStyle>> &tables)
+{
+    const qsizetype before = m_sheets.size();
+    QStringList names;
+    for (const auto &[table, style] : tables) {
+        Sheet sheet = snapshot(*table, style);
+        sheet.Name = SheetNameFor(table->Title, SheetNames());
+        names.append(sheet.Name);
+        m_sheets.append(sheet);
+    }
     try {
         write();
     } catch (...) {
-        m_sheets.removeLast();
+        m_sheets.resize(before);
         throw;
     }
-    return sheet.Name;
+    return names;
 }
 
 void TTableWorkbook::write() const
@@ -151,6 +183,12 @@ void TTableWorkbook::write() const
         return f;
     };
 
+    lxw_format *titleFormat = workbook_add_format(wb);
+    format_set_bold(titleFormat);
+    format_set_font_size(titleFormat, 12);
+    lxw_format *unitFormat = workbook_add_format(wb);
+    format_set_italic(unitFormat);
+
     for (const Sheet &sheet : m_sheets) {
         lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.Name.toUtf8().constData());
         if (!ws) {
@@ -158,15 +196,19 @@ void TTableWorkbook::write() const
             QFile::remove(temp);
             throw EOrvalia(writeError(m_path, QStringLiteral("Nombre de hoja no válido: ") + sheet.Name));
         }
+        if (!sheet.Title.isEmpty())
+            worksheet_write_string(ws, TitleRow, 0, sheet.Title.toUtf8().constData(), titleFormat);
+        if (!sheet.Unit.isEmpty())
+            worksheet_write_string(ws, UnitRow, 0, sheet.Unit.toUtf8().constData(), unitFormat);
         for (const Cell &cell : sheet.Cells) {
             lxw_format *f = formatOf(sheet, cell);
+            const auto row = lxw_row_t(TableFirstRow + cell.Row);
             if (cell.IsNumber)
-                worksheet_write_number(ws, lxw_row_t(cell.Row), lxw_col_t(cell.Col), cell.Number, f);
+                worksheet_write_number(ws, row, lxw_col_t(cell.Col), cell.Number, f);
             else if (cell.Text.isEmpty())
-                worksheet_write_blank(ws, lxw_row_t(cell.Row), lxw_col_t(cell.Col), f);
+                worksheet_write_blank(ws, row, lxw_col_t(cell.Col), f);
             else
-                worksheet_write_string(ws, lxw_row_t(cell.Row), lxw_col_t(cell.Col),
-                                       cell.Text.toUtf8().constData(), f);
+                worksheet_write_string(ws, row, lxw_col_t(cell.Col), cell.Text.toUtf8().constData(), f);
         }
         for (int k = 0; k < sheet.ColWidths.size(); ++k) {
             if (sheet.ColWidths.at(k) > 0)

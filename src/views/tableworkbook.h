@@ -1,17 +1,22 @@
 #pragma once
 // TTableWorkbook: the spreadsheet file the table page exports tables into.
 //
-// Each export adds one worksheet holding the table's visible cells (values,
-// number formats, background colours and borders of the table style) and
-// writes the whole workbook again, so that the exports of one session end up
-// as sheets of the same .xlsx file. The file format cannot be appended to in
-// place, so the workbook keeps a copy of every exported sheet and rewrites
-// the file with all of them each time.
+// Each export adds one worksheet per table and writes the whole workbook
+// again, so that the exports of one session end up as sheets of the same
+// .xlsx file. The file format cannot be appended to in place, so the
+// workbook keeps a copy of every exported sheet and rewrites the file with
+// all of them each time.
 //
-// Sheet names: the first 30 characters of the table's title followed by the
-// smallest number n >= 1 that no sheet of the workbook has yet; characters a
-// spreadsheet refuses in sheet names ([ ] : * ? / \) become '_', and the base
-// is shortened when the name would pass 31 characters.
+// A sheet: the table's title in bold in A1, its unit in A2 ("Importes en
+// euros", "Unidades"; none for the ratios, see TableUnitLine), an empty row,
+// then from row 4 the table's visible cells (values, number formats,
+// background colours and borders of the table style).
+//
+// Sheet names (SheetNameFor): the table's title without the characters a
+// spreadsheet refuses in sheet names ([ ] : * ? / \, and apostrophes at
+// either end), cut to the 31 characters a sheet name may have; a name the
+// workbook has already (compared without regard to case) gets " (2)",
+// " (3)"… with the title cut shorter to make room.
 //
 // Values: numbers as numbers (a cell whose mask ends in '%' holds a percent
 // number and is divided by 100, since the spreadsheet's '%' multiplies by
@@ -26,7 +31,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class TResultTable;
+
+// The unit line of the catalogue table id of the given title: "Importes en
+// euros", "Unidades" for the tables in units, or empty for the ratios
+// (table 15), which mix units.
+QString TableUnitLine(int id, const QString &title);
 
 class TTableWorkbook {
 public:
@@ -42,6 +54,10 @@ public:
     // sheet's name. Throws EOrvalia "No se puede escribir el archivo:\n<path>
     // \n<reason>" when the file cannot be written; the sheet is then not kept.
     QString AddTable(const TResultTable &table, const TTableStyle &style);
+    // Adds the tables as new sheets, in their order, and writes the workbook
+    // once; gives the sheets' names. On failure throws as AddTable and
+    // keeps none of them.
+    QStringList AddTables(const QList<std::pair<const TResultTable *, TTableStyle>> &tables);
 
     // The name of a new sheet for a table with that title among the names
     // taken (compared without regard to case).
@@ -62,6 +78,8 @@ private:
     };
     struct Sheet {
         QString Name;
+        QString Title;
+        QString Unit;
         QList<Cell> Cells;
         QList<double> ColWidths; // in characters, by column
         bool Borders = false;

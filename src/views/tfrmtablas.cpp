@@ -76,6 +76,9 @@ void TfrmTablas::createActions()
                       &TfrmTablas::ShowStyleDialog);
     actCopy = make(QStringLiteral("actCopy"), QStringLiteral("Copiar"),
                    QStringLiteral("Copiar la tabla al portapapeles"), &TfrmTablas::CopyTable);
+    actExportAll = make(QStringLiteral("actExportAll"), QStringLiteral("Exportar todas las tablas"),
+                        QStringLiteral("Exporta todas las tablas a un libro de Excel, una hoja por tabla"), nullptr);
+    connect(actExportAll, &QAction::triggered, this, [this] { ExportAllTables(); });
 }
 
 IStatusReport &TfrmTablas::StatusReport() const
@@ -187,6 +190,7 @@ void TfrmTablas::UpdateActions()
     actPrint->setEnabled(true);
     actColores->setEnabled(true);
     actCopy->setEnabled(true);
+    actExportAll->setEnabled(true);
     actExport->setEnabled(m_exportFile.isEmpty() || TTableWorkbook::CanWrite(m_exportFile));
 }
 
@@ -336,6 +340,28 @@ void TfrmTablas::printWithDialog()
         PrintTo(printer);
 }
 
+QString TfrmTablas::askWorkbookPath()
+{
+    QtWorkbookFileDialog qtDialog(this);
+    IWorkbookFileDialog &dialog = m_exportDialog ? *m_exportDialog : qtDialog;
+    const QString company = m_dtm.tblEmpresa.Active() && !m_dtm.tblEmpresa.IsEmpty()
+                                ? m_dtm.tblEmpresa.FieldByName(u"Nombre")->asString()
+                                : QString();
+    return dialog.saveWorkbookFileName(ProposedWorkbookPath(company));
+}
+
+void TfrmTablas::openWorkbook(bool several)
+{
+    const auto open = OpenDocument ? OpenDocument : [](const QString &file) { return ShellOpen(file); };
+    if (open(m_workbook->Path()) || m_toldNoApplication)
+        return;
+    m_toldNoApplication = true;
+    const QString kept = several ? QStringLiteral("Las tablas están guardadas en:") : QStringLiteral("La tabla está guardada en:");
+    ShowMessageBox(QStringLiteral("No hay ninguna aplicación que abra el libro de Excel. %1\n%2")
+                       .arg(kept, QDir::toNativeSeparators(m_workbook->Path())),
+                   QStringLiteral("Exportar a Excel"), MsgButtons::Ok, MsgIcon::Information);
+}
+
 QString TfrmTablas::ExportTable()
 {
     const TResultTable *table = CurrentResultTable();
@@ -343,12 +369,7 @@ QString TfrmTablas::ExportTable()
         return QString();
     try {
         if (m_exportFile.isEmpty()) {
-            QtWorkbookFileDialog qtDialog(this);
-            IWorkbookFileDialog &dialog = m_exportDialog ? *m_exportDialog : qtDialog;
-            const QString company = m_dtm.tblEmpresa.Active() && !m_dtm.tblEmpresa.IsEmpty()
-                                        ? m_dtm.tblEmpresa.FieldByName(u"Nombre")->asString()
-                                        : QString();
-            m_exportFile = dialog.saveWorkbookFileName(ProposedWorkbookPath(company));
+            m_exportFile = askWorkbookPath();
             if (m_exportFile.isEmpty())
                 return QString();
         }
@@ -357,16 +378,43 @@ QString TfrmTablas::ExportTable()
         const QString sheet = m_workbook->AddTable(*table, CurrentStyle());
         const QString path = QDir::toNativeSeparators(m_workbook->Path());
         StatusReport().SetStatusText(QStringLiteral("Tabla exportada a la hoja «%1» de %2").arg(sheet, path));
-        const auto open = OpenDocument ? OpenDocument : [](const QString &file) { return ShellOpen(file); };
-        if (!open(m_workbook->Path()))
-            ShowMessageBox(QStringLiteral("No hay ninguna aplicación que abra el libro de Excel. "
-                                          "La tabla está guardada en:\n%1").arg(path),
-                           QStringLiteral("Exportar a Excel"), MsgButtons::Ok, MsgIcon::Information);
+        openWorkbook(false);
         return sheet;
     } catch (const EOrvalia &e) {
         ShowErrorBox(e.message());
     }
     return QString();
+}
+
+QStringList TfrmTablas::ExportAllTables()
+{
+    try {
+        if (!m_mgr.Generated() && m_mgr.TableCount() > 0 && PrepareResults)
+            PrepareResults();
+        QList<std::pair<const TResultTable *, TTableStyle>> tables;
+        for (int pos = 0; pos < m_mgr.TableCount(); ++pos) {
+            if (const TResultTable *table = m_mgr.Table(pos); table && table->IsTable)
+                tables.append({table, TTableStyle::OfTable(m_dtm.tblTableType, table->Id)});
+        }
+        if (tables.isEmpty())
+            return {};
+        const QString path = askWorkbookPath();
+        if (path.isEmpty())
+            return {};
+        auto workbook = std::make_unique<TTableWorkbook>(path);
+        const QStringList sheets = workbook->AddTables(tables);
+        m_workbook = std::move(workbook);
+        m_exportFile = path;
+        StatusReport().SetStatusText(QStringLiteral("%1 tablas exportadas a %2")
+                                         .arg(sheets.size())
+                                         .arg(QDir::toNativeSeparators(path)));
+        openWorkbook(true);
+        UpdateActions();
+        return sheets;
+    } catch (const EOrvalia &e) {
+        ShowErrorBox(e.message());
+    }
+    return {};
 }
 
 void TfrmTablas::ShowStyleDialog()

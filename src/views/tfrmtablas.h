@@ -7,7 +7,8 @@
 // window (nine groups, from "Informes de ventas" to "Análisis financiero").
 // Offers the commands of the tables toolbar and of the page's context menu as
 // actions (Actions()), which the main window places on its "Tablas" toolbar
-// and menu: "Imprimir tabla", "Exportar a Excel", "Aspecto" and "Copiar".
+// and menu: "Imprimir tabla", "Exportar a Excel", "Aspecto" and "Copiar";
+// the menu also gets "Exportar todas las tablas" (MenuActions()).
 //
 // Everything it needs is given to it: the data module (the TableType style
 // rows), the table catalogue, and, optionally, the status report, the
@@ -126,7 +127,11 @@ public:
     QAction *actExport = nullptr;
     QAction *actColores = nullptr;
     QAction *actCopy = nullptr;
+    QAction *actExportAll = nullptr;
+    // The toolbar's and the context menu's commands.
     QList<QAction *> Actions() const { return {actPrint, actExport, actColores, actCopy}; }
+    // The commands of the "Tablas" menu: Actions() and "Exportar todas las tablas".
+    QList<QAction *> MenuActions() const { return Actions() << actExportAll; }
     void UpdateActions();
 
     // Puts the table shown on the clipboard as rich text (HTML) and as
@@ -138,10 +143,17 @@ public:
     // Adds the table shown to the session's workbook (asking for it first
     // when there is none; cancelling exports nothing), says in the status bar
     // where it was written and opens the workbook; when no application opens
-    // it, a message says so and where it is. Errors are shown in the error
-    // box. Gives the sheet's name (empty on failure, cancel or without a
-    // table).
+    // it, a message says so and where it is, once per session (the status
+    // bar says where every time). Errors are shown in the error box. Gives
+    // the sheet's name (empty on failure, cancel or without a table).
     QString ExportTable();
+    // Writes every table of the catalogue (generating them first when they
+    // are not), each with its style, into one new workbook with one sheet
+    // per table, asking where it goes (cancelling exports nothing). That
+    // workbook becomes the session's: later single exports add to it. Says
+    // in the status bar and opens it as ExportTable does. Gives the sheets'
+    // names (empty on failure or cancel).
+    QStringList ExportAllTables();
     // The session's workbook; nullptr before the first export.
     TTableWorkbook *Workbook() const { return m_workbook.get(); }
     // Shows the style dialog for the table shown.
@@ -156,6 +168,12 @@ public:
 
 private:
     void createActions();
+    // Asks where a workbook goes, proposing one named after the company;
+    // empty when the user cancels.
+    QString askWorkbookPath();
+    // Opens the workbook written; without an application for it, says so
+    // in a box the first time in the session; several: it holds several tables.
+    void openWorkbook(bool several);
     void printWithDialog();
     // Edits the current style row, lets write fill it, posts, marks the
     // plan modified and refreshes.
@@ -180,6 +198,7 @@ private:
     QString m_exportFile;
     IWorkbookFileDialog *m_exportDialog = nullptr;
     std::unique_ptr<TTableWorkbook> m_workbook;
+    bool m_toldNoApplication = false;       // the box of a workbook no application opens was shown
     QStackedWidget *m_views;                // the blank view and one per rendered table
     TResultTableView *m_blank = nullptr;    // shown when there is no table
     TResultTableView *m_richView = nullptr; // the view shown

@@ -3,6 +3,7 @@
 #include "embeddedrefresh.h"
 #include "paginator.h"
 #include "richtextstyles.h"
+#include "tableworkbook.h"
 #include "tresulttable.h"
 #include "ttablasmgr.h"
 
@@ -326,12 +327,7 @@ bool fit(QTextTable *table, double width, int headerRows)
 
 QString UnitLine(int id, const QString &title)
 {
-    // The ratios table mixes units (percentages, times, days): no line.
-    if (id == 15)
-        return QString();
-    if (title.contains(QStringLiteral("(en unidades)")))
-        return QStringLiteral("Unidades");
-    return QStringLiteral("Importes en euros");
+    return TableUnitLine(id, title);
 }
 
 QList<QTextTable *> FinancialTables(QTextDocument *document)

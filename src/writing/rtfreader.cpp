@@ -14,8 +14,18 @@
 #include <QStringDecoder>
 #include <QTextTable>
 
+#include <array>
 #include <climits>
 #include <map>
+
+// The reader is a small pipeline: the tokenizer splits the bytes into
+// tokens; the reader keeps a stack of group states, each naming the
+// destination its group's text and control words go to; the destinations
+// (document text, font table, colour table, picture, field instruction and
+// the ignored ones: stylesheet, information, headers and footers,
+// footnotes…) act on them; the document text ends up in RtfOutput, which
+// writes through the cursor. Control words are looked up in sorted keyword
+// tables.
 
 namespace {
 
@@ -24,17 +34,139 @@ constexpr int MaxDepth = 200;
 constexpr int MaxTableEntries = 4096;          // fonts, colours
 constexpr qsizetype MaxPictureBytes = 32 << 20;
 
-enum class Destination {
-    Text,           // document text
-    Skip,           // ignored group and everything in it
-    FontTable,
-    ColorTable,
-    Picture,
-    FieldInstruction,
+class RtfReader;
+
+// One RTF destination. The reader holds one of each kind; a group names the
+// one its content goes to, and a group opened inside it keeps it unless its
+// first control word names another. The default of every operation is to
+// drop what it is given.
+class Destination {
+public:
+    explicit Destination(RtfReader &reader) : m_reader(reader) {}
+    virtual ~Destination() = default;
+    Destination(const Destination &) = delete;
+    Destination &operator=(const Destination &) = delete;
+
+    // A group's first control word made this the group's destination.
+    virtual void begin() {}
+    // A group read in this destination closed; own: the group that made it
+    // the destination (the group around it has another one).
+    virtual void groupEnded(bool own) { Q_UNUSED(own) }
+    // Everything inside is dropped, control words included.
+    virtual bool ignoresAll() const { return false; }
+    // The text of the document: the only destination paragraphs end in.
+    virtual bool isDocumentText() const { return false; }
+    // Bytes of text before any \uN fallback is skipped; true when taken
+    // whole as data (a picture's hexadecimal digits).
+    virtual bool takeRawText(QByteArrayView bytes) { Q_UNUSED(bytes) return false; }
+    // Bytes of text after the fallback; decoded in the code page and given
+    // to character() by default.
+    virtual void text(QByteArrayView bytes);
+    // A \'hh byte; true when taken as data rather than as text.
+    virtual bool takeHexByte(int value) { Q_UNUSED(value) return false; }
+    virtual void binary(QByteArrayView bytes) { Q_UNUSED(bytes) }
+    // A decoded character of text.
+    virtual void character(QChar c) { Q_UNUSED(c) }
+    // A character given by a control word or symbol (\tab, \~, \uN…).
+    virtual void special(const QString &s) { Q_UNUSED(s) }
+    // A control word that does not open a destination.
+    virtual void controlWord(const RtfToken &token) { Q_UNUSED(token) }
+
+protected:
+    RtfReader &m_reader;
+};
+
+// The document's text: characters and the character, paragraph and table
+// control words, into RtfOutput.
+class DocumentText final : public Destination {
+public:
+    using Destination::Destination;
+    bool isDocumentText() const override { return true; }
+    void text(QByteArrayView bytes) override;
+    void character(QChar c) override;
+    void special(const QString &s) override;
+    void controlWord(const RtfToken &token) override;
+};
+
+// \fonttbl: "\fN\fcharsetN name;" entries, each in a group of its own or
+// one after the other.
+class FontTable final : public Destination {
+public:
+    using Destination::Destination;
+    void groupEnded(bool own) override;
+    void character(QChar c) override;
+    void controlWord(const RtfToken &token) override;
+
+private:
+    void endEntry();
+    int m_entry = -1;
+    QString m_name;
+};
+
+// \colortbl: "\redN\greenN\blueN;" entries; an entry without them is the
+// automatic colour (an invalid QColor).
+class ColorTable final : public Destination {
+public:
+    using Destination::Destination;
+    void character(QChar c) override;
+    void controlWord(const RtfToken &token) override;
+
+private:
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_set = false;
+};
+
+// \pict: the picture's kind, sizes and bytes (hexadecimal digits or \bin).
+class Picture final : public Destination {
+public:
+    using Destination::Destination;
+    void begin() override { m_picture = Data(); }
+    void groupEnded(bool own) override;
+    bool takeRawText(QByteArrayView digits) override;
+    bool takeHexByte(int value) override;
+    void binary(QByteArrayView bytes) override;
+    void character(QChar c) override;
+    void controlWord(const RtfToken &token) override;
+
+private:
+    struct Data {
+        enum Kind { None, Png, Jpeg, Other } kind = None;
+        QByteArray bytes;
+        int nibble = -1;
+        double widthGoal = 0, heightGoal = 0;   // twips
+        double width = 0, height = 0;           // picture units
+        double scaleX = 100, scaleY = 100;
+    };
+    void nibble(int value);
+    Data m_picture;
+};
+
+// \fldinst: the instruction of a field; a HYPERLINK gives the field's
+// result text (read in the document text) its link.
+class FieldInstruction final : public Destination {
+public:
+    using Destination::Destination;
+    void begin() override { m_instruction.clear(); }
+    void groupEnded(bool own) override;
+    void character(QChar c) override { m_instruction += c; }
+    void special(const QString &s) override { m_instruction += s; }
+    void controlWord(const RtfToken &token) override;
+
+private:
+    QString m_instruction;
+};
+
+// The destinations whose content is not kept: \stylesheet, \info, headers
+// and footers, footnotes, annotations, list tables, bookmarks, and every
+// ignorable destination (\*) the reader does not know.
+class Ignored final : public Destination {
+public:
+    using Destination::Destination;
+    bool ignoresAll() const override { return true; }
 };
 
 struct GroupState {
-    Destination destination = Destination::Text;
+    Destination *destination = nullptr;
     QTextCharFormat format;
     int font = -1;
     int unicodeSkip = 1;   // \ucN: fallback characters after each \uN
@@ -42,19 +174,183 @@ struct GroupState {
     bool hidden = false;
 };
 
-struct Picture {
-    enum Kind { None, Png, Jpeg, Other } kind = None;
-    QByteArray bytes;
-    int nibble = -1;
-    double widthGoal = 0, heightGoal = 0;   // twips
-    double width = 0, height = 0;           // picture units
-    double scaleX = 100, scaleY = 100;
+// --- keyword tables ---------------------------------------------------------
+
+// Control words that open a destination, when first in their group.
+enum class DestinationWord { FontTable, ColorTable, Picture, FieldInstruction, DocumentPart, Ignored };
+
+constexpr std::array<RtfKeyword<DestinationWord>, 48> DestinationWords{{
+    {"annotation", DestinationWord::Ignored},
+    {"author", DestinationWord::Ignored},
+    {"bkmkend", DestinationWord::Ignored},
+    {"bkmkstart", DestinationWord::Ignored},
+    {"colorschememapping", DestinationWord::Ignored},
+    {"colortbl", DestinationWord::ColorTable},
+    {"comment", DestinationWord::Ignored},
+    {"datastore", DestinationWord::Ignored},
+    {"doccomm", DestinationWord::Ignored},
+    {"field", DestinationWord::DocumentPart},
+    {"filetbl", DestinationWord::Ignored},
+    {"fldinst", DestinationWord::FieldInstruction},
+    {"fldrslt", DestinationWord::DocumentPart},
+    {"fonttbl", DestinationWord::FontTable},
+    {"footer", DestinationWord::Ignored},
+    {"footerf", DestinationWord::Ignored},
+    {"footerl", DestinationWord::Ignored},
+    {"footerr", DestinationWord::Ignored},
+    {"footnote", DestinationWord::Ignored},
+    {"header", DestinationWord::Ignored},
+    {"headerf", DestinationWord::Ignored},
+    {"headerl", DestinationWord::Ignored},
+    {"headerr", DestinationWord::Ignored},
+    {"info", DestinationWord::Ignored},
+    {"keywords", DestinationWord::Ignored},
+    {"latentstyles", DestinationWord::Ignored},
+    {"listoverridetable", DestinationWord::Ignored},
+    {"listtable", DestinationWord::Ignored},
+    {"listtext", DestinationWord::DocumentPart},
+    {"nonshppict", DestinationWord::Ignored},
+    {"objdata", DestinationWord::Ignored},
+    {"object", DestinationWord::DocumentPart},
+    {"operator", DestinationWord::Ignored},
+    {"pict", DestinationWord::Picture},
+    {"pn", DestinationWord::Ignored},
+    {"pntext", DestinationWord::DocumentPart},
+    {"result", DestinationWord::DocumentPart},
+    {"revtbl", DestinationWord::Ignored},
+    {"rsidtbl", DestinationWord::Ignored},
+    {"shppict", DestinationWord::DocumentPart},
+    {"stylesheet", DestinationWord::Ignored},
+    {"subject", DestinationWord::Ignored},
+    {"tc", DestinationWord::Ignored},
+    {"themedata", DestinationWord::Ignored},
+    {"title", DestinationWord::Ignored},
+    {"ud", DestinationWord::DocumentPart},
+    {"upr", DestinationWord::Ignored},
+    {"xe", DestinationWord::Ignored},
+}};
+static_assert(RtfKeywordsSorted(DestinationWords));
+
+enum class CharacterWord {
+    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Super, Sub, NoSuperSub, FontSize, Font,
+    Foreground, Background, Hidden, UnicodeSkip, Unicode, AnsiCodePage, DefaultFont,
 };
+
+constexpr std::array<RtfKeyword<CharacterWord>, 26> CharacterWords{{
+    {"ansicpg", CharacterWord::AnsiCodePage},
+    {"b", CharacterWord::Bold},
+    {"cb", CharacterWord::Background},
+    {"cf", CharacterWord::Foreground},
+    {"chcbpat", CharacterWord::Background},
+    {"deff", CharacterWord::DefaultFont},
+    {"f", CharacterWord::Font},
+    {"fs", CharacterWord::FontSize},
+    {"highlight", CharacterWord::Background},
+    {"i", CharacterWord::Italic},
+    {"nosupersub", CharacterWord::NoSuperSub},
+    {"plain", CharacterWord::Plain},
+    {"strike", CharacterWord::Strike},
+    {"striked", CharacterWord::Strike},
+    {"sub", CharacterWord::Sub},
+    {"super", CharacterWord::Super},
+    {"u", CharacterWord::Unicode},
+    {"uc", CharacterWord::UnicodeSkip},
+    {"ul", CharacterWord::Underline},
+    {"uld", CharacterWord::Underline},
+    {"uldash", CharacterWord::Underline},
+    {"uldb", CharacterWord::Underline},
+    {"ulnone", CharacterWord::UnderlineNone},
+    {"ulth", CharacterWord::Underline},
+    {"ulw", CharacterWord::Underline},
+    {"v", CharacterWord::Hidden},
+}};
+static_assert(RtfKeywordsSorted(CharacterWords));
+
+enum class ParagraphWord {
+    Defaults, End, AlignLeft, AlignCentre, AlignRight, Justify, LeftIndent, RightIndent, FirstIndent,
+    SpaceBefore, SpaceAfter, PageBreakBefore, TabRight, TabCentre, TabDecimal, TabStop,
+};
+
+constexpr std::array<RtfKeyword<ParagraphWord>, 17> ParagraphWords{{
+    {"fi", ParagraphWord::FirstIndent},
+    {"li", ParagraphWord::LeftIndent},
+    {"pagebb", ParagraphWord::PageBreakBefore},
+    {"par", ParagraphWord::End},
+    {"pard", ParagraphWord::Defaults},
+    {"qc", ParagraphWord::AlignCentre},
+    {"qj", ParagraphWord::Justify},
+    {"ql", ParagraphWord::AlignLeft},
+    {"qr", ParagraphWord::AlignRight},
+    {"ri", ParagraphWord::RightIndent},
+    {"sa", ParagraphWord::SpaceAfter},
+    {"sb", ParagraphWord::SpaceBefore},
+    {"tb", ParagraphWord::TabStop},
+    {"tqc", ParagraphWord::TabCentre},
+    {"tqdec", ParagraphWord::TabDecimal},
+    {"tqr", ParagraphWord::TabRight},
+    {"tx", ParagraphWord::TabStop},
+}};
+static_assert(RtfKeywordsSorted(ParagraphWords));
+
+// Control words that stand for a character, a page break or a section end.
+struct SpecialWord {
+    enum Kind { Character, PageBreak, SectionEnd } kind;
+    char16_t character;
+};
+
+constexpr std::array<RtfKeyword<SpecialWord>, 14> SpecialWords{{
+    {"bullet", {SpecialWord::Character, 0x2022}},
+    {"emdash", {SpecialWord::Character, 0x2014}},
+    {"emspace", {SpecialWord::Character, u' '}},
+    {"endash", {SpecialWord::Character, 0x2013}},
+    {"enspace", {SpecialWord::Character, u' '}},
+    {"ldblquote", {SpecialWord::Character, 0x201C}},
+    {"line", {SpecialWord::Character, QChar::LineSeparator}},
+    {"lquote", {SpecialWord::Character, 0x2018}},
+    {"page", {SpecialWord::PageBreak, 0}},
+    {"qmspace", {SpecialWord::Character, u' '}},
+    {"rdblquote", {SpecialWord::Character, 0x201D}},
+    {"rquote", {SpecialWord::Character, 0x2019}},
+    {"sect", {SpecialWord::SectionEnd, 0}},
+    {"tab", {SpecialWord::Character, u'\t'}},
+}};
+static_assert(RtfKeywordsSorted(SpecialWords));
+
+enum class PictureWord { Png, Jpeg, Other, WidthGoal, HeightGoal, Width, Height, ScaleX, ScaleY };
+
+constexpr std::array<RtfKeyword<PictureWord>, 13> PictureWords{{
+    {"dibitmap", PictureWord::Other},
+    {"emfblip", PictureWord::Other},
+    {"jpegblip", PictureWord::Jpeg},
+    {"macpict", PictureWord::Other},
+    {"pich", PictureWord::Height},
+    {"pichgoal", PictureWord::HeightGoal},
+    {"picscalex", PictureWord::ScaleX},
+    {"picscaley", PictureWord::ScaleY},
+    {"picw", PictureWord::Width},
+    {"picwgoal", PictureWord::WidthGoal},
+    {"pngblip", PictureWord::Png},
+    {"wbitmap", PictureWord::Other},
+    {"wmetafile", PictureWord::Other},
+}};
+static_assert(RtfKeywordsSorted(PictureWords));
+
+enum class ColorWord { Red, Green, Blue };
+
+constexpr std::array<RtfKeyword<ColorWord>, 3> ColorWords{{
+    {"blue", ColorWord::Blue},
+    {"green", ColorWord::Green},
+    {"red", ColorWord::Red},
+}};
+static_assert(RtfKeywordsSorted(ColorWords));
+
+// --- the reader -------------------------------------------------------------
 
 class RtfReader {
 public:
     RtfReader(const QByteArray &rtf, QTextCursor &cursor) : m_tokens(rtf), m_out(cursor)
     {
+        m_state.destination = &m_documentText;
         m_state.format = cursor.charFormat();
         m_baseFormat = m_state.format;
     }
@@ -94,12 +390,74 @@ public:
                 hexByte(token.value);
                 break;
             case RtfToken::Binary:
-                if (m_state.destination == Destination::Picture
-                    && m_picture.bytes.size() + token.text.size() <= MaxPictureBytes)
-                    m_picture.bytes += token.text;
+                m_state.destination->binary(token.text);
                 break;
             }
         }
+    }
+
+    // --- what destinations use -------------------------------------------
+
+    GroupState &state() { return m_state; }
+    RtfOutput &output() { return m_paragraph; }
+    QString &pendingText() { return m_text; }
+
+    // A byte of text in the code page of the current font, or of the
+    // document (\ansicpg); Windows-1252 when neither names one we know.
+    // Code pages of two bytes per character keep their state in the decoder.
+    void decodeByte(unsigned char b)
+    {
+        const int page = m_state.codePage ? m_state.codePage : m_codePage;
+        if (page == 1252 || b < 0x80) {
+            m_state.destination->character(RtfCodePage::FromCp1252(b));
+            return;
+        }
+        auto it = m_decoders.find(page);
+        if (it == m_decoders.end()) {
+            const QByteArray name = page == 437 || page == 850 ? "IBM" + QByteArray::number(page)
+                                  : page == 65001 ? QByteArray("UTF-8")
+                                  : page == 10000 ? QByteArray("macintosh")
+                                  : "windows-" + QByteArray::number(page);
+            it = m_decoders.emplace(page, QStringDecoder(name.constData())).first;
+        }
+        if (!it->second.isValid()) {
+            m_state.destination->character(RtfCodePage::FromCp1252(b));
+            return;
+        }
+        const char byte = char(b);
+        const QString decoded = it->second.decode(QByteArrayView(&byte, 1));
+        for (QChar c : decoded)
+            m_state.destination->character(c);
+    }
+
+    // The character, paragraph, table and special-character words of the
+    // text destinations.
+    void documentWord(const RtfToken &token)
+    {
+        if (characterWord(token) || paragraphWord(token) || m_paragraph.tableWord(token, m_colors))
+            return;
+        specialWord(token);
+    }
+
+    // A font table entry read: font number entry is called name.
+    void addFont(int entry, const QString &name)
+    {
+        if (entry >= 0 && !name.isEmpty() && m_fontFamilies.size() < MaxTableEntries) {
+            m_fontFamilies.insert(entry, QVariant(QStringList{name}));
+            m_plainFont = NoFont;
+        }
+    }
+
+    void addFontCharset(int entry, int charset)
+    {
+        if (entry >= 0 && m_fontCodePages.size() < MaxTableEntries)
+            m_fontCodePages.insert(entry, codePageOfCharset(charset));
+    }
+
+    void addColor(const QColor &color)
+    {
+        if (m_colors.size() < MaxTableEntries)
+            m_colors.append(color);
     }
 
 private:
@@ -127,19 +485,10 @@ private:
         }
         if (m_stack.isEmpty())
             return false;
-        const Destination ended = m_state.destination;
-        const bool ownDestination = m_stack.last().destination != ended;
+        Destination *ended = m_state.destination;
+        const bool own = m_stack.last().destination != ended;
         m_state = m_stack.takeLast();
-        if (ownDestination) {
-            if (ended == Destination::Picture)
-                endPicture();
-            else if (ended == Destination::FieldInstruction)
-                endFieldInstruction();
-            else if (ended == Destination::FontTable && !m_fontName.isEmpty())
-                endFontEntry();
-        }
-        if (ended == Destination::FontTable && m_state.destination == Destination::FontTable)
-            endFontEntry();
+        ended->groupEnded(own);
         return true;
     }
 
@@ -154,72 +503,23 @@ private:
 
     void text(QByteArrayView bytes)
     {
-        if (m_state.destination == Destination::Picture && m_skipFallback == 0) {
-            pictureHex(bytes);
+        if (m_skipFallback == 0 && m_state.destination->takeRawText(bytes))
             return;
-        }
         qsizetype i = 0;
         for (; i < bytes.size() && m_skipFallback > 0; ++i)
             --m_skipFallback;
-        if (m_state.destination == Destination::Text) {
-            if (m_state.hidden)
-                return;
-            // ASCII goes to the text as it is, in runs.
-            while (i < bytes.size()) {
-                qsizetype end = i;
-                while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
-                    ++end;
-                m_text.append(QLatin1StringView(bytes.sliced(i, end - i)));
-                if (end < bytes.size())
-                    decodeByte(static_cast<unsigned char>(bytes[end++]));
-                i = end;
-            }
-            return;
-        }
-        for (; i < bytes.size(); ++i)
-            decodeByte(static_cast<unsigned char>(bytes[i]));
+        m_state.destination->text(bytes.sliced(i));
     }
 
     void hexByte(int value)
     {
-        if (m_state.destination == Destination::Picture) {
-            pictureNibble(value >> 4);
-            pictureNibble(value & 15);
+        if (m_state.destination->takeHexByte(value))
             return;
-        }
         if (m_skipFallback > 0) {
             --m_skipFallback;
             return;
         }
         decodeByte(static_cast<unsigned char>(value));
-    }
-
-    // A byte of text in the code page of the current font, or of the
-    // document (\ansicpg); Windows-1252 when neither names one we know.
-    // Code pages of two bytes per character keep their state in the decoder.
-    void decodeByte(unsigned char b)
-    {
-        const int page = m_state.codePage ? m_state.codePage : m_codePage;
-        if (page == 1252 || b < 0x80) {
-            character(RtfCodePage::FromCp1252(b));
-            return;
-        }
-        auto it = m_decoders.find(page);
-        if (it == m_decoders.end()) {
-            const QByteArray name = page == 437 || page == 850 ? "IBM" + QByteArray::number(page)
-                                  : page == 65001 ? QByteArray("UTF-8")
-                                  : page == 10000 ? QByteArray("macintosh")
-                                  : "windows-" + QByteArray::number(page);
-            it = m_decoders.emplace(page, QStringDecoder(name.constData())).first;
-        }
-        if (!it->second.isValid()) {
-            character(RtfCodePage::FromCp1252(b));
-            return;
-        }
-        const char byte = char(b);
-        const QString decoded = it->second.decode(QByteArrayView(&byte, 1));
-        for (QChar c : decoded)
-            character(c);
     }
 
     static int codePageOfCharset(int charset)
@@ -244,51 +544,13 @@ private:
         }
     }
 
-    void character(QChar c)
-    {
-        switch (m_state.destination) {
-        case Destination::Text:
-            if (!m_state.hidden)
-                m_text += c;
-            break;
-        case Destination::FontTable:
-            if (c == u';')
-                endFontEntry();
-            else if (m_fontName.size() < 256)
-                m_fontName += c;
-            break;
-        case Destination::ColorTable:
-            if (c == u';') {
-                if (m_colors.size() < MaxTableEntries)
-                    m_colors.append(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-                m_red = m_green = m_blue = 0;
-                m_colorSet = false;
-            }
-            break;
-        case Destination::Picture:
-            if (c >= u'0' && c <= u'9')
-                pictureNibble(c.unicode() - u'0');
-            else if (c.toLower() >= u'a' && c.toLower() <= u'f')
-                pictureNibble(c.toLower().unicode() - u'a' + 10);
-            break;
-        case Destination::FieldInstruction:
-            m_fieldInstruction += c;
-            break;
-        case Destination::Skip:
-            break;
-        }
-    }
-
     void special(const QString &s)
     {
         if (m_skipFallback > 0) {
             --m_skipFallback;
             return;
         }
-        if (m_state.destination == Destination::Text && !m_state.hidden)
-            m_text += s;
-        else if (m_state.destination == Destination::FieldInstruction)
-            m_fieldInstruction += s;
+        m_state.destination->special(s);
     }
 
     // --- control words and symbols ----------------------------------------
@@ -328,73 +590,52 @@ private:
         const bool ignorable = m_ignorablePending;
         m_destinationPending = false;
         m_ignorablePending = false;
-        if (m_state.destination == Destination::Skip)
+        if (m_state.destination->ignoresAll())
             return;
         if (m_skipFallback > 0 && !RtfWordIs(w, "u") && !RtfWordIs(w, "par")) {
             --m_skipFallback;
             return;
         }
-        if (firstInGroup && destination(w, ignorable))
+        if (firstInGroup && enterDestination(w, ignorable))
             return;
-        if (m_state.destination == Destination::Picture) {
-            pictureWord(token);
-            return;
-        }
-        if (m_state.destination == Destination::ColorTable) {
-            colorWord(token);
-            return;
-        }
-        if (m_state.destination == Destination::FontTable) {
-            if (RtfWordIs(w, "f"))
-                m_fontEntry = token.value;
-            else if (RtfWordIs(w, "fcharset") && m_fontEntry >= 0 && m_fontCodePages.size() < MaxTableEntries)
-                m_fontCodePages.insert(m_fontEntry, codePageOfCharset(token.value));
-            return;
-        }
-        if (characterWord(token) || paragraphWord(token) || m_paragraph.tableWord(token, m_colors))
-            return;
-        specialWord(token);
+        m_state.destination->controlWord(token);
     }
 
-    // Control words that open a destination group; true when handled.
-    bool destination(QByteArrayView w, bool ignorable)
+    // A group's first control word that names a destination makes it the
+    // group's; true when it did. The parts of a document that hold text of
+    // the document (field results, list text…) stay in the destination
+    // around them, even when marked ignorable; other ignorable destinations
+    // are ignored.
+    bool enterDestination(QByteArrayView w, bool ignorable)
     {
-        if (RtfWordIs(w, "fonttbl")) {
-            m_state.destination = Destination::FontTable;
-        } else if (RtfWordIs(w, "colortbl")) {
-            m_state.destination = Destination::ColorTable;
-        } else if (RtfWordIs(w, "pict")) {
-            m_state.destination = Destination::Picture;
-            m_picture = Picture();
-        } else if (RtfWordIs(w, "fldinst")) {
-            m_state.destination = Destination::FieldInstruction;
-            m_fieldInstruction.clear();
-        } else if (RtfWordIs(w, "fldrslt") || RtfWordIs(w, "field") || RtfWordIs(w, "shppict") || RtfWordIs(w, "result") || RtfWordIs(w, "object")
-                   || RtfWordIs(w, "listtext") || RtfWordIs(w, "pntext") || RtfWordIs(w, "ud")) {
-            // Destinations whose text is part of the document.
-            return false;
-        } else if (ignorable || RtfWordIs(w, "info") || RtfWordIs(w, "stylesheet") || RtfWordIs(w, "header") || RtfWordIs(w, "footer")
-                   || RtfWordIs(w, "headerl") || RtfWordIs(w, "headerr") || RtfWordIs(w, "headerf") || RtfWordIs(w, "footerl")
-                   || RtfWordIs(w, "footerr") || RtfWordIs(w, "footerf") || RtfWordIs(w, "footnote") || RtfWordIs(w, "annotation")
-                   || RtfWordIs(w, "listtable") || RtfWordIs(w, "listoverridetable") || RtfWordIs(w, "revtbl") || RtfWordIs(w, "rsidtbl")
-                   || RtfWordIs(w, "nonshppict") || RtfWordIs(w, "pn") || RtfWordIs(w, "upr") || RtfWordIs(w, "xe") || RtfWordIs(w, "tc")
-                   || RtfWordIs(w, "filetbl") || RtfWordIs(w, "themedata") || RtfWordIs(w, "colorschememapping")
-                   || RtfWordIs(w, "latentstyles") || RtfWordIs(w, "datastore") || RtfWordIs(w, "objdata") || RtfWordIs(w, "bkmkstart")
-                   || RtfWordIs(w, "bkmkend") || RtfWordIs(w, "author") || RtfWordIs(w, "operator") || RtfWordIs(w, "title")
-                   || RtfWordIs(w, "comment") || RtfWordIs(w, "doccomm") || RtfWordIs(w, "keywords") || RtfWordIs(w, "subject")) {
-            m_state.destination = Destination::Skip;
-        } else {
-            return false;
+        const DestinationWord *word = RtfLookup(DestinationWords, w);
+        Destination *next = nullptr;
+        switch (word ? *word : DestinationWord::Ignored) {
+        case DestinationWord::FontTable: next = &m_fontTable; break;
+        case DestinationWord::ColorTable: next = &m_colorTable; break;
+        case DestinationWord::Picture: next = &m_picture; break;
+        case DestinationWord::FieldInstruction: next = &m_fieldInstruction; break;
+        case DestinationWord::DocumentPart: return false;
+        case DestinationWord::Ignored:
+            if (!word && !ignorable)
+                return false;
+            next = &m_ignored;
+            break;
         }
+        m_state.destination = next;
+        next->begin();
         return true;
     }
 
     bool characterWord(const RtfToken &token)
     {
-        const QByteArrayView w = token.word;
+        const CharacterWord *word = RtfLookup(CharacterWords, token.word);
+        if (!word)
+            return false;
         QTextCharFormat &f = m_state.format;
         const bool on = !token.hasValue || token.value != 0;
-        if (RtfWordIs(w, "plain")) {
+        switch (*word) {
+        case CharacterWord::Plain:
             if (m_plainFont != m_defaultFont) {
                 m_plainFormat = m_baseFormat;
                 setFamily(m_plainFormat, m_defaultFont);
@@ -403,56 +644,75 @@ private:
             f = m_plainFormat;
             m_state.hidden = false;
             applyFont(m_defaultFont);
-        } else if (RtfWordIs(w, "b")) {
+            break;
+        case CharacterWord::Bold:
             f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        } else if (RtfWordIs(w, "i")) {
+            break;
+        case CharacterWord::Italic:
             f.setFontItalic(on);
-        } else if (RtfWordIs(w, "ul") || RtfWordIs(w, "uld") || RtfWordIs(w, "uldb") || RtfWordIs(w, "ulth") || RtfWordIs(w, "ulw") || RtfWordIs(w, "uldash")) {
+            break;
+        case CharacterWord::Underline:
             f.setFontUnderline(on);
-        } else if (RtfWordIs(w, "ulnone")) {
+            break;
+        case CharacterWord::UnderlineNone:
             f.setFontUnderline(false);
-        } else if (RtfWordIs(w, "strike") || RtfWordIs(w, "striked")) {
+            break;
+        case CharacterWord::Strike:
             f.setFontStrikeOut(on);
-        } else if (RtfWordIs(w, "super")) {
+            break;
+        case CharacterWord::Super:
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        } else if (RtfWordIs(w, "sub")) {
+            break;
+        case CharacterWord::Sub:
             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        } else if (RtfWordIs(w, "nosupersub")) {
+            break;
+        case CharacterWord::NoSuperSub:
             f.setVerticalAlignment(QTextCharFormat::AlignNormal);
-        } else if (RtfWordIs(w, "fs")) {
+            break;
+        case CharacterWord::FontSize:
             if (token.hasValue && token.value > 0 && token.value <= 3276 && f.fontPointSize() != token.value / 2.0)
                 f.setFontPointSize(token.value / 2.0);
-        } else if (RtfWordIs(w, "f")) {
+            break;
+        case CharacterWord::Font:
             applyFont(token.value);
-        } else if (RtfWordIs(w, "cf")) {
+            break;
+        case CharacterWord::Foreground: {
             const QColor c = m_colors.value(token.value);
             if (c.isValid())
                 f.setForeground(c);
             else
                 f.clearForeground();
-        } else if (RtfWordIs(w, "cb") || RtfWordIs(w, "chcbpat") || RtfWordIs(w, "highlight")) {
+            break;
+        }
+        case CharacterWord::Background: {
             const QColor c = m_colors.value(token.value);
             if (c.isValid())
                 f.setBackground(c);
             else
                 f.clearBackground();
-        } else if (RtfWordIs(w, "v")) {
+            break;
+        }
+        case CharacterWord::Hidden:
             m_state.hidden = on;
-        } else if (RtfWordIs(w, "uc")) {
+            break;
+        case CharacterWord::UnicodeSkip:
             m_state.unicodeSkip = qBound(0, token.value, 10);
-        } else if (RtfWordIs(w, "u")) {
+            break;
+        case CharacterWord::Unicode: {
             int code = token.value;
             if (code < 0)
                 code += 65536;
             special(QString(QChar(char16_t(code & 0xFFFF))));
             m_skipFallback = m_state.unicodeSkip;
-        } else if (RtfWordIs(w, "ansicpg")) {
+            break;
+        }
+        case CharacterWord::AnsiCodePage:
             if (token.value > 0)
                 m_codePage = token.value;
-        } else if (RtfWordIs(w, "deff")) {
+            break;
+        case CharacterWord::DefaultFont:
             m_defaultFont = token.value;
-        } else {
-            return false;
+            break;
         }
         return true;
     }
@@ -475,243 +735,355 @@ private:
 
     bool paragraphWord(const RtfToken &token)
     {
-        const QByteArrayView w = token.word;
+        const ParagraphWord *word = RtfLookup(ParagraphWords, token.word);
+        if (!word)
+            return false;
         QTextBlockFormat &p = m_paragraph.format();
         const double pixels = token.value / 15.0;
-        if (RtfWordIs(w, "pard")) {
+        switch (*word) {
+        case ParagraphWord::Defaults:
             m_paragraph.resetFormat();
-        } else if (RtfWordIs(w, "par")) {
+            break;
+        case ParagraphWord::End:
             m_skipFallback = 0;
             paragraphEnd();
-        } else if (RtfWordIs(w, "ql")) {
+            break;
+        case ParagraphWord::AlignLeft:
             p.setAlignment(Qt::AlignLeft);
-        } else if (RtfWordIs(w, "qc")) {
+            break;
+        case ParagraphWord::AlignCentre:
             p.setAlignment(Qt::AlignHCenter);
-        } else if (RtfWordIs(w, "qr")) {
+            break;
+        case ParagraphWord::AlignRight:
             p.setAlignment(Qt::AlignRight);
-        } else if (RtfWordIs(w, "qj")) {
+            break;
+        case ParagraphWord::Justify:
             p.setAlignment(Qt::AlignJustify);
-        } else if (RtfWordIs(w, "li")) {
+            break;
+        case ParagraphWord::LeftIndent:
             p.setLeftMargin(qBound(0.0, pixels, 2000.0));
-        } else if (RtfWordIs(w, "ri")) {
+            break;
+        case ParagraphWord::RightIndent:
             p.setRightMargin(qBound(0.0, pixels, 2000.0));
-        } else if (RtfWordIs(w, "fi")) {
+            break;
+        case ParagraphWord::FirstIndent:
             p.setTextIndent(qBound(-2000.0, pixels, 2000.0));
-        } else if (RtfWordIs(w, "sb")) {
+            break;
+        case ParagraphWord::SpaceBefore:
             p.setTopMargin(qBound(0.0, pixels, 2000.0));
-        } else if (RtfWordIs(w, "sa")) {
+            break;
+        case ParagraphWord::SpaceAfter:
             p.setBottomMargin(qBound(0.0, pixels, 2000.0));
-        } else if (RtfWordIs(w, "pagebb")) {
+            break;
+        case ParagraphWord::PageBreakBefore:
             p.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        } else if (RtfWordIs(w, "tqr") || RtfWordIs(w, "tqc") || RtfWordIs(w, "tqdec")) {
-            m_tabType = RtfWordIs(w, "tqr") ? QTextOption::RightTab
-                      : RtfWordIs(w, "tqc") ? QTextOption::CenterTab : QTextOption::DelimiterTab;
-        } else if (RtfWordIs(w, "tx") || RtfWordIs(w, "tb")) {
+            break;
+        case ParagraphWord::TabRight:
+            m_tabType = QTextOption::RightTab;
+            break;
+        case ParagraphWord::TabCentre:
+            m_tabType = QTextOption::CenterTab;
+            break;
+        case ParagraphWord::TabDecimal:
+            m_tabType = QTextOption::DelimiterTab;
+            break;
+        case ParagraphWord::TabStop: {
             QList<QTextOption::Tab> tabs = p.tabPositions();
             if (tabs.size() < 64)
                 tabs.append(QTextOption::Tab(qBound(0.0, pixels, 10000.0), m_tabType));
             p.setTabPositions(tabs);
             m_tabType = QTextOption::LeftTab;
-        } else {
-            return false;
+            break;
+        }
         }
         return true;
     }
 
     void paragraphEnd()
     {
-        if (m_state.destination == Destination::Text)
+        if (m_state.destination->isDocumentText())
             m_paragraph.endParagraph(true);
     }
 
     void specialWord(const RtfToken &token)
     {
-        const QByteArrayView w = token.word;
-        if (RtfWordIs(w, "line"))
-            special(QString(QChar(QChar::LineSeparator)));
-        else if (RtfWordIs(w, "tab"))
-            special(QStringLiteral("\t"));
-        else if (RtfWordIs(w, "page"))
+        const SpecialWord *word = RtfLookup(SpecialWords, token.word);
+        if (!word)
+            return;
+        switch (word->kind) {
+        case SpecialWord::Character:
+            special(QString(QChar(word->character)));
+            break;
+        case SpecialWord::PageBreak:
             m_paragraph.pageBreak();
-        else if (RtfWordIs(w, "emdash"))
-            special(QString(QChar(0x2014)));
-        else if (RtfWordIs(w, "endash"))
-            special(QString(QChar(0x2013)));
-        else if (RtfWordIs(w, "bullet"))
-            special(QString(QChar(0x2022)));
-        else if (RtfWordIs(w, "lquote"))
-            special(QString(QChar(0x2018)));
-        else if (RtfWordIs(w, "rquote"))
-            special(QString(QChar(0x2019)));
-        else if (RtfWordIs(w, "ldblquote"))
-            special(QString(QChar(0x201C)));
-        else if (RtfWordIs(w, "rdblquote"))
-            special(QString(QChar(0x201D)));
-        else if (RtfWordIs(w, "emspace") || RtfWordIs(w, "enspace") || RtfWordIs(w, "qmspace"))
-            special(QStringLiteral(" "));
-        else if (RtfWordIs(w, "sect"))
+            break;
+        case SpecialWord::SectionEnd:
             paragraphEnd();
-    }
-
-    // --- font and colour tables -------------------------------------------
-
-    void endFontEntry()
-    {
-        QString name = m_fontName.trimmed();
-        m_fontName.clear();
-        if (name.endsWith(u';'))
-            name.chop(1);
-        if (m_fontEntry >= 0 && !name.isEmpty() && m_fontFamilies.size() < MaxTableEntries) {
-            m_fontFamilies.insert(m_fontEntry, QVariant(QStringList{name}));
-            m_plainFont = NoFont;
+            break;
         }
-        m_fontEntry = -1;
-    }
-
-    void colorWord(const RtfToken &token)
-    {
-        const int v = qBound(0, token.value, 255);
-        if (RtfWordIs(token.word, "red"))
-            m_red = v;
-        else if (RtfWordIs(token.word, "green"))
-            m_green = v;
-        else if (RtfWordIs(token.word, "blue"))
-            m_blue = v;
-        else
-            return;
-        m_colorSet = true;
-    }
-
-    // --- pictures -----------------------------------------------------------
-
-    void pictureWord(const RtfToken &token)
-    {
-        const QByteArrayView w = token.word;
-        const double v = token.value;
-        if (RtfWordIs(w, "pngblip"))
-            m_picture.kind = Picture::Png;
-        else if (RtfWordIs(w, "jpegblip"))
-            m_picture.kind = Picture::Jpeg;
-        else if (RtfWordIs(w, "wmetafile") || RtfWordIs(w, "emfblip") || RtfWordIs(w, "macpict") || RtfWordIs(w, "dibitmap") || RtfWordIs(w, "wbitmap"))
-            m_picture.kind = Picture::Other;
-        else if (RtfWordIs(w, "picwgoal"))
-            m_picture.widthGoal = v;
-        else if (RtfWordIs(w, "pichgoal"))
-            m_picture.heightGoal = v;
-        else if (RtfWordIs(w, "picw"))
-            m_picture.width = v;
-        else if (RtfWordIs(w, "pich"))
-            m_picture.height = v;
-        else if (RtfWordIs(w, "picscalex"))
-            m_picture.scaleX = v;
-        else if (RtfWordIs(w, "picscaley"))
-            m_picture.scaleY = v;
-    }
-
-    // The hexadecimal digits of a picture; other characters are skipped.
-    void pictureHex(QByteArrayView digits)
-    {
-        QByteArray &bytes = m_picture.bytes;
-        int high = m_picture.nibble;
-        for (char c : digits) {
-            int value;
-            if (c >= '0' && c <= '9')
-                value = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                value = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                value = c - 'A' + 10;
-            else
-                continue;
-            if (high < 0) {
-                high = value;
-            } else {
-                if (bytes.size() < MaxPictureBytes)
-                    bytes.append(char(high << 4 | value));
-                high = -1;
-            }
-        }
-        m_picture.nibble = high;
-    }
-
-    void pictureNibble(int nibble)
-    {
-        if (m_picture.nibble < 0) {
-            m_picture.nibble = nibble;
-            return;
-        }
-        if (m_picture.bytes.size() < MaxPictureBytes)
-            m_picture.bytes.append(char(m_picture.nibble << 4 | nibble));
-        m_picture.nibble = -1;
-    }
-
-    void endPicture()
-    {
-        if (m_state.destination != Destination::Text || m_state.hidden)
-            return;
-        QSizeF size;
-        if (m_picture.widthGoal > 0 && m_picture.heightGoal > 0) {
-            const double sx = qBound(1.0, m_picture.scaleX, 1000.0) / 100.0;
-            const double sy = qBound(1.0, m_picture.scaleY, 1000.0) / 100.0;
-            size = QSizeF(qMin(m_picture.widthGoal * sx / 15.0, 5000.0),
-                          qMin(m_picture.heightGoal * sy / 15.0, 5000.0));
-        }
-        const bool readable = m_picture.kind == Picture::Png || m_picture.kind == Picture::Jpeg;
-        m_paragraph.addPicture(readable ? m_picture.bytes : QByteArray(), size, m_state.format);
-        m_picture = Picture();
-    }
-
-    // --- fields ---------------------------------------------------------------
-
-    // A hyperlink field gives its result text the link.
-    void endFieldInstruction()
-    {
-        const QString instruction = m_fieldInstruction.trimmed();
-        m_fieldInstruction.clear();
-        if (!instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
-            return;
-        QString target = instruction.mid(9).trimmed();
-        const qsizetype open = target.indexOf(u'"');
-        if (open >= 0) {
-            const qsizetype close = target.indexOf(u'"', open + 1);
-            target = target.mid(open + 1, close > open ? close - open - 1 : -1);
-        } else {
-            target = target.section(u' ', 0, 0);
-        }
-        if (target.isEmpty())
-            return;
-        m_state.format.setAnchor(true);
-        m_state.format.setAnchorHref(target);
     }
 
     RtfTokenizer m_tokens;
     QTextCursor &m_out;
     RtfOutput m_paragraph{m_out};
+    // The destinations, one of each kind.
+    DocumentText m_documentText{*this};
+    FontTable m_fontTable{*this};
+    ColorTable m_colorTable{*this};
+    Picture m_picture{*this};
+    FieldInstruction m_fieldInstruction{*this};
+    Ignored m_ignored{*this};
+    // The groups open and the state of the innermost.
     GroupState m_state;
     QList<GroupState> m_stack;
-    int m_overflow = 0;
-    bool m_destinationPending = false;
-    bool m_ignorablePending = false;
-    int m_skipFallback = 0;
-    QTextCharFormat m_baseFormat;
-    QHash<int, QVariant> m_fontFamilies;   // by font number: the family list of a format
+    int m_overflow = 0;                    // groups past MaxDepth, not kept
+    bool m_destinationPending = false;     // the next control word is a group's first
+    bool m_ignorablePending = false;       // after \*
+    int m_skipFallback = 0;                // fallback characters of \uN still to skip
+    // Character formats.
+    QTextCharFormat m_baseFormat;          // the cursor's, where reading began
     static constexpr int NoFont = INT_MIN;
     int m_plainFont = NoFont;              // the default font m_plainFormat was made with
     QTextCharFormat m_plainFormat;         // what \plain gives
+    int m_defaultFont = 0;
+    // The tables the document declared.
+    QHash<int, QVariant> m_fontFamilies;   // by font number: the family list of a format
     QHash<int, int> m_fontCodePages;
+    QList<QColor> m_colors;
+    // Decoding of text.
     int m_codePage = 1252;
     std::map<int, QStringDecoder> m_decoders;
-    int m_defaultFont = 0;
-    int m_fontEntry = -1;
-    QString m_fontName;
-    QList<QColor> m_colors;
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colorSet = false;
-    QTextOption::TabType m_tabType = QTextOption::LeftTab;
-    Picture m_picture;
-    QString m_fieldInstruction;
-    QString m_text;
+    QTextOption::TabType m_tabType = QTextOption::LeftTab;   // of the next \tx
+    QString m_text;                        // text read, not yet given to the output
 };
+
+// --- the destinations ---------------------------------------------------------
+
+void Destination::text(QByteArrayView bytes)
+{
+    for (char b : bytes)
+        m_reader.decodeByte(static_cast<unsigned char>(b));
+}
+
+void DocumentText::text(QByteArrayView bytes)
+{
+    if (m_reader.state().hidden)
+        return;
+    // ASCII goes to the text as it is, in runs.
+    QString &out = m_reader.pendingText();
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
+            ++end;
+        out.append(QLatin1StringView(bytes.sliced(i, end - i)));
+        if (end < bytes.size())
+            m_reader.decodeByte(static_cast<unsigned char>(bytes[end++]));
+        i = end;
+    }
+}
+
+void DocumentText::character(QChar c)
+{
+    if (!m_reader.state().hidden)
+        m_reader.pendingText() += c;
+}
+
+void DocumentText::special(const QString &s)
+{
+    if (!m_reader.state().hidden)
+        m_reader.pendingText() += s;
+}
+
+void DocumentText::controlWord(const RtfToken &token)
+{
+    m_reader.documentWord(token);
+}
+
+void FontTable::groupEnded(bool own)
+{
+    // An entry in a group of its own ends with its group; the table's own
+    // group ends an entry only when one is being read.
+    if (!own || !m_name.isEmpty())
+        endEntry();
+}
+
+void FontTable::character(QChar c)
+{
+    if (c == u';')
+        endEntry();
+    else if (m_name.size() < 256)
+        m_name += c;
+}
+
+void FontTable::controlWord(const RtfToken &token)
+{
+    if (RtfWordIs(token.word, "f"))
+        m_entry = token.value;
+    else if (RtfWordIs(token.word, "fcharset") && m_entry >= 0)
+        m_reader.addFontCharset(m_entry, token.value);
+}
+
+void FontTable::endEntry()
+{
+    QString name = m_name.trimmed();
+    m_name.clear();
+    if (name.endsWith(u';'))
+        name.chop(1);
+    m_reader.addFont(m_entry, name);
+    m_entry = -1;
+}
+
+void ColorTable::character(QChar c)
+{
+    if (c != u';')
+        return;
+    m_reader.addColor(m_set ? QColor(m_red, m_green, m_blue) : QColor());
+    m_red = m_green = m_blue = 0;
+    m_set = false;
+}
+
+void ColorTable::controlWord(const RtfToken &token)
+{
+    const ColorWord *word = RtfLookup(ColorWords, token.word);
+    if (!word)
+        return;
+    const int v = qBound(0, token.value, 255);
+    switch (*word) {
+    case ColorWord::Red: m_red = v; break;
+    case ColorWord::Green: m_green = v; break;
+    case ColorWord::Blue: m_blue = v; break;
+    }
+    m_set = true;
+}
+
+void Picture::controlWord(const RtfToken &token)
+{
+    const PictureWord *word = RtfLookup(PictureWords, token.word);
+    if (!word)
+        return;
+    const double v = token.value;
+    switch (*word) {
+    case PictureWord::Png: m_picture.kind = Data::Png; break;
+    case PictureWord::Jpeg: m_picture.kind = Data::Jpeg; break;
+    case PictureWord::Other: m_picture.kind = Data::Other; break;
+    case PictureWord::WidthGoal: m_picture.widthGoal = v; break;
+    case PictureWord::HeightGoal: m_picture.heightGoal = v; break;
+    case PictureWord::Width: m_picture.width = v; break;
+    case PictureWord::Height: m_picture.height = v; break;
+    case PictureWord::ScaleX: m_picture.scaleX = v; break;
+    case PictureWord::ScaleY: m_picture.scaleY = v; break;
+    }
+}
+
+// The hexadecimal digits of a picture; other characters are skipped.
+bool Picture::takeRawText(QByteArrayView digits)
+{
+    QByteArray &bytes = m_picture.bytes;
+    int high = m_picture.nibble;
+    for (char c : digits) {
+        int value;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else
+            continue;
+        if (high < 0) {
+            high = value;
+        } else {
+            if (bytes.size() < MaxPictureBytes)
+                bytes.append(char(high << 4 | value));
+            high = -1;
+        }
+    }
+    m_picture.nibble = high;
+    return true;
+}
+
+bool Picture::takeHexByte(int value)
+{
+    nibble(value >> 4);
+    nibble(value & 15);
+    return true;
+}
+
+void Picture::binary(QByteArrayView bytes)
+{
+    if (m_picture.bytes.size() + bytes.size() <= MaxPictureBytes)
+        m_picture.bytes += bytes;
+}
+
+// Text after a \uN inside a picture, decoded: its digits still count.
+void Picture::character(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        nibble(c.unicode() - u'0');
+    else if (c.toLower() >= u'a' && c.toLower() <= u'f')
+        nibble(c.toLower().unicode() - u'a' + 10);
+}
+
+void Picture::nibble(int value)
+{
+    if (m_picture.nibble < 0) {
+        m_picture.nibble = value;
+        return;
+    }
+    if (m_picture.bytes.size() < MaxPictureBytes)
+        m_picture.bytes.append(char(m_picture.nibble << 4 | value));
+    m_picture.nibble = -1;
+}
+
+// The picture goes into the document when its group sits in the visible
+// document text.
+void Picture::groupEnded(bool own)
+{
+    const GroupState &around = m_reader.state();
+    if (!own || !around.destination->isDocumentText() || around.hidden)
+        return;
+    QSizeF size;
+    if (m_picture.widthGoal > 0 && m_picture.heightGoal > 0) {
+        const double sx = qBound(1.0, m_picture.scaleX, 1000.0) / 100.0;
+        const double sy = qBound(1.0, m_picture.scaleY, 1000.0) / 100.0;
+        size = QSizeF(qMin(m_picture.widthGoal * sx / 15.0, 5000.0),
+                      qMin(m_picture.heightGoal * sy / 15.0, 5000.0));
+    }
+    const bool readable = m_picture.kind == Data::Png || m_picture.kind == Data::Jpeg;
+    m_reader.output().addPicture(readable ? m_picture.bytes : QByteArray(), size, around.format);
+    m_picture = Data();
+}
+
+void FieldInstruction::controlWord(const RtfToken &token)
+{
+    m_reader.documentWord(token);
+}
+
+// A hyperlink field gives its result text the link: the format of the
+// group around the instruction, where the result is read.
+void FieldInstruction::groupEnded(bool own)
+{
+    if (!own)
+        return;
+    const QString instruction = m_instruction.trimmed();
+    m_instruction.clear();
+    if (!instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
+        return;
+    QString target = instruction.mid(9).trimmed();
+    const qsizetype open = target.indexOf(u'"');
+    if (open >= 0) {
+        const qsizetype close = target.indexOf(u'"', open + 1);
+        target = target.mid(open + 1, close > open ? close - open - 1 : -1);
+    } else {
+        target = target.section(u' ', 0, 0);
+    }
+    if (target.isEmpty())
+        return;
+    QTextCharFormat &format = m_reader.state().format;
+    format.setAnchor(true);
+    format.setAnchorHref(target);
+}
 
 } // namespace
 

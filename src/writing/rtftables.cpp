@@ -1,6 +1,7 @@
 #include "rtftables.h"
 
 #include "embeddedpicture.h"
+#include "parallelwork.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -8,7 +9,7 @@
 #include <QTextTable>
 
 #include <algorithm>
-#include <thread>
+#include <array>
 #include <vector>
 
 namespace {
@@ -129,34 +130,25 @@ void RtfOutput::insertPicture(QTextCursor &cursor, const Run &run)
     }
     auto it = m_decodedIndex.constFind(resource);
     if (it == m_decodedIndex.cend()) {
-        // As many pictures are decoded at a time as the machine has cores
-        // besides the one reading.
-        const size_t helpers = std::max(2u, std::thread::hardware_concurrency()) - 1;
-        if (m_decoded.size() - m_collected >= helpers)
-            collectDecoded(m_collected + 1);
         it = m_decodedIndex.insert(resource, int(m_decoded.size()));
-        const QByteArray bytes = run.bytes;
-        m_decoded.push_back(Decoded{resource, std::async(std::launch::async, [bytes] {
-                                        return QImage::fromData(bytes);
-                                    }),
-                                    QImage()});
+        m_decoded.push_back(Decoded{resource, run.bytes, QImage()});
     }
     m_pictures.append(PlacedPicture{position, *it, run.size.isEmpty(), run.format});
 }
 
-// Waits for the pictures up to count to be decoded.
-void RtfOutput::collectDecoded(size_t count)
-{
-    for (; m_collected < count; ++m_collected)
-        m_decoded[m_collected].image = m_decoded[m_collected].decoding.get();
-}
-
-// Pictures are inserted with their header read only; their images, decoded
-// meanwhile, become the document's resources here. Later insertions all
-// went after a picture, so the positions kept still hold it.
+// Pictures are inserted with their header read only; their images are
+// decoded here, once reading is over, and become the document's resources.
+// Later insertions all went after a picture, so the positions kept still
+// hold it. QImage::fromData touches nothing shared and throws nothing.
 void RtfOutput::decodePictures()
 {
-    collectDecoded(m_decoded.size());
+    const std::vector<QImage> images = ParallelWork::Map(int(m_decoded.size()), [this](int i) {
+        return QImage::fromData(m_decoded[size_t(i)].bytes);
+    });
+    for (size_t i = 0; i < images.size(); ++i) {
+        m_decoded[i].image = images[i];
+        m_decoded[i].bytes.clear();
+    }
     QTextDocument *document = m_cursor.document();
     for (const Decoded &d : m_decoded) {
         if (!d.image.isNull())
@@ -178,51 +170,95 @@ void RtfOutput::decodePictures()
     }
     m_pictures.clear();
     m_decoded.clear();
-    m_collected = 0;
     m_decodedIndex.clear();
 }
 
+namespace {
+
+// The control words of tables.
+enum class TableWord {
+    InTable, RowDefaults, RowGap, HeaderRow, CellRight, CellBackground, VerticalFirst, VerticalMerged,
+    HorizontalMerged, HorizontalFirst, CellBorder, Cell, NestedCell, Row, NestedRow,
+};
+
+constexpr std::array<RtfKeyword<TableWord>, 18> TableWords{{
+    {"cell", TableWord::Cell},
+    {"cellx", TableWord::CellRight},
+    {"clbrdrb", TableWord::CellBorder},
+    {"clbrdrl", TableWord::CellBorder},
+    {"clbrdrr", TableWord::CellBorder},
+    {"clbrdrt", TableWord::CellBorder},
+    {"clcbpat", TableWord::CellBackground},
+    {"clmgf", TableWord::HorizontalFirst},
+    {"clmrg", TableWord::HorizontalMerged},
+    {"clvmgf", TableWord::VerticalFirst},
+    {"clvmrg", TableWord::VerticalMerged},
+    {"intbl", TableWord::InTable},
+    {"nestcell", TableWord::NestedCell},
+    {"nestrow", TableWord::NestedRow},
+    {"row", TableWord::Row},
+    {"trgaph", TableWord::RowGap},
+    {"trhdr", TableWord::HeaderRow},
+    {"trowd", TableWord::RowDefaults},
+}};
+static_assert(RtfKeywordsSorted(TableWords));
+
+} // namespace
+
 bool RtfOutput::tableWord(const RtfToken &token, const QList<QColor> &colors)
 {
-    const QByteArrayView w = token.word;
-    if (RtfWordIs(w, "intbl")) {
+    const TableWord *word = RtfLookup(TableWords, token.word);
+    if (!word)
+        return false;
+    switch (*word) {
+    case TableWord::InTable:
         m_inTable = true;
-    } else if (RtfWordIs(w, "trowd")) {
+        break;
+    case TableWord::RowDefaults:
         m_defs.clear();
         m_nextDef = CellDef();
         m_rowHeader = false;
         m_rowGap = 0;
-    } else if (RtfWordIs(w, "trgaph")) {
+        break;
+    case TableWord::RowGap:
         m_rowGap = qBound(0, token.value, 2000);
-    } else if (RtfWordIs(w, "trhdr")) {
+        break;
+    case TableWord::HeaderRow:
         m_rowHeader = true;
-    } else if (RtfWordIs(w, "cellx")) {
+        break;
+    case TableWord::CellRight:
         m_nextDef.right = qBound(0, token.value, 1000000);
         if (m_defs.size() < MaxColumns)
             m_defs.append(m_nextDef);
         m_nextDef = CellDef();
-    } else if (RtfWordIs(w, "clcbpat")) {
+        break;
+    case TableWord::CellBackground:
         m_nextDef.background = colors.value(token.value);
-    } else if (RtfWordIs(w, "clvmgf")) {
+        break;
+    case TableWord::VerticalFirst:
         m_nextDef.verticalFirst = true;
-    } else if (RtfWordIs(w, "clvmrg")) {
+        break;
+    case TableWord::VerticalMerged:
         m_nextDef.verticalMerged = true;
-    } else if (RtfWordIs(w, "clmrg")) {
+        break;
+    case TableWord::HorizontalMerged:
         m_nextDef.horizontalMerged = true;
-    } else if (RtfWordIs(w, "clmgf")) {
-    } else if (RtfWordIs(w, "clbrdrt") || RtfWordIs(w, "clbrdrb") || RtfWordIs(w, "clbrdrl") || RtfWordIs(w, "clbrdrr")) {
+        break;
+    case TableWord::HorizontalFirst:
+        break;
+    case TableWord::CellBorder:
         m_nextDef.border = true;
-    } else if (RtfWordIs(w, "cell") || RtfWordIs(w, "nestcell")) {
-        if (RtfWordIs(w, "cell"))
-            endCell();
-        else
-            endParagraph(true);
-    } else if (RtfWordIs(w, "row")) {
-        endRow();
-    } else if (RtfWordIs(w, "nestrow")) {
+        break;
+    case TableWord::Cell:
+        endCell();
+        break;
+    case TableWord::NestedCell:
+    case TableWord::NestedRow:
         endParagraph(true);
-    } else {
-        return false;
+        break;
+    case TableWord::Row:
+        endRow();
+        break;
     }
     return true;
 }

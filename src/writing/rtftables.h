@@ -17,7 +17,6 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
-#include <future>
 #include <vector>
 
 class QTextCursor;
@@ -36,8 +35,9 @@ public:
     void addText(const QString &text, const QTextCharFormat &format);
     // A picture from its PNG or JPEG bytes at size (empty: natural size);
     // empty or unreadable bytes give a placeholder text. Only the bytes'
-    // header is read here; the image is decoded on another thread while
-    // reading goes on, and becomes the document's resource in finish().
+    // header is read here; finish() decodes the images of all pictures,
+    // several at a time (ParallelWork), and makes them the document's
+    // resources.
     void addPicture(const QByteArray &bytes, QSizeF size, const QTextCharFormat &format);
     // \par ends the paragraph (explicit); the end of the document ends it
     // only when it holds something.
@@ -85,16 +85,15 @@ private:
         bool naturalSize;
         QTextCharFormat format;
     };
-    // A picture's bytes being decoded on another thread while reading goes on.
+    // The bytes of a picture inserted undecoded, and its image once decoded.
     struct Decoded {
         QString resource;
-        std::future<QImage> decoding;
+        QByteArray bytes;
         QImage image;
     };
 
     void writeParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool newBlock);
     void insertPicture(QTextCursor &cursor, const Run &run);
-    void collectDecoded(size_t count);
     void decodePictures();
     void endCell();
     void endRow();
@@ -115,7 +114,6 @@ private:
     QList<Row> m_rows;
     int m_cellCount = 0;
     QList<PlacedPicture> m_pictures;
-    std::vector<Decoded> m_decoded;
-    size_t m_collected = 0;               // m_decoded[0 … m_collected) are done
+    std::vector<Decoded> m_decoded;       // one per distinct picture
     QHash<QString, int> m_decodedIndex;   // resource name -> index into m_decoded
 };

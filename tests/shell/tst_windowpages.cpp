@@ -181,6 +181,8 @@ void TestWindowPages::tablesCommandsOnToolbarAndMenu()
         QVERIFY2(bar->actions().contains(command), qPrintable(command->text()));
         QVERIFY2(menu->actions().contains(command), qPrintable(command->text()));
     }
+    QVERIFY(menu->actions().contains(p.window->tablesFrame()->actExportAll));
+    QVERIFY(!bar->actions().contains(p.window->tablesFrame()->actExportAll));
 
     QVERIFY(!bar->isVisible());
     p.window->SelectPage(ContextHelp::Tablas, 5);

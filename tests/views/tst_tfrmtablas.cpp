@@ -55,6 +55,7 @@ private slots:
     void exportTwiceAddsTwoSheets();
     void firstExportAsksWhereAndTellsWhere();
     void exportUnavailableWhenFileCannotBeWritten();
+    void exportAllTablesOneSheetEach();
     void actionsOnContextMenu();
     void proposedWorkbookName_data();
     void proposedWorkbookName();
@@ -366,16 +367,19 @@ void TestTfrmTablas::exportTwiceAddsTwoSheets()
     QVERIFY(frame.actExport->isEnabled());
     frame.actExport->trigger();
     frame.actExport->trigger();
-    const QString base = plan.mgr.Table(0)->Title.left(30);
+    const QString title = plan.mgr.Table(0)->Title;
+    const QString first = TTableWorkbook::SheetNameFor(title, {});
+    const QString second = TTableWorkbook::SheetNameFor(title, {first});
+    QVERIFY(first != second);
     QVERIFY(frame.Workbook());
-    QCOMPARE(frame.Workbook()->SheetNames(), (QStringList{base + "1", base + "2"}));
+    QCOMPARE(frame.Workbook()->SheetNames(), (QStringList{first, second}));
     QCOMPARE(opened, (QStringList{frame.ExportFile(), frame.ExportFile()}));
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), frame.ExportFile(), QStringLiteral("xl/workbook.xml")});
     QVERIFY(unzip.waitForFinished(30000));
     const QString workbook = QString::fromUtf8(unzip.readAllStandardOutput());
-    QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(base + "1")));
-    QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(base + "2")));
+    QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(first)));
+    QVERIFY(workbook.contains(QStringLiteral("name=\"%1\"").arg(second)));
 }
 
 namespace {
@@ -395,8 +399,8 @@ public:
 
 // The first export asks where the workbook goes, proposing one named after
 // the company in the documents folder; later exports add sheets to it. The
-// status bar says where; without an application to open it, a message says
-// so and where it is.
+// status bar says where every time; without an application to open it, a
+// message says so and where it is, once in the session.
 void TestTfrmTablas::firstExportAsksWhereAndTellsWhere()
 {
     SamplePlan plan;
@@ -419,7 +423,8 @@ void TestTfrmTablas::firstExportAsksWhereAndTellsWhere()
     dialog.answer = dir.filePath(QStringLiteral("mis tablas.xlsx"));
     const QString sheet = frame.ExportTable();
     QVERIFY(!sheet.isEmpty());
-    frame.ExportTable();
+    const QString secondSheet = frame.ExportTable();
+    QVERIFY(!secondSheet.isEmpty() && secondSheet != sheet);
     const QString company = plan.dtm.tblEmpresa.FieldByName(u"Nombre")->asString();
     QVERIFY(!company.isEmpty());
     QCOMPARE(company, QStringLiteral("Tarvo Moda S.L."));
@@ -428,8 +433,9 @@ void TestTfrmTablas::firstExportAsksWhereAndTellsWhere()
     QCOMPARE(frame.ExportFile(), dialog.answer);
     QVERIFY(QFile::exists(dialog.answer));
     QCOMPARE(frame.Workbook()->SheetCount(), 2);
-    QCOMPARE(status.texts.first(), QStringLiteral("Tabla exportada a la hoja «%1» de %2").arg(sheet, dialog.answer));
-    QCOMPARE(boxes.shown.size(), 2);
+    QCOMPARE(status.texts, (QStringList{QStringLiteral("Tabla exportada a la hoja «%1» de %2").arg(sheet, dialog.answer),
+                                        QStringLiteral("Tabla exportada a la hoja «%1» de %2").arg(secondSheet, dialog.answer)}));
+    QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown.first().icon, MsgIcon::Information);
     QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("No hay ninguna aplicación que abra el libro")));
     QVERIFY(boxes.shown.first().text.endsWith(dialog.answer));
@@ -450,6 +456,70 @@ void TestTfrmTablas::exportUnavailableWhenFileCannotBeWritten()
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.shown.first().caption, QStringLiteral("Error"));
     QVERIFY(boxes.shown.first().text.startsWith(QStringLiteral("No se puede escribir el archivo:")));
+}
+
+// "Exportar todas las tablas": one new workbook, asked for, with one sheet
+// per table of the tables page in catalogue order, named after its title;
+// it becomes the session's workbook, so a later single export adds to it.
+void TestTfrmTablas::exportAllTablesOneSheetEach()
+{
+    ORV_REQUIRE_PROGRAM("unzip", "unzip");
+    SamplePlan plan;
+    TfrmTablas frame(plan.dtm, plan.mgr);
+    ScriptedWorkbookDialog dialog;
+    RecordingStatus status;
+    RecordingMessageBoxes boxes;
+    frame.SetExportDialog(&dialog);
+    frame.SetStatusReport(&status);
+    QStringList opened;
+    frame.OpenDocument = [&](const QString &path) { opened.append(path); return true; };
+    frame.ShowGroup(1);
+    QVERIFY(frame.MenuActions().contains(frame.actExportAll));
+    QVERIFY(!frame.Actions().contains(frame.actExportAll));
+    QVERIFY(frame.actExportAll->isEnabled());
+
+    // Cancelled: nothing written.
+    QVERIFY(frame.ExportAllTables().isEmpty());
+    QVERIFY(!frame.Workbook());
+
+    QTemporaryDir dir;
+    dialog.answer = dir.filePath(QStringLiteral("todas.xlsx"));
+    frame.actExportAll->trigger();
+    QVERIFY(frame.Workbook());
+    QStringList expected;
+    for (int pos = 0; pos < plan.mgr.TableCount(); ++pos) {
+        const TResultTable *table = plan.mgr.Table(pos);
+        if (table && table->IsTable)
+            expected << TTableWorkbook::SheetNameFor(table->Title, expected);
+    }
+    QVERIFY(expected.size() >= 24);
+    QCOMPARE(frame.Workbook()->SheetNames(), expected);
+    QCOMPARE(frame.ExportFile(), dialog.answer);
+    QCOMPARE(opened, QStringList{dialog.answer});
+    QCOMPARE(status.texts.last(), QStringLiteral("%1 tablas exportadas a %2").arg(expected.size()).arg(dialog.answer));
+    QVERIFY(boxes.shown.isEmpty());
+
+    // The file holds the same sheets, each titled with its table.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), dialog.answer, QStringLiteral("xl/workbook.xml")});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString workbook = QString::fromUtf8(unzip.readAllStandardOutput());
+    static const QRegularExpression sheetName(QStringLiteral("<sheet name=\"([^\"]*)\""));
+    QStringList written;
+    for (auto it = sheetName.globalMatch(workbook); it.hasNext();)
+        written << it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    QCOMPARE(written, expected);
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), dialog.answer, QStringLiteral("xl/sharedStrings.xml")});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(strings.contains(plan.mgr.Table(0)->Title.toHtmlEscaped()));
+    QVERIFY(strings.contains(QStringLiteral(">Importes en euros<")));
+
+    // A single export afterwards adds to that workbook, asking nothing.
+    const QString more = frame.ExportTable();
+    QVERIFY(!more.isEmpty());
+    QCOMPARE(frame.Workbook()->SheetCount(), expected.size() + 1);
+    QCOMPARE(dialog.proposed.size(), 2);
 }
 
 void TestTfrmTablas::actionsOnContextMenu()
