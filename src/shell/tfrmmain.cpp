@@ -103,6 +103,9 @@ TfrmMain::TfrmMain(TConfig &config, const QString &programFolder, QWidget *paren
     SetStatusText(QStringLiteral("Bienvenido a") + u' ' + windowTitle());
     m_quickHelp.load(QDir(m_programFolder).filePath(QLatin1String(QuickHelpLines::kFileName)));
     setNavigationBarVisible(m_config.ReadLocalValue(kNavBarSetting, true).toBool());
+    // Without a plan the pages are disabled before the first is shown, which
+    // then says how to begin.
+    UpdateCommandStates();
     SelectPage(ContextHelp::Datos, 0);
     setMinimumHeight(kMinHeight);
     setMinimumWidthForNavBar();
