@@ -296,10 +296,9 @@ int runWindow(int argc, char *argv[])
     try {
         TConfig config;
         SetupMainConfig(config);
-        // The data module, its rules, the plan file manager and the window
-        // over them; they go in reverse when this block is left, the window
-        // first, also when an error leaves it.
-        ProgramModules modules(config, programFolder);
+        // The plan session and the window over it; they go in reverse when
+        // this block is left, the window first, also when an error leaves it.
+        ProgramModules modules(config, programFolder, boxes);
         TfrmMain *window = &modules.window();
         // Ended by the system: no questions; unsaved work waits for the next
         // start. The plan is let go once the event loop has ended, never in

@@ -217,7 +217,7 @@ void measureTablesPage(TfrmMain &window)
 
 // The window opening the plan (and going through the tables page unless
 // openOnly), on settings of a private folder.
-void measureWindowChild(const QString &plan, bool openOnly)
+void measureWindowChild(const QString &plan, bool openOnly, IMessageBoxes &boxes)
 {
     QTemporaryDir settings;
     TConfig config(TConfig::Locations{settings.filePath("user.ini"), settings.filePath("data"),
@@ -226,7 +226,7 @@ void measureWindowChild(const QString &plan, bool openOnly)
     config.WriteLocalValue(TfrmMain::kShowStartupSetting, false);
     // The window goes before the file manager it stores the recent files
     // through (ProgramModules destroys them in that order).
-    ProgramModules modules(config, QStringLiteral(ORV_BINARY_DIR "/data"));
+    ProgramModules modules(config, QStringLiteral(ORV_BINARY_DIR "/data"), boxes);
     TfrmMain &window = modules.window();
     TfrmFile &file = modules.file();
     window.resize(1200, 800);
@@ -258,7 +258,7 @@ int childWindow(const QString &plan, bool openOnly)
 {
     SilentBoxes boxes;
     SetMessageBoxes(&boxes);
-    measureWindowChild(plan, openOnly);
+    measureWindowChild(plan, openOnly, boxes);
     SetMessageBoxes(nullptr);
     return 0;
 }

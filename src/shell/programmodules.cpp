@@ -1,12 +1,11 @@
 #include "programmodules.h"
 
-ProgramModules::ProgramModules(TConfig &config, const QString &programFolder)
-    : m_rules(m_dtm)
+ProgramModules::ProgramModules(TConfig &config, const QString &programFolder, IMessageBoxes &boxes)
+    : m_session(boxes)
     , m_window(std::make_unique<TfrmMain>(config, programFolder))
 {
-    m_window->setModules(m_dtm, m_rules, m_file);
+    m_window->setSession(m_session);
 }
 
-// The members go in reverse: the window, the file manager, the rules, the
-// data module.
+// The members go in reverse: the window, then the session.
 ProgramModules::~ProgramModules() = default;

@@ -11,6 +11,7 @@
 #include "helpviewer.h"
 #include "icons.h"
 #include "navigationpanel.h"
+#include "plansession.h"
 #include "pricesales.h"
 #include "programinfo.h"
 #include "qtplanfiledialogs.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -81,8 +83,6 @@ bool ledOn(const QString &suffix)
 TfrmMain::TfrmMain(TConfig &config, const QString &programFolder, QWidget *parent)
     : QMainWindow(parent), m_config(config), m_programFolder(programFolder)
 {
-    // 1. state: FirstActivation, ChaptersChanged and PricesChanged start as
-    //    initialised in the class.
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvo Orvalia"));
     setWindowIcon(OrvProgramIcon());
@@ -95,27 +95,20 @@ TfrmMain::TfrmMain(TConfig &config, const QString &programFolder, QWidget *paren
     createNavigation();
     createStatusBar();
 
-    // 3. toolbars laid out anew once per program version
+    // The toolbars are laid out anew once per program version.
     resetToolbarsOnNewVersion();
-    // 4. branding
     applyBranding();
-    // 6. titles and greeting
     m_applicationTitle = windowTitle();
     QApplication::setApplicationDisplayName(QString());
     SetStatusText(QStringLiteral("Bienvenido a") + u' ' + windowTitle());
-    // 9. the table manager
-    m_tablas = std::make_unique<TTablasMgr>();
-    m_tablas->SetStatusReport(this);
-    // 10. quick-help lines
     m_quickHelp.load(QDir(m_programFolder).filePath(QLatin1String(QuickHelpLines::kFileName)));
-    // 11. navigation bar
     setNavigationBarVisible(m_config.ReadLocalValue(kNavBarSetting, true).toBool());
-    // 12.
+    // Without a plan the pages are disabled before the first is shown, which
+    // then says how to begin.
+    UpdateCommandStates();
     SelectPage(ContextHelp::Datos, 0);
-    // 13.
     setMinimumHeight(kMinHeight);
     setMinimumWidthForNavBar();
-    // 15. today's date
     m_dateLabel->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
 
     auto dialogs = std::make_unique<QtPlanFileDialogs>(this);
@@ -127,36 +120,24 @@ TfrmMain::TfrmMain(TConfig &config, const QString &programFolder, QWidget *paren
     m_bounds = std::make_unique<TConfigFormBinder>(m_config, this, objectName());
     m_bounds->Loaded();
 
-    // Idle-time update of the command states and the keyboard state panel.
-    auto *idle = new QTimer(this);
-    idle->setInterval(250);
-    connect(idle, &QTimer::timeout, this, [this] {
-        UpdateCommandStates();
-        updateKeyState();
-    });
-    idle->start();
+    // The keyboard state panel follows the lock keys as they are pressed.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
     updateKeyState();
     UpdateCommandStates();
 }
 
 TfrmMain::~TfrmMain()
 {
-    // The recent files are kept; the bounds are stored by the binder.
-    if (m_file) {
+    // The window hears the session no more; the recent files are kept; the
+    // bounds are stored by the binder.
+    m_sessionEvents.clear();
+    if (m_session) {
+        m_session->setStatusReport(nullptr);
         m_file->setProgramEnding(true);
-        m_file->OnUpdateCommandStates = nullptr;
-        m_file->OnRebuildRecentMenu = nullptr;
-        m_file->OnPlanOpened = nullptr;
-        m_file->OnPlanClosing = nullptr;
-        m_file->OnResetFrames = nullptr;
-        m_file->OnBuildChapterTree = nullptr;
-        m_file->OnClearChapterTree = nullptr;
-        m_file->setStatusReport(nullptr);
         m_file->setDialogs(nullptr);
         m_file->WriteRecentFiles();
     }
-    if (m_dtm)
-        m_dtm->OnTablesStale = nullptr;
     // The pages and the table frame refer to the price logic, the context
     // and the table manager, which are members: they go first. Removing a
     // page's tab changes the current page, whose handler must neither run
@@ -173,10 +154,9 @@ TfrmMain::~TfrmMain()
 }
 
 QAction *TfrmMain::makeAction(const QString &name, const QString &text, const QString &icon,
-                              const QKeySequence &shortcut)
+                              const QKeySequence &shortcut, CommandContext context)
 {
-    auto *action = new QAction(text, this);
-    action->setObjectName(name);
+    auto *action = m_commands.add(name, new QAction(text, this), context);
     if (!icon.isEmpty())
         action->setIcon(OrvIcon(icon));
     if (!shortcut.isEmpty())
@@ -187,6 +167,8 @@ QAction *TfrmMain::makeAction(const QString &name, const QString &text, const QS
 
 QAction *TfrmMain::action(const QString &objectName) const
 {
+    if (QAction *command = m_commands.action(objectName))
+        return command;
     return findChild<QAction *>(objectName);
 }
 
@@ -202,11 +184,12 @@ void TfrmMain::createActions()
             &QAction::triggered, this, &TfrmMain::NewPlanCommand);
     connect(makeAction("actAbrir", "&Abrir...", "document-open", QKeySequence("Ctrl+A")),
             &QAction::triggered, this, &TfrmMain::OpenCommand);
-    connect(makeAction("actGuardar", "&Guardar", "document-save", QKeySequence("Ctrl+G")),
+    connect(makeAction("actGuardar", "&Guardar", "document-save", QKeySequence("Ctrl+G"),
+                       CommandContext::ModifiedPlan),
             &QAction::triggered, this, &TfrmMain::SaveCommand);
-    connect(makeAction("actGuardarComo", "G&uardar como...", "document-save-as"),
+    connect(makeAction("actGuardarComo", "G&uardar como...", "document-save-as", {}, CommandContext::Plan),
             &QAction::triggered, this, &TfrmMain::SaveAsCommand);
-    connect(makeAction("actCerrar", "&Cerrar"), &QAction::triggered, this,
+    connect(makeAction("actCerrar", "&Cerrar", {}, {}, CommandContext::Plan), &QAction::triggered, this,
             &TfrmMain::CloseCommand);
     const auto print = [this](bool preview) {
         QAction *command = action(preview ? "actVistaPreliminar" : "actImprimir");
@@ -219,21 +202,24 @@ void TfrmMain::createActions()
         }
         command->setEnabled(true);
     };
-    connect(makeAction("actVistaPreliminar", "&Vista preliminar", "document-print-preview"),
+    connect(makeAction("actVistaPreliminar", "&Vista preliminar", "document-print-preview", {},
+                       CommandContext::PrintablePlan),
             &QAction::triggered, this, [print] { print(true); });
-    connect(makeAction("actImprimir", "&Imprimir", "document-print", QKeySequence("Ctrl+P")),
+    connect(makeAction("actImprimir", "&Imprimir", "document-print", QKeySequence("Ctrl+P"),
+                       CommandContext::PrintablePlan),
             &QAction::triggered, this, [print] { print(false); });
     connect(makeAction("actSalir", "&Salir", "system-log-out"), &QAction::triggered, this,
             &QWidget::close);
 
-    // Edición: the writing editor's commands; the editor connects them.
-    makeAction("actDeshacer", "&Deshacer", "edit-undo", QKeySequence::Undo);
-    makeAction("actRehacer", "&Rehacer", "edit-redo", QKeySequence::Redo);
-    makeAction("actCortar", "Cor&tar", "edit-cut", QKeySequence::Cut);
-    makeAction("actCopiar", "&Copiar", "edit-copy", QKeySequence::Copy);
-    makeAction("actPegar", "&Pegar", "edit-paste", QKeySequence::Paste);
+    // Edición: the writing editor's commands; the editor connects and
+    // enables them.
+    makeAction("actDeshacer", "&Deshacer", "edit-undo", QKeySequence::Undo, CommandContext::Owned);
+    makeAction("actRehacer", "&Rehacer", "edit-redo", QKeySequence::Redo, CommandContext::Owned);
+    makeAction("actCortar", "Cor&tar", "edit-cut", QKeySequence::Cut, CommandContext::Owned);
+    makeAction("actCopiar", "&Copiar", "edit-copy", QKeySequence::Copy, CommandContext::Owned);
+    makeAction("actPegar", "&Pegar", "edit-paste", QKeySequence::Paste, CommandContext::Owned);
     makeAction("actSeleccionarTodo", "Seleccionar t&odo", "edit-select-all",
-               QKeySequence(QStringLiteral("Ctrl+E")));
+               QKeySequence(QStringLiteral("Ctrl+E")), CommandContext::Owned);
 
     // Ver
     QAction *navBar = makeAction("actBarraNavegacion", "Barra de &navegación");
@@ -244,12 +230,13 @@ void TfrmMain::createActions()
     });
 
     // Plan
-    connect(makeAction("actPropiedades", "&Propiedades", "document-properties"),
+    connect(makeAction("actPropiedades", "&Propiedades", "document-properties", {}, CommandContext::Plan),
             &QAction::triggered, this, &TfrmMain::PropertiesCommand);
-    connect(makeAction("actRevision", "Re&visión del plan", "dialog-warning"), &QAction::triggered, this,
+    connect(makeAction("actRevision", "Re&visión del plan", "dialog-warning", {}, CommandContext::Plan),
+            &QAction::triggered, this,
             [this] { m_review->Open(); });
     QAction *redaccion = makeAction("actRedaccion", "&Redacción", "accessories-text-editor",
-                                    QKeySequence("Ctrl+R"));
+                                    QKeySequence("Ctrl+R"), CommandContext::Plan);
     connect(redaccion, &QAction::triggered, this,
             [this] { SelectPage(ContextHelp::Redaccion, -1); });
 
@@ -276,15 +263,16 @@ void TfrmMain::createActions()
                 [this, i] { SelectPage(ContextHelp::Graficos, i); });
         m_actGraficos.append(a);
     }
-    connect(makeAction("actImprimirDatos", "Imprimir datos", "document-print"), &QAction::triggered, this,
+    connect(makeAction("actImprimirDatos", "Imprimir datos", "document-print", {}, CommandContext::DataPage),
+            &QAction::triggered, this,
             &TfrmMain::PrintDataCommand);
 
     // Formato: the writing editor's commands.
-    makeAction("actFuente", "&Fuente...", "preferences-desktop-font");
-    makeAction("actParrafo", "&Párrafo...", "format-justify-left");
-    makeAction("actTabla", "&Tabla...", "x-office-spreadsheet");
-    makeAction("actPropiedadesTabla", "P&ropiedades de la tabla...");
-    makeAction("actOpcionesOrtografia", "&Opciones de ortografía...");
+    makeAction("actFuente", "&Fuente...", "preferences-desktop-font", {}, CommandContext::Owned);
+    makeAction("actParrafo", "&Párrafo...", "format-justify-left", {}, CommandContext::Owned);
+    makeAction("actTabla", "&Tabla...", "x-office-spreadsheet", {}, CommandContext::Owned);
+    makeAction("actPropiedadesTabla", "P&ropiedades de la tabla...", {}, {}, CommandContext::Owned);
+    makeAction("actOpcionesOrtografia", "&Opciones de ortografía...", {}, {}, CommandContext::Owned);
 
     // ?
     connect(makeAction("actAyuda", "A&yuda", "help-browser", QKeySequence(Qt::Key_F1)),
@@ -329,8 +317,8 @@ void TfrmMain::createActions()
                  {"actPaginaGraficos", "Gráficos", "x-office-presentation"},
                  {"actPaginaRedaccion", "&Redacción", "x-office-document"}};
     for (int page = 0; page < 4; ++page) {
-        QAction *a = makeAction(QLatin1String(pages[page].name),
-                                QString::fromUtf8(pages[page].text), pages[page].icon);
+        QAction *a = makeAction(QLatin1String(pages[page].name), QString::fromUtf8(pages[page].text),
+                                pages[page].icon, {}, CommandContext::Plan);
         a->setCheckable(true);
         m_pageButtons->addAction(a);
         connect(a, &QAction::triggered, this, [this, page] { pageButtonChecked(page); });
@@ -533,7 +521,6 @@ void TfrmMain::createPages()
 
 void TfrmMain::createDataPages()
 {
-    m_prices = std::make_unique<TPriceSales>(*m_dtm, *m_rules, *this);
     m_dataContext = std::make_unique<DataEntryContext>(
         DataEntryContext{*m_dtm, *m_rules, *this, *m_prices});
     const QSignalBlocker block(m_pgcDatos);
@@ -751,6 +738,18 @@ void TfrmMain::updateKeyState()
     if (ledOn(QStringLiteral("::numlock")))
         keys << QStringLiteral("NUM");
     m_keyLabel->setText(keys.join(u' '));
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+            updateKeyState();
+    } else if (event->type() == QEvent::ApplicationActivate) {
+        updateKeyState();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

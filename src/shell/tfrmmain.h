@@ -5,9 +5,11 @@
 // pgcDatos with the seven data-entry pages), 1 "Tablas", 2 "Gráficos",
 // 3 "Redacción" and 4 the web page. A navigation panel on the right repeats
 // the entries of the menus "Datos", "Tablas" and "Gráficos". Every command is
-// one QAction, created once and shared by menus and toolbars; which commands
-// are enabled is decided in one place, UpdateCommandStates, which also runs
-// whenever the program is idle.
+// one QAction, created once, registered by id (CommandRegistry) and shared by
+// menus and toolbars; which commands are enabled is decided in one place,
+// UpdateCommandStates, which runs when the plan session raises an event
+// (opened, closing, closed, modified, generated, a data set's state) and
+// when the page shown changes. It never switches pages.
 //
 // The window reports long operations through its status bar (IStatusReport:
 // progress bar, status text, busy cursor), shows one quick-help line in the
@@ -15,14 +17,17 @@
 // and is the only place where the financial tables are regenerated
 // (PrepareResults).
 //
-// The data module, its rules and the plan file manager exist before the
-// window and outlive it (ProgramModules owns all four); they are handed over
-// with setModules, which also builds the pages that work on the data module:
-// the seven data-entry pages and the table frame. The first
-// activation (Activate) binds the file manager to the data module and opens
-// the command-line plan or the start screen.
+// The window shows a plan session (PlanSession: data module, rules, file
+// manager, table manager, price logic), which exists before the window and
+// outlives it (ProgramModules owns both); it is handed over with setSession,
+// which also builds the pages that work on it: the seven data-entry pages,
+// the table, chart and writing frames. The first activation (Activate)
+// offers recovered copies and opens the command-line plan or the start
+// screen.
 
+#include "commandregistry.h"
 #include "contexthelp.h"
+#include "event.h"
 #include "quickhelp.h"
 #include "statusreport.h"
 
@@ -31,6 +36,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TColorPicker;
 class TDataEntryPage;
@@ -48,6 +54,7 @@ class QProgressBar;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class PlanSession;
 class TConfig;
 class TConfigFormBinder;
 class TDtmRules;
@@ -72,17 +79,20 @@ public:
     TfrmMain(TConfig &config, const QString &programFolder, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The data module, its rules and the plan file manager (not owned; they
-    // must outlive the window). Builds the data-entry pages and the table
-    // frame over them, wires the file manager's hooks and reads the recent
-    // files. Called once.
-    void setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file);
+    // The plan session shown (not owned; it must outlive the window). Builds
+    // the data-entry pages and the frames over it, subscribes to its events,
+    // hands the file manager the settings, dialogs and status bar, and reads
+    // the recent files. Called once.
+    void setSession(PlanSession &session);
+    // The session shown; nullptr before setSession.
+    PlanSession *session() const { return m_session; }
     // The plan named on the command line (empty: none).
     void setCommandLinePlan(const QString &path) { m_commandLinePlan = path; }
 
-    // First activation: binds the data module, warns about a small screen and
-    // opens the command-line plan, or shows the start screen when the setting
-    // "ShowStartupForm" asks for it. Runs once; later calls do nothing.
+    // First activation: warns about a small screen, offers recovered copies,
+    // then opens the command-line plan, or shows the start screen when the
+    // setting "ShowStartupForm" asks for it. Runs once; later calls do
+    // nothing.
     void Activate();
 
     // --- services other parts call ---
@@ -95,6 +105,8 @@ public:
     void ShowPageQuickHelp(int tag);
     void SelectPage(int page, int item);
     void PrepareResults();
+    // Enables the commands, menus, pages and navigation for the state of the
+    // session and the page shown. Switches no page.
     void UpdateCommandStates();
 
     // Plan commands.
@@ -128,6 +140,7 @@ public:
     int contextHelpTopic() const;
     bool navigationBarVisible() const;
     void setNavigationBarVisible(bool visible);
+    // The session's table manager; setSession must have run.
     TTablasMgr &tablasMgr() { return *m_tablas; }
     // The data module; nullptr before setModules.
     Tdtm *dtm() const { return m_dtm; }
@@ -142,12 +155,14 @@ public:
     TfrmRedaccion *writingFrame() const { return m_frmRedaccion; }
     // Data-entry page index (0..6); nullptr before setModules.
     TDataEntryPage *dataPage(int index) const;
-    // The price and sales logic shared by the pages; nullptr before setModules.
-    TPriceSales *priceSales() const { return m_prices.get(); }
+    // The price and sales logic shared by the pages; nullptr before setSession.
+    TPriceSales *priceSales() const { return m_prices; }
     QMenu *recentMenu() const { return m_mnuRecent; }
     QToolBar *toolBar(const QString &objectName) const;
-    // The action with that object name ("actGuardar"); nullptr when none.
+    // The command with that id ("actGuardar"), else the action with that
+    // object name among the window's children; nullptr when none.
     QAction *action(const QString &objectName) const;
+    const CommandRegistry &commands() const { return m_commands; }
     QString logoPath() const { return m_logoPath; }
     HelpViewer *helpViewer() const;
 
@@ -155,7 +170,7 @@ public:
     bool PricesChanged() const;
     // Brings the sales rows in line with the price rows; PrepareResults
     // calls it when prices changed or the sales rows do not match the price
-    // rows. setModules sets it to the price and sales logic's
+    // rows. setSession sets it to the price and sales logic's
     // SyncSalesWithPrices.
     std::function<void()> OnAlignSales;
     // Print or preview the plan report; while unset, both commands stay
@@ -175,9 +190,15 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createActions();
+    void subscribeToSession();
+    void planOpened();
+    void planClosed();
+    void tablesGenerated();
+    void queueCommandStates();
     void createMenus();
     void createToolBars();
     void createPages();
@@ -202,23 +223,27 @@ private:
     int currentDataPageTag() const;
     void showTableColor();
     bool postPendingEdits();
-    void refreshTableTitles();
     void rememberSavedPlan();
     bool planOpen() const;
     QAction *makeAction(const QString &name, const QString &text, const QString &icon = QString(),
-                        const QKeySequence &shortcut = QKeySequence());
+                        const QKeySequence &shortcut = QKeySequence(),
+                        CommandContext context = CommandContext::Always);
 
     TConfig &m_config;
     QString m_programFolder;
     std::unique_ptr<TConfigFormBinder> m_bounds;
-    std::unique_ptr<TTablasMgr> m_tablas;
+    CommandRegistry m_commands;
+    PlanSession *m_session = nullptr;
+    std::vector<Subscription> m_sessionEvents;
+    bool m_statesQueued = false;
+    TTablasMgr *m_tablas = nullptr;
     std::unique_ptr<IPlanFileDialogs> m_ownDialogs;
     IPlanFileDialogs *m_dialogs = nullptr;
     Tdtm *m_dtm = nullptr;
     ReviewPanel *m_review = nullptr;
     TDtmRules *m_rules = nullptr;
     TfrmFile *m_file = nullptr;
-    std::unique_ptr<TPriceSales> m_prices;
+    TPriceSales *m_prices = nullptr;
     std::unique_ptr<DataEntryContext> m_dataContext;
 
     bool m_firstActivation = true;
@@ -226,8 +251,6 @@ private:
     QString m_logoPath;
     QString m_applicationTitle;
     QuickHelpLines m_quickHelp;
-    bool m_hadPlan = false;      // "&Cerrar" was enabled at the last update
-    bool m_pageControlEnabled = true;
     int m_busy = 0;
 
     // widgets

@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "navigationpanel.h"
 #include "pendingpage.h"
+#include "plansession.h"
 #include "pricesales.h"
 #include "reportrefresh.h"
 #include "startscreen.h"
@@ -47,14 +48,17 @@ const char *const kOpenOrCreate =
 
 } // namespace
 
-void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
+void TfrmMain::setSession(PlanSession &session)
 {
-    if (m_dtm)
+    if (m_session)
         return;
-    m_dtm = &dtm;
-    m_rules = &rules;
-    m_file = &file;
-    m_file->setStatusReport(this);
+    m_session = &session;
+    m_dtm = &session.dtm();
+    m_rules = &session.rules();
+    m_file = &session.file();
+    m_tablas = &session.tables();
+    m_prices = &session.prices();
+    session.setStatusReport(this);
     m_file->setConfig(&m_config);
     m_file->setDialogs(m_dialogs);
     m_file->setProgramFolder(m_programFolder);
@@ -79,8 +83,16 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
         else
             report.PrintWithoutPreview();
     };
-    m_file->OnPlanOpened = [this] {
-        m_tablas->BuildCatalogue(m_dtm->adocMain);
+    subscribeToSession();
+    m_file->ReadRecentFiles();
+    RebuildRecentMenu();
+    UpdateCommandStates();
+}
+
+void TfrmMain::subscribeToSession()
+{
+    PlanSession &session = *m_session;
+    m_sessionEvents.push_back(session.Opened.subscribe([this](PlanSession &) {
         // The market valuation lists the segments when the segment the user
         // stands on has a market value, else the products.
         if (auto *valuation = m_tablas->TableOf<TValoracion>()) {
@@ -91,21 +103,65 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
                 return segments.FieldByName(u"Valor")->asMoney();
             };
         }
-        m_rules->PricesChanged = false;
-    };
-    m_file->OnPlanClosing = [this] { m_tablas->ClearCatalogue(); };
-    m_file->OnUpdateCommandStates = [this] { UpdateCommandStates(); };
-    m_file->OnResetFrames = [this] {
-        if (m_frmTablas)
-            m_frmTablas->ResetGroup();
-        m_frmGraficos->ResetGroup();
-    };
-    m_file->OnRebuildRecentMenu = [this] { RebuildRecentMenu(); };
-    m_dtm->OnTablesStale = [this] { m_tablas->SetGenerated(false); };
-    // 14. the recent files
-    m_file->ReadRecentFiles();
-    RebuildRecentMenu();
+        planOpened();
+    }));
+    m_sessionEvents.push_back(session.Closing.subscribe([this](PlanSession &) {
+        if (m_frmRedaccion)
+            m_frmRedaccion->ClearTree();
+    }));
+    m_sessionEvents.push_back(session.Closed.subscribe([this](PlanSession &) { planClosed(); }));
+    m_sessionEvents.push_back(session.Generated.subscribe([this](PlanSession &) { tablesGenerated(); }));
+    m_sessionEvents.push_back(session.ModifiedChanged.subscribe([this](PlanSession &) { UpdateCommandStates(); }));
+    m_sessionEvents.push_back(session.DataSetStateChanged.subscribe([this](PlanSession &) { queueCommandStates(); }));
+    m_sessionEvents.push_back(m_file->RecentFilesChanged.subscribe([this](TfrmFile &) { RebuildRecentMenu(); }));
+}
+
+// A plan just opened shows its first data page with the focus in its grid.
+void TfrmMain::planOpened()
+{
+    if (m_frmRedaccion)
+        m_frmRedaccion->BuildTree();
     UpdateCommandStates();
+    SelectPage(ContextHelp::Datos, 0);
+    if (TDataEntryPage *first = dataPage(0))
+        first->firstGrid()->setFocus();
+    ShowQuickHelp(1);
+}
+
+// Without a plan only the web page stays usable: any other page gives way to
+// the first data page, which then shows how to begin.
+void TfrmMain::planClosed()
+{
+    if (m_frmTablas)
+        m_frmTablas->ResetGroup();
+    m_frmGraficos->ResetGroup();
+    UpdateCommandStates();
+    if (currentPage() != ContextHelp::Web)
+        SelectPage(ContextHelp::Datos, 0);
+}
+
+void TfrmMain::tablesGenerated()
+{
+    if (m_frmTablas)
+        m_frmTablas->Refresh();
+    m_frmGraficos->Refresh();
+    if (m_frmRedaccion)
+        m_frmRedaccion->UnmarkAllNodes();
+    m_review->Refresh();
+    UpdateCommandStates();
+}
+
+// Data-set events come in bursts (a cascade, a synchronisation of the sales
+// rows): the states are computed once when the burst is over.
+void TfrmMain::queueCommandStates()
+{
+    if (m_statesQueued)
+        return;
+    m_statesQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_statesQueued = false;
+        UpdateCommandStates();
+    }, Qt::QueuedConnection);
 }
 
 void TfrmMain::setPlanFileDialogs(IPlanFileDialogs *dialogs)
@@ -120,16 +176,13 @@ void TfrmMain::Activate()
     if (!m_firstActivation)
         return;
     m_firstActivation = false;
-    // 1.
-    if (m_file && m_dtm)
-        m_file->BindDatabase(*m_dtm);
-    // 2. the screen is too small for some dialogs
+    // The screen is too small for some dialogs.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().height() < 750)
-        ShowWarning(QStringLiteral("Su resolución de pantalla actual es menor de 1024x768 "
-                                   "pixeles. Recuerde que en esta resolución no podrá acceder "
-                                   "correctamente a algunas opciones del programa."));
-    // 3. Unsaved work of a program that did not end cleanly is offered first.
+    if (m_session && screen && screen->geometry().height() < 750)
+        m_session->messages().warning(QStringLiteral("Su resolución de pantalla actual es menor de 1024x768 "
+                                                     "pixeles. Recuerde que en esta resolución no podrá "
+                                                     "acceder correctamente a algunas opciones del programa."));
+    // Unsaved work of a program that did not end cleanly is offered first.
     if (m_file && m_file->OfferRecoveredCopies()) {
         updateTitle(true);
         UpdateCommandStates();
@@ -157,7 +210,7 @@ bool TfrmMain::postPendingEdits()
         try {
             m_frmRedaccion->StorePendingText();
         } catch (const EOrvalia &e) {
-            ShowErrorBox(e.message());
+            m_session->messages().error(e.message());
             return false;
         }
     }
@@ -213,7 +266,7 @@ int TfrmMain::currentChapterQuickHelp() const
 
 void TfrmMain::SelectPage(int page, int item)
 {
-    // 1. a row that cannot be posted keeps the current page
+    // A row that cannot be posted keeps the current page.
     if (m_dtm && !postPendingEdits()) {
         const int current = currentPage();
         if (current >= 0 && current < 4)
@@ -223,15 +276,13 @@ void TfrmMain::SelectPage(int page, int item)
                 a->setChecked(false);
         return;
     }
-    // 2.
     if (page != m_nav->activeGroup())
         m_nav->clearSelection(m_nav->activeGroup());
     m_pages->setCurrentIndex(page);
     m_nav->setActiveGroup(page <= ContextHelp::Graficos ? page : -1);
-    // 3.
+    // The tables, charts and writing pages show current figures.
     if (page >= ContextHelp::Tablas && page <= ContextHelp::Redaccion)
         PrepareResults();
-    // 4.
     setUpdatesEnabled(false);
     switch (page) {
     case ContextHelp::Datos: {
@@ -286,8 +337,8 @@ void TfrmMain::SelectPage(int page, int item)
         m_quickHelpLabel->setText(PendingPageNote::text());
     setContextToolBars(page);
     setUpdatesEnabled(true);
-    // 5.
     checkMenuEntry(page);
+    UpdateCommandStates();
 }
 
 void TfrmMain::setContextToolBars(int page)
@@ -335,82 +386,53 @@ void TfrmMain::dataPageChanged(int index)
     checkMenuEntry(ContextHelp::Datos);
     if (m_pages->isEnabled())
         ShowPageQuickHelp(currentDataPageTag());
+    UpdateCommandStates();
 }
 
 void TfrmMain::PrepareResults()
 {
     if (!planOpen())
         return;
-    // 1. sales rows in line with the prices (of the sales year in use)
+    // The sales rows in line with the prices (of the sales year in use).
     if (m_prices && m_prices->SalesNeedSync()) {
         if (OnAlignSales)
             OnAlignSales();
         m_rules->PricesChanged = false;
     }
-    // 2. regenerate when the plan changed
-    if (!m_tablas->Generated()) {
+    // The tables made again when the plan changed; the frames refresh when
+    // the session raises Generated.
+    if (m_session->TablesStale()) {
         m_pages->hide();
         struct ShowAgain {
             QWidget *w;
             ~ShowAgain() { w->show(); }
         } showAgain{m_pages};
-        {
-            BusyScope busy(*this);
-            refreshTableTitles();
-            m_tablas->GenerateAll();
-        }
-        if (m_frmTablas)
-            m_frmTablas->Refresh();
-        m_frmGraficos->Refresh();
-        if (m_frmRedaccion)
-            m_frmRedaccion->UnmarkAllNodes();
-        m_review->Refresh();
+        BusyScope busy(*this);
+        m_session->GenerateIfStale();
     }
-}
-
-// The monthly tables name their calendar year, which follows the plan's
-// start (Mes, Año): a start changed in the assistant or the properties
-// shows in every title at the next generation, not only after reopening.
-void TfrmMain::refreshTableTitles()
-{
-    TPlanStart start;
-    try {
-        start = TPlanStart::Read(&m_dtm->adocMain);
-    } catch (const EOrvalia &) {
-        return; // the titles stay; the generation reports what fails
-    }
-    const QList<TCatalogueEntry> entries = CatalogueEntries(start.Month, start.Year);
-    for (int pos = 0; pos < entries.size() && pos < m_tablas->TableCount(); ++pos)
-        if (TResultTable *table = m_tablas->Table(pos); table && table->Id == entries.at(pos).Id)
-            table->Title = entries.at(pos).Title;
 }
 
 void TfrmMain::UpdateCommandStates()
 {
     const bool open = planOpen();
     const int page = currentPage();
-    const bool pageControl = open || page == ContextHelp::Web;
-    const bool becameDisabled = m_pageControlEnabled && !pageControl;
-    m_pageControlEnabled = pageControl;
-    m_pages->setEnabled(pageControl);
+    m_pages->setEnabled(open || page == ContextHelp::Web);
 
-    for (const char *name : {"actCerrar", "actGuardarComo", "actRedaccion"})
-        action(QLatin1String(name))->setEnabled(open);
-    action("actPropiedades")->setEnabled(open);
-    action("actRevision")->setEnabled(open);
+    // Printing goes through Qt's print dialog, which can always print to a
+    // PDF file, so a missing printer does not disable it.
+    CommandState state;
+    state.planOpen = open;
+    state.planModified = m_file && m_file->IsPlanModified();
+    state.canPrintReport = bool(OnPrintReport);
+    state.page = page;
+    state.dataPageTag = currentDataPageTag();
+    m_commands.Update(state);
+
     if (!open && !m_review->Findings().isEmpty())
         m_review->Clear();
     for (QMenu *menu : {m_mnuDatos, m_mnuTablas, m_mnuGraficos, m_mnuPlan})
         menu->setEnabled(open);
-    for (QAction *button : m_pageButtons->actions())
-        button->setEnabled(open);
     m_nav->setEnabled(open);
-    action("actGuardar")->setEnabled(m_file && m_file->IsPlanModified());
-    // Printing goes through Qt's print dialog, which can always print to a
-    // PDF file, so a missing printer does not disable it.
-    action("actVistaPreliminar")->setEnabled(open && bool(OnPrintReport));
-    action("actImprimir")->setEnabled(open && bool(OnPrintReport));
-    action("actImprimirDatos")->setEnabled(open && page == ContextHelp::Datos && currentDataPageTag() > 0);
     // The writing editor's commands work on the writing page only.
     if (m_frmRedaccion) {
         m_frmRedaccion->UpdateCommandStates(open && page == ContextHelp::Redaccion);
@@ -419,17 +441,6 @@ void TfrmMain::UpdateCommandStates()
             a->setEnabled(false);
         for (QAction *a : m_mnuFormato->actions())
             a->setEnabled(false);
-    }
-
-    const bool justOpened = open && !m_hadPlan;
-    m_hadPlan = open;
-    if (becameDisabled) {
-        SelectPage(ContextHelp::Datos, 0);
-    } else if (justOpened) {
-        SelectPage(ContextHelp::Datos, 0);
-        if (TDataEntryPage *first = dataPage(0))
-            first->firstGrid()->setFocus();
-        ShowQuickHelp(1);
     }
 }
 
@@ -446,20 +457,7 @@ bool TfrmMain::ConfirmClosePlan()
         return true;
     if (!postPendingEdits())
         return false;
-    if (!m_file->IsPlanModified())
-        return true;
-    switch (ShowMessageBox(QStringLiteral("El plan de negocio ha sido modificado\r"
-                                          "¿Desea guardar los cambios?"),
-                           QStringLiteral("Cerrar"), MsgButtons::YesNoCancel, MsgIcon::Question)) {
-    case MsgResult::Yes:
-        m_file->SavePlan();
-        // A new plan whose save dialog was cancelled is still unsaved.
-        return !m_file->IsPlanModified();
-    case MsgResult::No:
-        return true;
-    default:
-        return false;
-    }
+    return m_session->ConfirmClose();
 }
 
 void TfrmMain::NewPlanCommand()

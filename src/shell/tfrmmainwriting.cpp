@@ -1,6 +1,7 @@
 // TfrmMain: the writing page — the frame TfrmRedaccion in place of the page
 // that held its place, its commands on the "Procesador" toolbar and in the
-// "&Edición" and "&Formato" menus, and the file manager's chapter-tree hooks.
+// "&Edición" and "&Formato" menus. The chapter tree follows the plan session
+// (built when a plan opens, cleared when it closes: tfrmmaincommands.cpp).
 
 #include "tfrmmain.h"
 
@@ -45,6 +46,4 @@ void TfrmMain::createWritingFrame()
     m_frmRedaccion->Editor()->SetStandardMenuItems(
         {action("actDeshacer"), nullptr, action("actCortar"), action("actCopiar"),
          action("actPegar")});
-    m_file->OnBuildChapterTree = [this] { m_frmRedaccion->BuildTree(); };
-    m_file->OnClearChapterTree = [this] { m_frmRedaccion->ClearTree(); };
 }

@@ -397,8 +397,7 @@ bool TfrmProperties::Confirm()
                                     m_discountRate->value() / 100, PlanSettings::kDefaultDiscountRate);
             m_storedDiscountRate = m_discountRate->value();
             m_dtm.SetPlanModified(true);
-            if (m_dtm.OnTablesStale)
-                m_dtm.OnTablesStale();
+            m_dtm.MarkTablesStale();
         }
         transaction.commit();
     } catch (const EOrvalia &) {

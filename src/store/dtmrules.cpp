@@ -36,10 +36,15 @@ constexpr int kLastPlanYear = 5;
 // Data-set tags of the lists that own chapters.
 enum ChapterOwner { OwnerSegment = 1, OwnerProduct = 2, OwnerChannel = 3 };
 
+// A rule's refusal on its way to the listener wrapper of TDtmRules, which
+// shows the warning through the data module's boxes and throws EAbort.
+struct Refusal {
+    QString message;
+};
+
 [[noreturn]] void refuse(const QString &message)
 {
-    ShowWarning(message);
-    throw EAbort();
+    throw Refusal{message};
 }
 
 TField &field(TDataSet &dataSet, const char16_t *name) { return *dataSet.FieldByName(QStringView(name)); }
@@ -115,9 +120,22 @@ TDtmRules::TDtmRules(Tdtm &dtm) : m_dtm(dtm)
 
 TDtmRules::~TDtmRules() = default; // the subscriptions detach the rules
 
+template <typename Sender>
+std::function<void(Sender &)> TDtmRules::warned(std::function<void(Sender &)> listener)
+{
+    return [this, listener = std::move(listener)](Sender &sender) {
+        try {
+            listener(sender);
+        } catch (const Refusal &refusal) {
+            m_dtm.messages().warning(refusal.message);
+            throw EAbort();
+        }
+    };
+}
+
 void TDtmRules::on(TDataSet::Event &event, TDataSet::Event::Listener listener)
 {
-    m_subscriptions.push_back(event.subscribe(std::move(listener)));
+    m_subscriptions.push_back(event.subscribe(warned(std::move(listener))));
 }
 
 // --- services ---
@@ -129,8 +147,8 @@ void TDtmRules::MarkPlanModified(TDataSet &dataSet)
     const bool entersTables = &dataSet != &m_dtm.tblChartType && &dataSet != &m_dtm.tblTableType
                               && &dataSet != &m_dtm.tblCapitulo && &dataSet != &m_dtm.tblVersion
                               && &dataSet != &m_dtm.tblFont;
-    if (entersTables && m_dtm.OnTablesStale)
-        m_dtm.OnTablesStale();
+    if (entersTables)
+        m_dtm.MarkTablesStale();
 }
 
 void TDtmRules::PostPendingEdits()
@@ -141,9 +159,9 @@ void TDtmRules::PostPendingEdits()
         try {
             dataSet->Post();
         } catch (const EOrvalia &e) {
-            ShowErrorBox(e.message());
+            m_dtm.messages().error(e.message());
         } catch (const std::exception &e) {
-            ShowErrorBox(QString::fromUtf8(e.what()));
+            m_dtm.messages().error(QString::fromUtf8(e.what()));
         }
     }
 }
@@ -455,11 +473,11 @@ void TDtmRules::attachExpenses()
         DeleteAllRows(m_dtm.tblEvolucionGasto);
     });
 
-    m_subscriptions.push_back(field(d.tblGasto, u"IdPeriodicidad").OnValidate.subscribe([](TField &f) {
+    m_subscriptions.push_back(field(d.tblGasto, u"IdPeriodicidad").OnValidate.subscribe(warned<TField>([](TField &f) {
         TDataSet &gasto = *f.dataSet();
         if (f.asInteger() != kOneOffPeriodicity && intOf(gasto, u"IdGrupoGasto") == kEstablishmentGroup)
             refuse(kNoPeriodicity);
-    }));
+    })));
 
     // A first-establishment expense has no growth: refused before the next
     // year is looked for.

@@ -16,7 +16,8 @@
 // Gasto.IdPeriodicidad and Inversión.FormaPago) beside any other listener:
 // made before the screens, the rules run before a screen's own listeners.
 //
-// A refusal shows its warning (ShowWarning: "Atención", warning icon, OK)
+// A refusal shows its warning through the data module's boxes (Tdtm::messages:
+// "Atención", warning icon, OK)
 // and throws EAbort, which leaves the data set exactly as it was before the
 // refused insert, edit, post, delete or field change. A growth row beyond
 // year 5 is refused without a message. A FormaPago below 1 is an error, not
@@ -45,8 +46,8 @@ public:
     Tdtm &dtm() const { return m_dtm; }
 
     // Sets the plan-modified flag; unless the data set is tblChartType,
-    // tblTableType, tblCapitulo, tblVersion or tblFont, also calls the data
-    // module's OnTablesStale (when set), so that the financial tables are
+    // tblTableType, tblCapitulo, tblVersion or tblFont, also raises the data
+    // module's TablesStale, so that the financial tables are
     // generated again before they are next shown.
     void MarkPlanModified(TDataSet &dataSet);
     // Posts every data set of the data module that is being edited or
@@ -98,6 +99,10 @@ private:
 
     // Attaches one rule to an event for the life of the rules.
     void on(TDataSet::Event &event, TDataSet::Event::Listener listener);
+    // The listener, showing a refusal's warning through the data module's
+    // boxes before the refusal goes on as EAbort.
+    template <typename Sender>
+    std::function<void(Sender &)> warned(std::function<void(Sender &)> listener);
 
     Tdtm &m_dtm;
     std::vector<TDataSet *> m_attached;

@@ -1,39 +1,53 @@
 #include "messages.h"
 
+#include "tdtm.h"
+
 #include <cstdio>
 
-namespace {
+MsgResult IMessageBoxes::error(const QString &text, MsgButtons buttons)
+{
+    return show(text, QStringLiteral("Error"), buttons, MsgIcon::Error);
+}
+
+void IMessageBoxes::warning(const QString &text)
+{
+    show(text, QStringLiteral("Atención"), MsgButtons::Ok, MsgIcon::Warning);
+}
 
 // Without a display nobody can answer: print the box and give the answer that
 // changes nothing.
-class StandardErrorBoxes : public IMessageBoxes {
-public:
-    MsgResult show(const QString &text, const QString &caption, MsgButtons buttons,
-                   MsgIcon) override
-    {
-        const QByteArray line = (caption + QStringLiteral(": ") + text).toLocal8Bit();
-        std::fprintf(stderr, "%s\n", line.constData());
-        std::fflush(stderr);
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgResult::Ok;
-        case MsgButtons::YesNo:
-            return MsgResult::No;
-        case MsgButtons::YesNoCancel:
-            break;
-        }
-        return MsgResult::Cancel;
+MsgResult StandardErrorBoxes::show(const QString &text, const QString &caption, MsgButtons buttons,
+                                   MsgIcon)
+{
+    const QByteArray line = (caption + QStringLiteral(": ") + text).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::YesNoCancel:
+        break;
     }
-};
+    return MsgResult::Cancel;
+}
 
-StandardErrorBoxes g_defaultBoxes;
+StandardErrorBoxes &StandardErrorBoxes::instance()
+{
+    static StandardErrorBoxes boxes;
+    return boxes;
+}
+
+namespace {
+
 IMessageBoxes *g_installedBoxes = nullptr;
 
 } // namespace
 
 void SetMessageBoxes(IMessageBoxes *boxes) { g_installedBoxes = boxes; }
 
-IMessageBoxes *MessageBoxes() { return g_installedBoxes ? g_installedBoxes : &g_defaultBoxes; }
+IMessageBoxes *MessageBoxes() { return g_installedBoxes ? g_installedBoxes : &StandardErrorBoxes::instance(); }
 
 MsgResult ShowMessageBox(const QString &text, const QString &caption, MsgButtons buttons,
                          MsgIcon icon)
@@ -51,12 +65,21 @@ void ShowWarning(const QString &text)
     ShowMessageBox(text, QStringLiteral("Atención"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
-RecordingMessageBoxes::RecordingMessageBoxes() : m_previous(g_installedBoxes)
+RecordingMessageBoxes::RecordingMessageBoxes(Tdtm *dtm) : m_previous(g_installedBoxes), m_dtm(dtm)
 {
     SetMessageBoxes(this);
+    if (m_dtm) {
+        m_previousOfDtm = m_dtm->messageBoxesSet();
+        m_dtm->setMessageBoxes(this);
+    }
 }
 
-RecordingMessageBoxes::~RecordingMessageBoxes() { SetMessageBoxes(m_previous); }
+RecordingMessageBoxes::~RecordingMessageBoxes()
+{
+    if (m_dtm)
+        m_dtm->setMessageBoxes(m_previousOfDtm);
+    SetMessageBoxes(m_previous);
+}
 
 MsgResult RecordingMessageBoxes::show(const QString &text, const QString &caption,
                                       MsgButtons buttons, MsgIcon icon)

@@ -130,7 +130,7 @@ bool PlanLock::heldByOther(const QString &planPath, Holder *holder)
     return holder->pid != ownPid() && processRuns(holder->pid);
 }
 
-bool PlanLock::confirmOpen(const QString &planPath)
+bool PlanLock::confirmOpen(const QString &planPath, IMessageBoxes &boxes)
 {
     Holder holder;
     if (!heldByOther(planPath, &holder))
@@ -140,6 +140,6 @@ bool PlanLock::confirmOpen(const QString &planPath)
                                         "¿Desea abrirlo de todos modos?")
                              .arg(QFileInfo(planPath).fileName(), holder.user, holder.host)
                              .arg(holder.pid);
-    return ShowMessageBox(text, QStringLiteral("Plan en uso"), MsgButtons::YesNo, MsgIcon::Warning)
+    return boxes.show(text, QStringLiteral("Plan en uso"), MsgButtons::YesNo, MsgIcon::Warning)
         == MsgResult::Yes;
 }

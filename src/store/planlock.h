@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class IMessageBoxes;
+
 class PlanLock {
 public:
     PlanLock() = default;
@@ -33,9 +35,9 @@ public:
     };
     // The live holder of planPath other than this process; false when none.
     static bool heldByOther(const QString &planPath, Holder *holder);
-    // When another live process holds planPath, warns and asks whether to
-    // open it anyway ("Sí" opens); true when the plan may be opened.
-    static bool confirmOpen(const QString &planPath);
+    // When another live process holds planPath, warns through boxes and asks
+    // whether to open it anyway ("Sí" opens); true when the plan may be opened.
+    static bool confirmOpen(const QString &planPath, IMessageBoxes &boxes);
 
 private:
     QString m_planPath;

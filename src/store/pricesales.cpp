@@ -137,7 +137,7 @@ bool TPriceSales::ChangeDimension(const QString &dimension)
     if (dimension == previous || (dimension != u"G" && DimensionTable(dimension).isEmpty()))
         return false;
     const MsgResult answer =
-        ShowMessageBox(QStringLiteral("Si cambia esta opción se borrará toda la información de precios y de ventas")
+        m_dtm.messages().show(QStringLiteral("Si cambia esta opción se borrará toda la información de precios y de ventas")
                            + u'\r' + QStringLiteral("¿Está seguro?"),
                        QStringLiteral("Cambiar análisis de precios"), MsgButtons::YesNo, MsgIcon::Question);
     if (answer != MsgResult::Yes)
@@ -476,7 +476,7 @@ SalesSummary TPriceSales::ShowSalesSummary(int monthColumn)
         if (member.isEmpty()) {
             s.missingMember = QStringLiteral("Falta indicar %1 en precios para algún producto.")
                                   .arg(m_dtm.PriceDimensionCaption());
-            ShowErrorBox(s.missingMember);
+            m_dtm.messages().error(s.missingMember);
         } else {
             s.growthCaption += u'/' + member;
         }

@@ -139,6 +139,11 @@ Tdtm::~Tdtm()
     closeAll();
 }
 
+IMessageBoxes &Tdtm::messages() const
+{
+    return m_messages ? *m_messages : StandardErrorBoxes::instance();
+}
+
 TDataSet *Tdtm::dataSetByName(QStringView name) const
 {
     for (TDataSet *dataSet : m_dataSets)
@@ -538,7 +543,7 @@ bool Tdtm::Connect(const QString &dbPath)
         if (archivo != QLatin1String("3.0")) {
             const QString programa = tblVersion.FieldByName(u"Programa")->asString();
             closeAll();
-            ShowErrorBox(QStringLiteral("Versión de archivo ORV no válida.") + u'\r'
+            messages().error(QStringLiteral("Versión de archivo ORV no válida.") + u'\r'
                          + QStringLiteral("La versión de su programa es %1 y el archivo que intenta abrir se creó "
                                           "con la versión %2")
                                .arg(ProgramVersion(), programa));

@@ -16,6 +16,7 @@
 // with the default QLocale at the time of display) into TField, once for the
 // program, so that display texts follow the fields' masks.
 
+#include "event.h"
 #include "sqlitedb.h"
 #include "tdataset.h"
 
@@ -59,6 +60,8 @@
     X(tblInversion, "Inversión", 21)                                                               \
     X(tblPersonal, "Personal", 25)                                                                 \
     X(tblEvolPersonal, "EvoluciónPersonal", 26)
+
+class IMessageBoxes;
 
 class Tdtm { // data module: the open plan's connection and data sets
 public:
@@ -112,17 +115,26 @@ public:
         if (value == m_planModified)
             return;
         m_planModified = value;
-        if (OnPlanModifiedChanged)
-            OnPlanModifiedChanged(modified);
+        PlanModifiedChanged(*this);
     }
-    // Called when the plan-modified flag changes; the plan file manager
-    // keeps the recovery note of the working database up to date with it.
-    std::function<void(bool)> OnPlanModifiedChanged;
+    // Raised when the plan-modified flag changes (read it with
+    // PlanModified): the plan file manager keeps the recovery note of the
+    // working database up to date, the window the state of "Guardar".
+    Event<Tdtm> PlanModifiedChanged;
 
-    // Called by the data-entry rules (MarkPlanModified) when a change makes
-    // the generated financial tables stale; the table manager installs a
-    // handler that clears its Generated flag. Empty until then.
-    std::function<void()> OnTablesStale;
+    // Raised by the data-entry rules (MarkPlanModified) and the plan
+    // properties when a change makes the generated financial tables stale;
+    // the plan session clears the table manager's Generated flag.
+    Event<Tdtm> TablesStale;
+    void MarkTablesStale() { TablesStale(*this); }
+
+    // The boxes through which the store asks the user: those given by the
+    // plan session (not owned; they must outlive their use here), else
+    // StandardErrorBoxes. nullptr goes back to the standard ones.
+    IMessageBoxes &messages() const;
+    void setMessageBoxes(IMessageBoxes *boxes) { m_messages = boxes; }
+    // The boxes given; nullptr when none.
+    IMessageBoxes *messageBoxesSet() const { return m_messages; }
 
     // "Segmento", "Canal" or "Zona" for Empresa.PreciosPor "S", "C", "Z" of
     // the open plan; empty for any other value or when no plan is open.
@@ -163,4 +175,5 @@ private:
 
     std::vector<TDataSet *> m_dataSets;
     int m_planModified = 0;
+    IMessageBoxes *m_messages = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -57,10 +58,9 @@ TfrmFile::TfrmFile() = default;
 
 TfrmFile::~TfrmFile()
 {
-    if (m_dtm)
-        m_dtm->OnPlanModifiedChanged = nullptr;
+    m_modifiedSubscription.reset();
     m_programEnding = true;
-    m_callHooks = false;
+    m_raiseEvents = false;
     try {
         ClosePlan();
     } catch (...) {
@@ -73,10 +73,10 @@ void TfrmFile::BindDatabase(Tdtm &dtm)
     m_dtm = &dtm;
     // The note beside the working database says whether it holds work not
     // yet saved, for the next start to offer it back after a crash.
-    dtm.OnPlanModifiedChanged = [this](bool modified) {
+    m_modifiedSubscription = dtm.PlanModifiedChanged.subscribe([this](Tdtm &changed) {
         if (m_planOpen)
-            WorkingFolder::writePlanNote(m_workingDbPath, m_planPath, modified);
-    };
+            WorkingFolder::writePlanNote(m_workingDbPath, m_planPath, changed.PlanModified());
+    });
 }
 
 void TfrmFile::setStatusReport(IStatusReport *report)
@@ -101,10 +101,15 @@ IStatusReport &TfrmFile::status() const
     return m_status ? *m_status : IStatusReport::none();
 }
 
-void TfrmFile::call(const std::function<void()> &hook) const
+void TfrmFile::raise(const Event<TfrmFile> &event)
 {
-    if (m_callHooks && hook)
-        hook();
+    if (m_raiseEvents)
+        event(*this);
+}
+
+IMessageBoxes &TfrmFile::messages() const
+{
+    return m_dtm ? m_dtm->messages() : StandardErrorBoxes::instance();
 }
 
 QByteArray TfrmFile::archivePassword() const
@@ -134,7 +139,7 @@ bool TfrmFile::OpenPlanDialog()
 bool TfrmFile::OpenPlanFile(const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
-        ShowErrorBox(QStringLiteral("Archivo no encontrado:") + QLatin1Char('\r') + path);
+        messages().error(QStringLiteral("Archivo no encontrado:") + QLatin1Char('\r') + path);
         return false;
     }
     return OpenPlan(path);
@@ -167,7 +172,7 @@ void TfrmFile::failOpen(const QString &text, bool withStatus, const QString &pat
     m_planPath.clear();
     m_lock.release();
     if (!text.isEmpty())
-        ShowErrorBox(text);
+        messages().error(text);
     if (withStatus)
         status().SetStatus(0, QStringLiteral("Error al abrir el plan:") + QLatin1Char(' ') + path);
     else
@@ -178,25 +183,23 @@ bool TfrmFile::OpenPlan(const QString &path)
 {
     if (!m_dtm)
         throw EPlanFileError(QStringLiteral("No hay base de datos para abrir el plan"));
-    // 1. Pending window messages; busy cursor.
     letPendingEventsRun();
     BusyScope busy(status());
     const QString planPath = QFileInfo(path).absoluteFilePath();
     // A plan another program holds open is opened only when the user says so.
-    if (!isTemplate(planPath) && !PlanLock::confirmOpen(planPath))
+    if (!isTemplate(planPath) && !PlanLock::confirmOpen(planPath, messages()))
         return false;
 
-    // 2. The plan still open is closed under its own path, so that it, and
+    // The plan still open is closed under its own path, so that it, and
     // not the plan being opened, goes to the recent files.
     ClosePlan();
     if (m_dtm->Connected())
         m_dtm->Disconnect();
     m_planPath = planPath;
 
-    // 3.
     status().SetStatus(25, QStringLiteral("Abriendo plan..."));
 
-    // 4 and 7. Only the database entry is extracted, straight to a fresh
+    // Only the database entry is extracted, straight to a fresh
     // working name of the private working folder.
     m_extractedDbPath.clear();
     PlanArchive::ExtractedDatabase extracted;
@@ -204,14 +207,13 @@ bool TfrmFile::OpenPlan(const QString &path)
         m_workingDbPath = WorkingFolder::newDatabasePath();
         extracted = PlanArchive::extractDatabase(planPath, archivePassword(), m_workingDbPath);
     } catch (const EPlanFileError &e) {
-        // 6. Not an archive, damaged, wrong password, no database entry, or
+        // Not an archive, damaged, wrong password, no database entry, or
         // an entry that is no database.
         status().SetProgress(50);
         failOpen(boxText(e.message()), false, planPath);
         return false;
     }
     m_extractedDbPath = extracted.entryName;
-    // 5.
     status().SetProgress(50);
     if (extracted.kind == PlanArchive::DatabaseKind::Jet) {
         // Plans of the former database engine are read by the converter only.
@@ -226,7 +228,7 @@ bool TfrmFile::OpenPlan(const QString &path)
 
 bool TfrmFile::connectWorkingDatabase(const QString &planPath)
 {
-    // 8, 9. Connect: plan check, version check, Programa, every data set.
+    // Connect: plan check, version check, Programa, every data set.
     bool connected = false;
     try {
         connected = m_dtm->Connect(m_workingDbPath);
@@ -239,39 +241,46 @@ bool TfrmFile::connectWorkingDatabase(const QString &planPath)
         failOpen(kInvalidFile, true, planPath);
         return false;
     }
-    // 10. The version box has been shown by Connect.
+    // A refused version has had its box shown by Connect.
     if (!connected) {
         failOpen(QString(), true, planPath);
         return false;
     }
 
     try {
-        // 11.
         status().SetProgress(75);
         letPendingEventsRun();
         status().SetBusy(true);
-        // 12.
         fixEmptyYear();
-        // 13.
+        // Open from here on: locked against other programs (the template
+        // never is), noted for recovery, listed among the recent files, and
+        // announced to the listeners.
         m_planOpen = true;
         if (!isTemplate(planPath)) {
             m_lock.acquire(planPath);
             WorkingFolder::writePlanNote(m_workingDbPath, planPath, false);
         }
         AddRecentFile(planPath);
-        call(OnPlanOpened);
-        call(OnBuildChapterTree);
+        raise(PlanOpened);
     } catch (...) {
-        // No half-open plan is left behind.
-        if (m_planOpen) {
-            m_planOpen = false;
-            call(OnPlanClosing);
-            call(OnClearChapterTree);
+        // No half-open plan is left behind; a listener failing while it is
+        // let go cannot hide the first error.
+        const bool wasOpen = std::exchange(m_planOpen, false);
+        if (wasOpen) {
+            try {
+                raise(PlanClosing);
+            } catch (...) {
+            }
         }
         failOpen(QString(), false, planPath);
+        if (wasOpen) {
+            try {
+                raise(PlanClosed);
+            } catch (...) {
+            }
+        }
         throw;
     }
-    // 14.
     status().SetStatus(0, QStringLiteral("Listo"));
     return true;
 }
@@ -293,7 +302,7 @@ bool TfrmFile::OfferRecoveredCopies()
                                             "¿Desea recuperarla?")
                                  .arg(QFileInfo(copy.planPath).fileName(),
                                       copy.changed.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
-        if (ShowMessageBox(text, QStringLiteral("Recuperar plan"), MsgButtons::YesNo, MsgIcon::Question)
+        if (messages().show(text, QStringLiteral("Recuperar plan"), MsgButtons::YesNo, MsgIcon::Question)
             != MsgResult::Yes) {
             WorkingFolder::removeCopy(copy.databasePath);
             continue;
@@ -380,27 +389,21 @@ void TfrmFile::ClosePlan()
 {
     if (!m_planOpen)
         return;
-    // 1.
     status().SetStatusText(QStringLiteral("Cerrando plan..."));
-    // 2.
-    call(OnPlanClosing);
+    // The listeners let go of the plan while its data can still be read.
+    raise(PlanClosing);
     m_planOpen = false;
-    // 3.
-    call(OnClearChapterTree);
-    call(OnUpdateCommandStates);
-    call(OnResetFrames);
-    // 4.
     if (m_dtm && m_dtm->Connected())
         m_dtm->Disconnect();
     discardWorkingDatabase();
     m_lock.release();
-    // 5.
+    // The plan goes to the recent files under its own path.
     const QString path = m_planPath;
     m_planPath.clear();
     if (!path.isEmpty())
         AddRecentFile(QFileInfo(path).absoluteFilePath());
-    // 6.
     status().SetStatusText(QStringLiteral("Plan cerrado"));
+    raise(PlanClosed);
 }
 
 bool TfrmFile::IsPlanModified() const
@@ -475,7 +478,7 @@ bool TfrmFile::confirmOverwriteChanged()
                                         "por última vez; quizá lo ha guardado otra ventana u otro programa.\r"
                                         "¿Desea sobrescribirlo?")
                              .arg(QFileInfo(m_planPath).fileName());
-    return ShowMessageBox(text, QStringLiteral("Guardar plan"), MsgButtons::YesNo, MsgIcon::Warning)
+    return messages().show(text, QStringLiteral("Guardar plan"), MsgButtons::YesNo, MsgIcon::Warning)
         == MsgResult::Yes;
 }
 
@@ -483,7 +486,7 @@ void TfrmFile::SavePlan()
 {
     if (!m_planOpen)
         return;
-    // 1.
+    // A plan without a file asks where it goes.
     if (m_planPath.isEmpty()) {
         SavePlanAs();
         return;
@@ -492,16 +495,16 @@ void TfrmFile::SavePlan()
     // when the user says so.
     if (!confirmOverwriteChanged())
         return;
-    // 2.
     status().SetStatus(25, QStringLiteral("Guardando plan..."));
     BusyScope busy(status());
     const bool wasModified = m_dtm->PlanModified();
-    // 3, 4. The database file is complete and closed while it is packed.
+    // The database file is complete and closed while it is packed; every
+    // data set's row is remembered for afterwards.
     RememberKeys();
     m_dtm->Disconnect();
     status().SetProgress(50);
 
-    // 6-8. The archive goes to a temporary file beside the plan and is renamed
+    // The archive goes to a temporary file beside the plan and is renamed
     // into place, the previous file kept as ".bak"; a failure leaves both as
     // they were.
     std::exception_ptr writeFailure;
@@ -512,7 +515,7 @@ void TfrmFile::SavePlan()
         writeFailure = std::current_exception();
     }
 
-    // 9. Reconnect whatever happened above.
+    // Reconnect whatever happened above.
     QString reconnectError;
     try {
         if (!m_dtm->Connect(m_workingDbPath))
@@ -527,11 +530,8 @@ void TfrmFile::SavePlan()
         status().SetStatus(0, QString());
         const bool keepDatabase = bool(writeFailure);
         const QString dbPath = m_workingDbPath;
+        raise(PlanClosing);
         m_planOpen = false;
-        call(OnPlanClosing);
-        call(OnClearChapterTree);
-        call(OnUpdateCommandStates);
-        call(OnResetFrames);
         if (m_dtm->Connected())
             m_dtm->Disconnect();
         if (keepDatabase)
@@ -542,13 +542,12 @@ void TfrmFile::SavePlan()
         QString text = QStringLiteral("No se puede volver a abrir el plan:\r") + boxText(reconnectError);
         if (keepDatabase)
             text += QStringLiteral("\rLos datos del plan siguen en el archivo:\r") + dbPath;
+        raise(PlanClosed);
         throw EPlanFileError(text);
     }
 
-    // 10.
     status().SetProgress(100);
     RestoreKeys();
-    // 11.
     if (writeFailure) {
         // The plan is still as unsaved as before the attempt.
         m_dtm->SetPlanModified(wasModified);
@@ -612,7 +611,7 @@ void TfrmFile::AddRecentFile(const QString &path)
     while (m_recentFiles.size() > kMaxRecentFiles)
         m_recentFiles.removeLast();
     if (!m_programEnding)
-        call(OnRebuildRecentMenu);
+        raise(RecentFilesChanged);
 }
 
 void TfrmFile::ReadRecentFiles()

@@ -13,11 +13,12 @@
 // "Defecto.dat" of the program folder, opened and then forgotten by name, so
 // that its first save asks for a path.
 //
-// What belongs to other layers is reached through hooks (std::function
-// members, each optional): the table catalogue, the writing frame's chapter
-// tree, the main window's command states, its table and chart frames and its
-// recent-files menu. The file dialogs sit behind IPlanFileDialogs and the
-// status bar behind IStatusReport, so the manager runs without a display.
+// Other parts follow the plan's life through events with any number of
+// listeners (PlanOpened, PlanClosing, PlanClosed, RecentFilesChanged); the
+// manager knows none of them. It asks the user through the message boxes of
+// its data module (Tdtm::messages), the file dialogs sit behind
+// IPlanFileDialogs and the status bar behind IStatusReport, so the manager
+// runs without a display.
 //
 // Unsaved work survives a crash: beside the working database a note names the
 // plan and says whether it holds changes not saved (WorkingFolder); at the
@@ -31,6 +32,7 @@
 // nothing on disk changes. A failed save throws EPlanFileError and leaves the
 // plan open with all its data and its modified flag as it was before.
 
+#include "event.h"
 #include "planlock.h"
 
 #include <QByteArray>
@@ -40,6 +42,7 @@
 #include <QStringList>
 #include <functional>
 
+class IMessageBoxes;
 class IStatusReport;
 class TConfig;
 class Tdtm;
@@ -75,15 +78,16 @@ public:
     static constexpr int kMaxRecentFiles = 5;
 
     TfrmFile();
-    // Closes a plan still open, deleting its working database. The hooks are
-    // not called then: the windows they reach may be gone already.
+    // Closes a plan still open, deleting its working database. No event is
+    // raised then: the listeners may be gone already.
     ~TfrmFile();
     TfrmFile(const TfrmFile &) = delete;
     TfrmFile &operator=(const TfrmFile &) = delete;
 
-    // --- wiring (once, by the main window) ---
+    // --- wiring (once, by the plan session) ---
     // The data module whose connection and company data set (tblEmpresa) the
-    // manager works on. Not owned; must outlive the manager.
+    // manager works on, and whose message boxes it asks through. Not owned;
+    // must outlive the manager.
     void BindDatabase(Tdtm &dtm);
     Tdtm *database() const { return m_dtm; }
     // Not owned; nullptr reports to nobody.
@@ -102,14 +106,20 @@ public:
     void setProgramEnding(bool ending) { m_programEnding = ending; }
     bool programEnding() const { return m_programEnding; }
 
-    // --- hooks of other layers ---
-    std::function<void()> OnPlanOpened;        // build the table catalogue (none generated)
-    std::function<void()> OnPlanClosing;       // free the table catalogue
-    std::function<void()> OnBuildChapterTree;  // the writing frame builds its chapter tree
-    std::function<void()> OnClearChapterTree;  // the writing frame clears its chapter tree
-    std::function<void()> OnUpdateCommandStates;
-    std::function<void()> OnResetFrames;       // ResetGroup of the table and chart frames
-    std::function<void()> OnRebuildRecentMenu;
+    // --- plan-lifecycle events ---
+    // A plan was opened: connected, every data set open, PlanOpen true. A
+    // listener that throws makes the open fail: PlanClosing and PlanClosed
+    // follow, no plan is left open, and the exception goes on.
+    Event<TfrmFile> PlanOpened;
+    // The open plan is about to close (also when a save could not reconnect
+    // it): PlanOpen still true; its data sets are open except after such a
+    // failed save.
+    Event<TfrmFile> PlanClosing;
+    // The plan has closed: PlanOpen false, disconnected, its working
+    // database gone.
+    Event<TfrmFile> PlanClosed;
+    // The recent-files list changed (not while the program ends).
+    Event<TfrmFile> RecentFilesChanged;
 
     // --- operations ---
     // Runs the open dialog and opens the chosen plan. True when a plan was
@@ -131,9 +141,9 @@ public:
     // Asks for a path and saves there. Cancelled: nothing happens. A failed
     // save keeps the plan's previous path and throws as SavePlan.
     void SavePlanAs();
-    // Closes the open plan: frees the catalogue (hook), disconnects, deletes
-    // the working database and adds the plan to the recent files. Does
-    // nothing when no plan is open.
+    // Closes the open plan: raises PlanClosing, disconnects, deletes the
+    // working database, adds the plan to the recent files and raises
+    // PlanClosed. Does nothing when no plan is open.
     void ClosePlan();
     // Opens the plan file at path, closing a plan still open first (which goes
     // to the recent files under its own path). Reports through the status
@@ -143,8 +153,9 @@ public:
     // path) and leaves no plan open and no working database behind. An empty
     // Empresa.Año becomes the current year without marking the plan modified.
     // A working folder that cannot be made shows its own error box the same
-    // way. True when the plan is open. A hook that throws, or a failed post of
-    // the year, passes its exception on and leaves no plan open.
+    // way. True when the plan is open. A listener of PlanOpened that throws,
+    // or a failed post of the year, passes its exception on and leaves no
+    // plan open.
     // A plan that another live program holds open (its lock file) is opened
     // only when the user answers "Sí" to the warning; "No" changes nothing.
     // A plan database that fails the plan check shows "Archivo no válido: "
@@ -164,7 +175,7 @@ public:
     bool OpenRecoveredCopy(const QString &copyPath, const QString &planPath);
     // The program ends on a signal: the open plan is forgotten without a
     // question, its working database kept for the next start when it holds
-    // unsaved changes (and deleted otherwise). Calls no hook.
+    // unsaved changes (and deleted otherwise). Raises no event.
     void KeepForRecoveryAndForget();
 
     // A plan is open and its modified flag is set.
@@ -182,8 +193,8 @@ public:
     void RestoreKeys();
 
     // Puts path at the head of the recent files (without duplicates, at most
-    // kMaxRecentFiles) and stores it as "LastFilename"; then rebuilds the
-    // menu (OnRebuildRecentMenu) unless the program is ending. The template
+    // kMaxRecentFiles) and stores it as "LastFilename"; then raises
+    // RecentFilesChanged unless the program is ending. The template
     // ("Defecto.dat", any case) is ignored.
     void AddRecentFile(const QString &path);
     const QStringList &RecentFileList() const { return m_recentFiles; }
@@ -213,7 +224,8 @@ public:
 
 private:
     IStatusReport &status() const;
-    void call(const std::function<void()> &hook) const;
+    IMessageBoxes &messages() const;
+    void raise(const Event<TfrmFile> &event);
     void discardWorkingDatabase();
     void failOpen(const QString &boxText, bool withStatus, const QString &path);
     void fixEmptyYear();
@@ -237,7 +249,8 @@ private:
     TConfig *m_config = nullptr;
     QString m_programFolder;
     bool m_programEnding = false;
-    bool m_callHooks = true;
+    bool m_raiseEvents = true;
+    Subscription m_modifiedSubscription;
 
     QString m_planPath;
     QString m_workingDbPath;

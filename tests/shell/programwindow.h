@@ -1,10 +1,12 @@
 #pragma once
-// The program's window with its data module, rules and file manager, on
-// settings and plan files of a private folder, wired as the program wires
-// them; plan file dialogs answered with paths set by the test.
+// The program's window over a plan session, on settings and plan files of a
+// private folder, wired as the program wires them; plan file dialogs answered
+// with paths set by the test, message boxes recorded (those of the session
+// and those of the widgets).
 
 #include "dtmrules.h"
 #include "messages.h"
+#include "plansession.h"
 #include "qtplanfiledialogs.h"
 #include "tconfig.h"
 #include "tdtm.h"
@@ -29,10 +31,11 @@ struct ProgramWindow {
     RecordingMessageBoxes boxes;
     ScriptedDialogs dialogs;
     std::unique_ptr<TConfig> config;
+    PlanSession session{boxes};
+    Tdtm &dtm = session.dtm();
+    TDtmRules *rules = &session.rules();
+    TfrmFile &file = session.file();
     std::unique_ptr<TfrmMain> window;
-    Tdtm dtm;
-    std::unique_ptr<TDtmRules> rules;
-    TfrmFile file;
 
     // Settings live in settingsDir (the private folder when empty); the
     // program's data files are read from programFolder.
@@ -45,8 +48,7 @@ struct ProgramWindow {
         SetupMainConfig(*config);
         config->WriteLocalValue(TfrmMain::kShowStartupSetting, false);
         window = std::make_unique<TfrmMain>(*config, programFolder);
-        rules = std::make_unique<TDtmRules>(dtm);
-        window->setModules(dtm, *rules, file);
+        window->setSession(session);
         // The new-plan assistant is modal; its own suite drives it.
         window->OnNewPlanWizard = nullptr;
         window->setPlanFileDialogs(&dialogs);

@@ -189,7 +189,7 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             plan.list(QStringLiteral("Segmento"), QStringLiteral("Seg %1").arg(i), i);
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::Yes;
         auto precios = showPage<TfrmPrecios>(plan);
         auto ventas = std::make_unique<TfrmVentas>(plan.context);
@@ -226,7 +226,7 @@ private slots:
         const qint64 s = plan.list(QStringLiteral("Segmento"), QStringLiteral("Jóvenes"), 1);
         plan.precio(a, QStringLiteral("IdSegmento"), s);
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::Yes;
         auto precios = showPage<TfrmPrecios>(plan);
         QVERIFY(!hidden(precios->precios, QStringLiteral("Segmento")));
@@ -247,7 +247,7 @@ private slots:
         plan.list(QStringLiteral("Canal"), QStringLiteral("Tiendas"), 1);
         plan.precio(a);
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::No;
         auto precios = showPage<TfrmPrecios>(plan);
 
@@ -371,7 +371,7 @@ private slots:
         plan.list(QStringLiteral("Zona"), QStringLiteral("Norte"), 1);
         plan.list(QStringLiteral("Zona"), QStringLiteral("Sur"), 2);
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult(answer);
         auto page = showPage<TfrmDatosBasicos>(plan);
         page->zonas->grid()->setFocus();
@@ -424,7 +424,7 @@ private slots:
         QCOMPARE(page->canales->model()->rowCount(), 3);
 
         // Ctrl+Delete asks first.
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::Yes;
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(boxes.shown.size(), 1);
@@ -435,7 +435,7 @@ private slots:
     {
         PagePlan plan;
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         auto page = showPage<TfrmDatosBasicos>(plan);
         page->productos->navigator()->click(TMiniDBNav::Insert);
         DataSetModel *model = page->productos->model();
@@ -545,7 +545,7 @@ private slots:
         PagePlan plan;
         plan.insert(QStringLiteral("Departamento"), {{QStringLiteral("Nombre"), QStringLiteral("Tienda")}});
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         GridUnderTest g = gridOf(plan, dataSet);
         QVERIFY(g.box);
         DataSetModel *model = g.box->model();
@@ -577,7 +577,7 @@ private slots:
     {
         PagePlan plan;
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         GridUnderTest g = gridOf(plan, QStringLiteral("Producto"));
         DataSetModel *model = g.box->model();
         g.box->navigator()->click(TMiniDBNav::Insert);
@@ -606,7 +606,7 @@ private slots:
         QFETCH(int, toRow);
         QFETCH(QString, toField);
         SamplePage s(1); // "Precios"
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(s.dtm);
         DataSetGrid *grid = s.page->firstGrid();
         DataSetModel *model = grid->dataSetModel();
         QVERIFY(model->rowCount() > qMax(fromRow, toRow));
@@ -647,7 +647,7 @@ private slots:
     {
         QFETCH(int, key);
         SamplePage s(1); // "Precios"
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(s.dtm);
         DataSetGrid *grid = s.page->firstGrid();
         DataSetModel *model = grid->dataSetModel();
         const int pago = model->columnOf(QStringLiteral("PeriodoPago"));
@@ -729,7 +729,7 @@ private slots:
     {
         PagePlan plan;
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         GridUnderTest g = gridOf(plan, QStringLiteral("Inversión"));
         DataSetModel *model = g.box->model();
         DataSetGrid *grid = g.box->grid();
@@ -778,7 +778,7 @@ private slots:
         TDtmRules rules(dtm);
         TPriceSales prices(dtm, rules);
         DataEntryContext context{dtm, rules, IStatusReport::none(), prices};
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(dtm);
         std::unique_ptr<TDataEntryPage> page(CreateDataEntryPage(index, context));
         QVERIFY(dtm.Connect(db));
         page->resize(1100, 680);
@@ -863,7 +863,7 @@ private slots:
         TPriceSales prices(dtm, rules);
         DataEntryContext context{dtm, rules, IStatusReport::none(), prices};
         QVERIFY(dtm.Connect(db));
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(dtm);
         std::unique_ptr<TDataEntryPage> page(CreateDataEntryPage(index, context));
         QVERIFY(page);
         QCOMPARE(page->tag(), index + 1);

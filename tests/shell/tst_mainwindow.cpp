@@ -34,6 +34,7 @@ class TestMainWindow : public QObject {
 private slots:
     void withoutPlan();
     void openingLandsOnBasicData();
+    void commandStatesFollowTheSession();
     void selectPage_data();
     void selectPage();
     void pendingInvalidRowKeepsPage();
@@ -70,6 +71,39 @@ void TestMainWindow::withoutPlan()
         QVERIFY2(!p.act(name)->isEnabled(), name);
     QVERIFY(!p.window->navigationPanel()->isEnabled());
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Tarvo Orvalia"));
+}
+
+// The window hears the session: a plan opened or closed by the file manager
+// itself, a change of the modified flag and a generation set the commands at
+// once, with no call of UpdateCommandStates; computing the states never
+// moves the page.
+void TestMainWindow::commandStatesFollowTheSession()
+{
+    Program p;
+    const QString path = p.samplePlan();
+    QVERIFY(p.file.OpenPlanFile(path));
+    QVERIFY(p.act("actCerrar")->isEnabled());
+    QVERIFY(p.act("actPaginaTablas")->isEnabled());
+    QVERIFY(p.window->navigationPanel()->isEnabled());
+    QVERIFY(!p.act("actGuardar")->isEnabled());
+    QCOMPARE(p.window->currentPage(), int(ContextHelp::Datos));
+    QCOMPARE(p.window->quickHelpText(), p.window->quickHelpLines().text(1));
+
+    p.window->SelectPage(ContextHelp::Tablas, 2);
+    QVERIFY(p.session.tables().Generated());
+    p.modifyCompany(QStringLiteral("Otra empresa"));
+    QVERIFY(p.act("actGuardar")->isEnabled());
+    QVERIFY(!p.session.tables().Generated());
+    p.window->UpdateCommandStates();
+    QCOMPARE(p.window->currentPage(), int(ContextHelp::Tablas));
+
+    p.file.SavePlan();
+    QVERIFY(!p.act("actGuardar")->isEnabled());
+    p.file.ClosePlan();
+    QVERIFY(!p.act("actCerrar")->isEnabled());
+    QVERIFY(!p.act("actPaginaTablas")->isEnabled());
+    QVERIFY(!p.window->navigationPanel()->isEnabled());
+    QCOMPARE(p.window->currentPage(), int(ContextHelp::Datos));
 }
 
 void TestMainWindow::openingLandsOnBasicData()

@@ -173,7 +173,7 @@ private slots:
         const QString stored = plan.dtm.tblEmpresa.FieldByName(u"Nombre")->asString();
         plan.dtm.adocMain.exec(QStringLiteral(
             "CREATE TEMP TRIGGER refuse BEFORE INSERT ON \"Financiación\" BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         TfrmNewPlan wizard(plan.dtm, IStatusReport::none());
         wizard.show();
         goTo(wizard, QStringLiteral("Finish"));
@@ -335,7 +335,7 @@ private slots:
     {
         RulesPlan plan;
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         QTemporaryDir dir;
         const QString path = writePicture(dir.path(), QSize(1200, 800));
         TfrmProperties properties(plan.dtm);
@@ -355,7 +355,7 @@ private slots:
     {
         RulesPlan plan;
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("logo.jpg"));
         QFile file(path);
@@ -425,7 +425,7 @@ private slots:
         plan.connect();
         plan.dtm.adocMain.exec(QStringLiteral(
             "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON \"Empresa\" BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         TfrmProperties properties(plan.dtm);
         properties.show();
         properties.margin(2)->setValue(33);

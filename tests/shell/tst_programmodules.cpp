@@ -63,7 +63,7 @@ void TestProgramModules::endingKeepsTheRecentFilesAndLetsThePlanGo()
     QString workingCopy;
     {
         const auto config = settingsIn(dir.path());
-        ProgramModules modules(*config, TestSupport::dataBuildDir());
+        ProgramModules modules(*config, TestSupport::dataBuildDir(), boxes);
         modules.window().Activate();
         for (const QString &path : paths) {
             modules.window().OpenPlanCommand(path);
@@ -86,7 +86,7 @@ void TestProgramModules::endingKeepsTheRecentFilesAndLetsThePlanGo()
 
     // The next start lists the plans, the last opened first.
     const auto config = settingsIn(dir.path());
-    ProgramModules again(*config, TestSupport::dataBuildDir());
+    ProgramModules again(*config, TestSupport::dataBuildDir(), boxes);
     QStringList expected = paths;
     std::reverse(expected.begin(), expected.end());
     QCOMPARE(again.file().RecentFileList(), expected);

@@ -39,7 +39,7 @@ public:
         // A throw-away file needs no syncing to the disk.
         db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         rules = std::make_unique<TDtmRules>(dtm);
-        dtm.OnTablesStale = [this] { ++staleCalls; };
+        m_staleSubscription = dtm.TablesStale.subscribe([this](Tdtm &) { ++staleCalls; });
     }
 
     void connect()
@@ -182,6 +182,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Subscription m_staleSubscription;
 };
 
 inline TDataSet &dataSet(RulesPlan &plan, const QString &name)

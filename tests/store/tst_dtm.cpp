@@ -147,8 +147,8 @@ private slots:
                                                 {QStringLiteral("Programa"), programa}});
         plan.empresa();
 
-        RecordingMessageBoxes boxes;
         Tdtm dtm;
+        RecordingMessageBoxes boxes(dtm);
         QVERIFY(!dtm.Connect(plan.path()));
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].caption, QStringLiteral("Error"));
@@ -191,8 +191,8 @@ private slots:
             plan.exec(damage);
         }
 
-        RecordingMessageBoxes boxes;
         Tdtm dtm;
+        RecordingMessageBoxes boxes(dtm);
         try {
             dtm.Connect(path);
             QFAIL("a file that is not a plan was accepted");

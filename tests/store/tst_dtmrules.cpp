@@ -118,7 +118,7 @@ private slots:
             list.Append();
         }
         list.FieldByName(u"Nombre")->setString(name);
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         if (warning.isEmpty()) {
             list.Post();
             QVERIFY(boxes.shown.isEmpty());
@@ -691,7 +691,7 @@ private slots:
         QCOMPARE(growth.RecordCount(), stored.size());
         const int recNo = growth.RecNo();
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         if (expected == 0) {
             QVERIFY_THROWS_EXCEPTION(EAbort, growth.Insert());
             QVERIFY(boxes.shown.isEmpty());

@@ -29,7 +29,7 @@ private slots:
         plan.connect();
         QVERIFY(plan.dtm.tblGrupoGasto.Locate(u"IdGrupoGasto", 1));
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         if (deleting)
             QVERIFY_THROWS_EXCEPTION(EAbort, plan.dtm.tblGrupoGasto.Delete());
         else
@@ -86,7 +86,7 @@ private slots:
         plan.connect();
         QVERIFY(plan.dtm.tblGasto.Locate(u"IdGasto", gasto));
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         plan.dtm.tblGasto.Edit();
         if (refused) {
             QVERIFY_THROWS_EXCEPTION(EAbort, plan.dtm.tblGasto.FieldByName(u"IdPeriodicidad")->setInteger(periodicidad));
@@ -117,7 +117,7 @@ private slots:
         plan.connect();
         QVERIFY(plan.dtm.tblGasto.Locate(u"IdGasto", gasto));
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         if (refused) {
             QVERIFY_THROWS_EXCEPTION(EAbort, plan.dtm.tblEvolucionGasto.Insert());
             QVERIFY(isWarning(boxes, QStringLiteral("Un gasto de primer establecimiento no puede tener evolución")));
@@ -226,7 +226,7 @@ private slots:
             ds.FieldByName(u"Interés")->setFloat(6);
         }
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         if (!refused) {
             ds.Post();
             QVERIFY(boxes.shown.isEmpty());
@@ -267,7 +267,7 @@ private slots:
         TDataSet &inv = plan.dtm.tblInversion;
         QVERIFY(inv.Locate(u"IdInversión", id));
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         inv.Edit();
         bool failed = false;
         try {
@@ -312,7 +312,7 @@ private slots:
         TDataSet &tipos = plan.dtm.tblTipoFinanciacion;
         QVERIFY(tipos.Locate(u"IdTipoFinanciación", id));
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         if (locked) {
             QVERIFY_THROWS_EXCEPTION(EAbort, tipos.Edit());
             QVERIFY(isWarning(boxes, FinancingLocked));
@@ -535,11 +535,14 @@ private slots:
 
     void markPlanModifiedWithoutTableManager()
     {
+        // A data module nobody listens to for stale tables.
+        Tdtm dtm;
+        TDtmRules rules(dtm);
         RulesPlan plan;
-        plan.connect();
-        plan.dtm.OnTablesStale = nullptr;
-        plan.rules->MarkPlanModified(plan.dtm.tblGasto);
-        QVERIFY(plan.dtm.PlanModified());
+        QVERIFY(dtm.Connect(plan.path));
+        rules.MarkPlanModified(dtm.tblGasto);
+        QVERIFY(dtm.PlanModified());
+        dtm.Disconnect();
     }
 
     // --- pending edits ---
@@ -560,7 +563,7 @@ private slots:
         inv.FieldByName(u"Mes")->setInteger(61);
         QVERIFY(!plan.rules->NoPendingEdits());
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         plan.rules->PostPendingEdits();
 
         QCOMPARE(boxes.shown.size(), 2);
@@ -594,7 +597,7 @@ private slots:
         plan.dtm.tblGasto.FieldByName(u"IdGrupoGasto")->setInteger(2);
         plan.dtm.tblGasto.FieldByName(u"Importe")->setMoney(Money::fromUnits(100));
 
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         plan.rules->PostPendingEdits();
 
         QCOMPARE(boxes.shown.size(), 1);

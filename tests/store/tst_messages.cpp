@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "tdtm.h"
 
 #include <QTest>
 #include <functional>
@@ -15,6 +16,7 @@ private slots:
     void defaultAnswers_data();
     void defaultAnswers();
     void installationNests();
+    void dataModuleAsksThroughItsOwnBoxes();
 };
 
 Q_DECLARE_METATYPE(MsgButtons)
@@ -45,6 +47,13 @@ void TestMessages::boxesAsShown_data()
         << MsgButtons::YesNo << MsgIcon::Error;
     QTest::newRow("warning") << Call([] {
         ShowWarning("Texto");
+        return MsgResult::Ok;
+    }) << "Atención" << MsgButtons::Ok << MsgIcon::Warning;
+    QTest::newRow("error of given boxes")
+        << Call([] { return MessageBoxes()->error("Texto", MsgButtons::YesNo); }) << "Error"
+        << MsgButtons::YesNo << MsgIcon::Error;
+    QTest::newRow("warning of given boxes") << Call([] {
+        MessageBoxes()->warning("Texto");
         return MsgResult::Ok;
     }) << "Atención" << MsgButtons::Ok << MsgIcon::Warning;
 }
@@ -123,6 +132,33 @@ void TestMessages::installationNests()
         SetMessageBoxes(&outer);
     }
     QCOMPARE(MessageBoxes(), standard);
+}
+
+// A data module asks through the boxes it was given, never through those
+// installed for the widgets; recordings given to it nest and put back what
+// it had.
+void TestMessages::dataModuleAsksThroughItsOwnBoxes()
+{
+    Tdtm dtm;
+    QCOMPARE(&dtm.messages(), static_cast<IMessageBoxes *>(&StandardErrorBoxes::instance()));
+    RecordingMessageBoxes widgets;
+    QCOMPARE(&dtm.messages(), static_cast<IMessageBoxes *>(&StandardErrorBoxes::instance()));
+    QCOMPARE(dtm.messages().show("t", "c", MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+    QVERIFY(widgets.shown.isEmpty());
+    {
+        RecordingMessageBoxes outer(dtm);
+        {
+            RecordingMessageBoxes inner(dtm);
+            dtm.messages().warning("dentro");
+            QCOMPARE(inner.shown.size(), 1);
+        }
+        QCOMPARE(dtm.messageBoxesSet(), &outer);
+        dtm.messages().error("fuera");
+        QCOMPARE(outer.shown.size(), 1);
+        QCOMPARE(outer.shown[0].caption, QStringLiteral("Error"));
+    }
+    QCOMPARE(dtm.messageBoxesSet(), nullptr);
+    QVERIFY(widgets.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMessages)

@@ -52,7 +52,7 @@ private slots:
         plan.venta(a, 1);
         plan.venta(b, 2);
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::Yes;
 
         QVERIFY(plan.prices.ChangeDimension(QStringLiteral("S")));
@@ -103,7 +103,7 @@ private slots:
         plan.precio(a);
         plan.venta(a);
         plan.connect();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult(answer);
 
         QVERIFY(!plan.prices.ChangeDimension(QStringLiteral("S")));
@@ -156,7 +156,7 @@ private slots:
         plan.prices.ApplySalesYear();
         const int pricesShown = prices.RecordCount();
         const int salesShown = sales.RecordCount();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::Yes;
 
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, plan.prices.ChangeDimension(QStringLiteral("S")));
@@ -537,7 +537,7 @@ private slots:
         plan.venta(a);
         plan.connect();
         plan.prices.ApplySalesYear();
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
 
         const SalesSummary sum = plan.prices.ShowSalesSummary(1);
         QCOMPARE(sum.missingMember, QStringLiteral("Falta indicar Canal en precios para algún producto."));

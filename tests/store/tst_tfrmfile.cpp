@@ -275,7 +275,7 @@ private slots:
         m_file->setDialogs(&m_dialogs);
         m_file->setProgramFolder(path(QStringLiteral("program")));
         pack(QStringLiteral("program/Defecto.dat"), templateDb());
-        m_boxes = std::make_unique<RecordingMessageBoxes>();
+        m_boxes = std::make_unique<RecordingMessageBoxes>(m_dtm.get());
         m_status = RecordingStatus();
         m_dialogs = ScriptedDialogs();
     }
@@ -283,9 +283,9 @@ private slots:
     void cleanup()
     {
         m_file.reset();
+        m_boxes.reset();
         m_dtm.reset();
         m_config.reset();
-        m_boxes.reset();
         m_dir.reset();
     }
 
@@ -305,7 +305,10 @@ private slots:
         const QString plan = makePlan(QStringLiteral("Mi plan.orv"), entry);
         const QByteArray before = fileBytes(plan);
         int opened = 0;
-        m_file->OnPlanOpened = [&] { ++opened; QVERIFY(m_file->PlanOpen()); };
+        const Subscription listening = m_file->PlanOpened.subscribe([&](TfrmFile &file) {
+            ++opened;
+            QVERIFY(file.PlanOpen());
+        });
 
         QVERIFY(m_file->OpenPlanFile(plan));
 
@@ -538,8 +541,12 @@ private slots:
         const QString first = makePlan(QStringLiteral("primero.orv"));
         const QString second = makePlan(QStringLiteral("segundo.orv"));
         QStringList events;
-        m_file->OnPlanOpened = [&] { events << QStringLiteral("opened ") + m_file->PlanName(); };
-        m_file->OnPlanClosing = [&] { events << QStringLiteral("closing ") + m_file->PlanName(); };
+        const Subscription opened = m_file->PlanOpened.subscribe(
+            [&](TfrmFile &file) { events << QStringLiteral("opened ") + file.PlanName(); });
+        const Subscription closing = m_file->PlanClosing.subscribe(
+            [&](TfrmFile &file) { events << QStringLiteral("closing ") + file.PlanName(); });
+        const Subscription closed = m_file->PlanClosed.subscribe(
+            [&](TfrmFile &file) { events << QStringLiteral("closed ") + file.PlanName(); });
         QVERIFY(m_file->OpenPlanFile(first));
         const QString firstWorking = m_file->WorkingDbPath();
 
@@ -548,7 +555,7 @@ private slots:
         QVERIFY(!QFile::exists(firstWorking));
         QVERIFY(QFile::exists(m_file->WorkingDbPath()));
         QCOMPARE(events, QStringList({QStringLiteral("opened primero"), QStringLiteral("closing primero"),
-                                      QStringLiteral("opened segundo")}));
+                                      QStringLiteral("closed "), QStringLiteral("opened segundo")}));
         QCOMPARE(m_file->RecentFileList(), QStringList({second, first}));
         QCOMPARE(m_config->ReadLocalValue(QStringLiteral("LastFilename")).toString(), second);
         QCOMPARE(m_dtm->tblEmpresa.FieldByName(u"Nombre")->asString(), QStringLiteral("Plan segundo.orv"));
@@ -655,22 +662,31 @@ private slots:
     }
 
     // Closing deletes the working database and remembers the plan; the
-    // destructor closes an open plan without calling the other layers.
+    // listeners hear it closing while its data can be read, and closed once
+    // it is gone. The destructor closes an open plan without telling anyone.
     void closePlan()
     {
         const QString plan = makePlan(QStringLiteral("cerrar.orv"));
         QStringList hooks;
-        m_file->OnPlanClosing = [&] { hooks << QStringLiteral("closing"); };
-        m_file->OnClearChapterTree = [&] { hooks << QStringLiteral("tree"); };
-        m_file->OnUpdateCommandStates = [&] { hooks << QStringLiteral("commands"); };
-        m_file->OnResetFrames = [&] { hooks << QStringLiteral("frames"); };
+        QString working;
+        const auto state = [&](const QString &event, TfrmFile &file) {
+            hooks << QStringLiteral("%1 open=%2 connected=%3 working=%4")
+                         .arg(event)
+                         .arg(file.PlanOpen())
+                         .arg(m_dtm->Connected())
+                         .arg(QFile::exists(working));
+        };
+        const Subscription closing =
+            m_file->PlanClosing.subscribe([&](TfrmFile &file) { state(QStringLiteral("closing"), file); });
+        const Subscription closed =
+            m_file->PlanClosed.subscribe([&](TfrmFile &file) { state(QStringLiteral("closed"), file); });
         QVERIFY(m_file->OpenPlanFile(plan));
-        const QString working = m_file->WorkingDbPath();
+        working = m_file->WorkingDbPath();
         m_status.log.clear();
 
         m_file->ClosePlan();
-        QCOMPARE(hooks, QStringList({QStringLiteral("closing"), QStringLiteral("tree"),
-                                     QStringLiteral("commands"), QStringLiteral("frames")}));
+        QCOMPARE(hooks, QStringList({QStringLiteral("closing open=1 connected=1 working=1"),
+                                     QStringLiteral("closed open=0 connected=0 working=0")}));
         QCOMPARE(m_status.log, QStringList({QStringLiteral("text:Cerrando plan..."),
                                             QStringLiteral("text:Plan cerrado")}));
         QVERIFY(!m_file->PlanOpen());
@@ -678,7 +694,7 @@ private slots:
         QVERIFY(!QFile::exists(working));
         QCOMPARE(m_file->RecentFileList(), QStringList{plan});
         m_file->ClosePlan();   // nothing open: nothing happens
-        QCOMPARE(hooks.size(), 4);
+        QCOMPARE(hooks.size(), 2);
 
         QVERIFY(m_file->OpenPlanFile(plan));
         const QString reopened = m_file->WorkingDbPath();
@@ -760,7 +776,7 @@ private slots:
         QFETCH(QString, lastFilename);
         QFETCH(int, rebuilds);
         int rebuilt = 0;
-        m_file->OnRebuildRecentMenu = [&] { ++rebuilt; };
+        const Subscription listening = m_file->RecentFilesChanged.subscribe([&](TfrmFile &) { ++rebuilt; });
         m_file->setRecentFileList(initial);
         m_file->setProgramEnding(ending);
         for (const QString &p : added)

@@ -64,7 +64,7 @@ private slots:
         WritingPlan plan(QStringLiteral("sample-without-chapters.db"), outline);
         TfrmChapters dialog(plan.dtm.tblCapitulo);
         dialog.Grid()->setCurrentCell(1, 1); // 2 B with 2.1 and 2.1.1
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers = {MsgResult::No, MsgResult::Yes};
         dialog.DeleteChapter();
         QCOMPARE(gridRows(dialog.Grid()).size(), 5);

@@ -35,7 +35,7 @@ public:
             qFatal("cannot connect the plan");
         mgr.BuildCatalogue(dtm.adocMain);
         mgr.GenerateAll();
-        dtm.OnTablesStale = [this] { mgr.SetGenerated(false); };
+        staleSubscription = dtm.TablesStale.subscribe([this](Tdtm &) { mgr.SetGenerated(false); });
     }
 
     // Closes the plan and opens the same file again (what saving and
@@ -55,4 +55,5 @@ public:
     Tdtm dtm;
     TDtmRules rules{dtm};
     TTablasMgr mgr;
+    Subscription staleSubscription;
 };
