@@ -23,6 +23,7 @@
 // the command-line plan or the start screen.
 
 #include "contexthelp.h"
+#include "event.h"
 #include "quickhelp.h"
 #include "statusreport.h"
 
@@ -185,6 +186,10 @@ private:
     void createTablesFrame();
     void createChartsFrame();
     void createWritingFrame();
+    // "Deshacer"/"Rehacer" of the plan's data edits (tfrmmainundo.cpp).
+    void createDataUndoCommands();
+    void applyDataHistory(bool undo);
+    void updateDataUndoStates();
     void createStatusBar();
     void createNavigation();
     void resetToolbarsOnNewVersion();
@@ -260,6 +265,7 @@ private:
     QToolBar *m_tbProcesador = nullptr;
     QToolBar *m_tbNavegador = nullptr;
     QPointer<HelpViewer> m_help;
+    Subscription m_historyState, m_historyChange;
 
     // actions of the page menus: index = navigation tag
     QList<QAction *> m_actDatos, m_actTablas, m_actGraficos;

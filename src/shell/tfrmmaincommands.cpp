@@ -62,10 +62,14 @@ void TfrmMain::setModules(Tdtm &dtm, TDtmRules &rules, TfrmFile &file)
     createTablesFrame();
     createChartsFrame();
     createWritingFrame();
+    createDataUndoCommands();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     // The new-plan assistant; a dimension chosen in it gets its price rows
     // and the sales rows that go with them.
     OnNewPlanWizard = [this] {
+        // What the assistant stores, and the price rows after it, are
+        // undone as one step.
+        const PlanHistory::Group step(m_dtm->history, QStringLiteral("Asistente"));
         TfrmNewPlan wizard(*m_dtm, *this, this);
         if (wizard.exec() == QDialog::Accepted)
             TfrmNewPlan::GeneratePriceRows(*m_prices);
