@@ -368,7 +368,7 @@ bool TfrmProperties::Confirm()
     TDataSet &company = m_dtm.tblEmpresa;
     try {
         // The company row and the plan's settings are stored together or not at all.
-        PlanEdit transaction(m_dtm.adocMain);
+        PlanEdit transaction(m_dtm.adocMain, QStringLiteral("Propiedades"));
         const auto storeFlag = [&](const char *key, const QCheckBox *box) {
             const QString name = QString::fromLatin1(key);
             if (PlanSettings::flag(m_dtm.adocMain, name) != box->isChecked()) {

@@ -33,7 +33,7 @@ bool moveBy(TDataSet &list, int step, IStatusReport &status)
     const QVariant otherOrden = orden->value();
 
     try {
-        PlanEdit transaction(*list.connection());
+        PlanEdit transaction(*list.connection(), QStringLiteral("Orden de ") + list.tableName().toLower());
         list.Edit();
         orden->setValue(ownOrden);
         list.Post();

@@ -188,6 +188,7 @@ private slots:
         const QString after = contents(plan.db);
         QCOMPARE(plan.count(QStringLiteral("Venta")), 0);
         QCOMPARE(plan.dtm.history.undoCount(), 1);
+        QCOMPARE(plan.dtm.history.undoLabel(), QStringLiteral("Análisis de precios"));
 
         plan.dtm.history.undo();
         QCOMPARE(contents(plan.db), before);
