@@ -61,6 +61,13 @@ public:
     bool isShown() const { return m_shown; }
     // The grid that takes the focus when the page is entered.
     virtual DataSetGrid *firstGrid() const = 0;
+    // The plan changed under the shown page (an undo or a redo): it shows the
+    // plan again as when it is entered. Does nothing while hidden.
+    void showPlanAgain()
+    {
+        if (m_shown)
+            guarded([this] { pageShown(); });
+    }
 
 protected:
     void showEvent(QShowEvent *event) override;

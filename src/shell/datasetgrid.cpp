@@ -4,6 +4,7 @@
 #include "numbervalidator.h"
 #include "tminidbnav.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -337,8 +338,34 @@ void DataSetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
     }
 }
 
+QAction *DataSetGrid::historyCommand(const QKeyEvent *event) const
+{
+    const QKeyCombination key = event->keyCombination();
+    const char *name = key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)   ? "actDeshacerDatos"
+                       : key == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ? "actRehacerDatos"
+                                                                                : nullptr;
+    return name ? window()->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool DataSetGrid::event(QEvent *event)
+{
+    // The grid takes its undo keys before the window's shortcuts do.
+    if (event->type() == QEvent::ShortcutOverride && historyCommand(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void DataSetGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (QAction *command = historyCommand(event)) {
+        // The row typed but not posted is the latest step: posted first, it
+        // is the one undone.
+        if (postPending() && command->isEnabled())
+            command->trigger();
+        return;
+    }
     if (!m_model) {
         QTableView::keyPressEvent(event);
         return;

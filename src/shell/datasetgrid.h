@@ -13,6 +13,9 @@
 //   with a drop-down of the looked-up names showing the current one, text
 //   columns limit input to the field's size, integer and number columns to
 //   what can be a number (numbervalidator.h); read-only columns do not edit.
+// - Ctrl+Z and Ctrl+Y trigger the window's "actDeshacerDatos" and
+//   "actRehacerDatos" (the undo of the plan's data edits) when the window has
+//   them; in a cell editor they undo the editor's text.
 // - Leaving the grid posts the row being edited; when the post fails the
 //   focus comes back to the grid (the rules have shown their message; any
 //   other error shows the error box).
@@ -89,6 +92,7 @@ signals:
     void columnEntered(int column, int previous);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -98,6 +102,8 @@ private:
     void followDataSet(int row);
     void checkFocusLeft();
     void startRowOnTyping(const QKeyEvent *event);
+    // The window's command for an undo or redo key; nullptr for other keys.
+    class QAction *historyCommand(const QKeyEvent *event) const;
 
     DataSetModel *m_model = nullptr;
     TMiniDBNav *m_navigator = nullptr;

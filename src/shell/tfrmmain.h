@@ -206,6 +206,10 @@ private:
     void createTablesFrame();
     void createChartsFrame();
     void createWritingFrame();
+    // "Deshacer"/"Rehacer" of the plan's data edits (tfrmmainundo.cpp).
+    void createDataUndoCommands();
+    void applyDataHistory(bool undo);
+    void updateDataUndoStates();
     void createStatusBar();
     void createNavigation();
     void resetToolbarsOnNewVersion();
@@ -283,6 +287,7 @@ private:
     QToolBar *m_tbProcesador = nullptr;
     QToolBar *m_tbNavegador = nullptr;
     QPointer<HelpViewer> m_help;
+    Subscription m_historyState, m_historyChange;
 
     // actions of the page menus: index = navigation tag
     QList<QAction *> m_actDatos, m_actTablas, m_actGraficos;

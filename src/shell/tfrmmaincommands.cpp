@@ -66,10 +66,14 @@ void TfrmMain::setSession(PlanSession &session)
     createTablesFrame();
     createChartsFrame();
     createWritingFrame();
+    createDataUndoCommands();
     OnAlignSales = [this] { m_prices->SyncSalesWithPrices(); };
     // The new-plan assistant; a dimension chosen in it gets its price rows
     // and the sales rows that go with them.
     OnNewPlanWizard = [this] {
+        // What the assistant stores, and the price rows after it, are
+        // undone as one step.
+        const PlanHistory::Group step(m_dtm->history, QStringLiteral("Asistente"));
         TfrmNewPlan wizard(*m_dtm, *this, this);
         if (wizard.exec() == QDialog::Accepted)
             TfrmNewPlan::GeneratePriceRows(*m_prices);

@@ -5,6 +5,7 @@
 #include "logobox.h"
 #include "messages.h"
 #include "numberinput.h"
+#include "planedit.h"
 #include "pricesales.h"
 #include "sqlitedb.h"
 #include "tdtm.h"
@@ -394,7 +395,7 @@ void TfrmNewPlan::Finish()
     try {
         // Rolled back, it also shows the store again in the company data set
         // (a static snapshot that Refresh would leave as posted).
-        TDataSetTransaction transaction(m_dtm.adocMain);
+        PlanEdit transaction(m_dtm.adocMain, QStringLiteral("Asistente"));
         storeCompany();
         if (addCapital) {
             TDataSet &financing = m_dtm.tblFinanciacion;

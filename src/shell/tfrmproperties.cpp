@@ -6,6 +6,7 @@
 #include "fieldeditors.h"
 #include "logobox.h"
 #include "messages.h"
+#include "planedit.h"
 #include "plansettings.h"
 #include "sqlitedb.h"
 #include "tablestyle.h"
@@ -367,7 +368,7 @@ bool TfrmProperties::Confirm()
     TDataSet &company = m_dtm.tblEmpresa;
     try {
         // The company row and the plan's settings are stored together or not at all.
-        TDataSetTransaction transaction(m_dtm.adocMain);
+        PlanEdit transaction(m_dtm.adocMain, QStringLiteral("Propiedades"));
         const auto storeFlag = [&](const char *key, const QCheckBox *box) {
             const QString name = QString::fromLatin1(key);
             if (PlanSettings::flag(m_dtm.adocMain, name) != box->isChecked()) {

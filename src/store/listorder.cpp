@@ -1,5 +1,6 @@
 #include "listorder.h"
 
+#include "planedit.h"
 #include "tdataset.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool moveBy(TDataSet &list, int step, IStatusReport &status)
     const QVariant otherOrden = orden->value();
 
     try {
-        TDataSetTransaction transaction(*list.connection());
+        PlanEdit transaction(*list.connection(), QStringLiteral("Orden de ") + list.tableName().toLower());
         list.Edit();
         orden->setValue(ownOrden);
         list.Post();

@@ -3,6 +3,7 @@
 #include "dtmrules.h"
 #include "errors.h"
 #include "messages.h"
+#include "planedit.h"
 #include "tdtm.h"
 
 #include <QCoreApplication>
@@ -150,7 +151,7 @@ bool TPriceSales::ChangeDimension(const QString &dimension)
         // The new dimension, the deletes and the new price rows are one
         // change: when a step fails the plan keeps its dimension, prices and
         // sales, and the data sets show them again.
-        TDataSetTransaction transaction(m_dtm.adocMain);
+        PlanEdit transaction(m_dtm.adocMain, QStringLiteral("Análisis de precios"));
         TDataSet &empresa = m_dtm.tblEmpresa;
         if (!isEditing(empresa))
             empresa.Edit();
@@ -224,7 +225,7 @@ void TPriceSales::GenerateCombinations(TDataSet &prices)
     int done = 0;
     // All the new rows or none (declared first: the data sets are read again
     // after their controls are back).
-    TDataSetTransaction transaction(m_dtm.adocMain);
+    PlanEdit transaction(m_dtm.adocMain, QStringLiteral("Combinaciones de precios"));
     {
         Quiet quietProducts(products);
         Quiet quietPrices(prices);

@@ -3,6 +3,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+
+// The session extension (changesets) is part of Debian's library; its
+// declarations are only visible with these two defined.
+#ifndef SQLITE_ENABLE_SESSION
+#define SQLITE_ENABLE_SESSION
+#endif
+#ifndef SQLITE_ENABLE_PREUPDATE_HOOK
+#define SQLITE_ENABLE_PREUPDATE_HOOK
+#endif
 #include <sqlite3.h>
 
 struct SqliteDatabase::Private {
@@ -15,6 +24,13 @@ struct SqliteDatabase::Private {
     QHash<QString, sqlite3_stmt *> idleStatements;
     bool resultCacheEnabled = false;
     QHash<QString, SqliteResult> results;
+    quint64 savepointCounter = 0;
+    std::vector<PlanEdit *> openPlanEdits;
+    PlanHistory *history = nullptr;
+    // The tables without a primary key and the schema version they were
+    // read at (-1: not read on this connection yet).
+    QStringList tablesWithoutKey;
+    qint64 keysSchemaVersion = -1;
 };
 
 namespace {
@@ -315,7 +331,7 @@ SqliteResultCacheScope::~SqliteResultCacheScope() { m_db.setResultCacheEnabled(m
 
 SqliteReadTransaction::SqliteReadTransaction(SqliteDatabase &db)
 {
-    if (db.isOpen() && sqlite3_get_autocommit(db.handle())) {
+    if (db.isOpen() && !db.inTransaction()) {
         db.exec(QStringLiteral("BEGIN"));
         m_db = &db;
     }
@@ -323,19 +339,46 @@ SqliteReadTransaction::SqliteReadTransaction(SqliteDatabase &db)
 
 SqliteReadTransaction::~SqliteReadTransaction()
 {
-    if (m_db && m_db->isOpen() && !sqlite3_get_autocommit(m_db->handle()))
-        sqlite3_exec(m_db->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    try {
+        commit();
+    } catch (...) {
+        // Leaving the scope reports nothing; the connection is out of the
+        // transaction all the same.
+    }
 }
 
-namespace {
-// Savepoint names unique over the life of the process, so that nested guards
-// never release each other's savepoints.
-QString nextSavepointName()
+void SqliteReadTransaction::commit()
 {
-    static quint64 counter = 0;
-    return QStringLiteral("orv_sp%1").arg(++counter);
+    SqliteDatabase *db = std::exchange(m_db, nullptr);
+    if (!db || !db->isOpen() || !db->inTransaction())
+        return;
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db->handle(), "COMMIT", nullptr, nullptr, &error);
+    if (rc == SQLITE_OK)
+        return;
+    const QString detail =
+        SqliteDatabase::describeError(sqlite3_extended_errcode(db->handle()), QString::fromUtf8(error ? error : ""));
+    sqlite3_free(error);
+    // A transaction left open would swallow every later write of the
+    // connection until the plan is closed, and lose them then.
+    if (db->inTransaction())
+        sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    db->clearResultCache();
+    throw EDatabaseError(QStringLiteral("Error al terminar la lectura del plan: ") + detail);
 }
-} // namespace
+
+QString SqliteDatabase::nextSavepointName()
+{
+    return QStringLiteral("orv_sp%1").arg(++d->savepointCounter);
+}
+
+std::vector<PlanEdit *> &SqliteDatabase::openPlanEdits() { return d->openPlanEdits; }
+
+PlanHistory *SqliteDatabase::history() const { return d->history; }
+
+void SqliteDatabase::setHistory(PlanHistory *history) { d->history = history; }
+
+bool SqliteDatabase::inTransaction() const { return d->db && !sqlite3_get_autocommit(d->db); }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase &db) : m_db(db)
 {
@@ -344,7 +387,7 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase &db) : m_db(db)
     if (sqlite3_get_autocommit(db.handle())) {
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
-        m_savepoint = nextSavepointName();
+        m_savepoint = db.nextSavepointName();
         db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
     }
     m_open = true;
@@ -390,7 +433,7 @@ void SqliteTransaction::rollback()
     m_db.clearResultCache();
 }
 
-SqliteSavepoint::SqliteSavepoint(SqliteDatabase &db) : m_db(db), m_name(nextSavepointName())
+SqliteSavepoint::SqliteSavepoint(SqliteDatabase &db) : m_db(db), m_name(db.nextSavepointName())
 {
     db.exec(QStringLiteral("SAVEPOINT ") + m_name);
     m_open = true;
@@ -422,6 +465,8 @@ void SqliteDatabase::close()
         sqlite3_finalize(stmt);
     d->idleStatements.clear();
     d->results.clear();
+    d->tablesWithoutKey.clear();
+    d->keysSchemaVersion = -1;
     if (d->db) {
         sqlite3_close_v2(d->db);
         d->db = nullptr;
@@ -474,4 +519,161 @@ bool SqliteDatabase::tableExists(const QString &table) const
                          QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
     stmt.bind({table});
     return stmt.step();
+}
+
+// --- changesets ---
+
+const QStringList &SqliteDatabase::tablesWithoutKey()
+{
+    SqliteStatement version(*this, QStringLiteral("PRAGMA schema_version"));
+    version.bind({});
+    const qint64 current = version.step() ? version.column(0).toLongLong() : 0;
+    if (current == d->keysSchemaVersion)
+        return d->tablesWithoutKey;
+    QStringList tables;
+    {
+        SqliteStatement list(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        list.bind({});
+        while (list.step())
+            tables << list.column(0).toString();
+    }
+    QStringList withoutKey;
+    for (const QString &table : std::as_const(tables)) {
+        SqliteStatement columns(*this, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0"));
+        columns.bind({table});
+        if (columns.step() && columns.column(0).toLongLong() == 0)
+            withoutKey << table;
+    }
+    d->tablesWithoutKey = withoutKey;
+    d->keysSchemaVersion = current;
+    return d->tablesWithoutKey;
+}
+
+struct SqliteChangeRecorder::Private {
+    sqlite3_session *session = nullptr;
+    sqlite3 *db = nullptr;
+    QStringList withoutKey;
+    QStringList unrecorded;
+};
+
+namespace {
+
+// Called by the session the first time a table is written: a table the
+// changeset cannot follow is noted instead of being ignored unseen.
+int recordTable(void *context, const char *table)
+{
+    auto *p = static_cast<SqliteChangeRecorder::Private *>(context);
+    const QString name = QString::fromUtf8(table);
+    if (name.startsWith(QLatin1String("sqlite_")))
+        return 0;
+    if (p->withoutKey.contains(name)) {
+        if (!p->unrecorded.contains(name))
+            p->unrecorded << name;
+        return 0;
+    }
+    return 1;
+}
+
+// A changeset applied for undo or redo must find every row as it expects;
+// anything else stops it whole.
+int abortOnConflict(void *context, int, sqlite3_changeset_iter *)
+{
+    *static_cast<bool *>(context) = true;
+    return SQLITE_CHANGESET_ABORT;
+}
+
+} // namespace
+
+SqliteChangeRecorder::SqliteChangeRecorder(SqliteDatabase &db) : d(std::make_unique<Private>())
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
+    d->db = db.handle();
+    d->withoutKey = db.tablesWithoutKey();
+    if (sqlite3session_create(d->db, "main", &d->session) != SQLITE_OK)
+        fail(d->db, QStringLiteral("No se pueden registrar los cambios del plan"));
+    sqlite3session_table_filter(d->session, recordTable, d.get());
+    if (sqlite3session_attach(d->session, nullptr) != SQLITE_OK) {
+        sqlite3session_delete(d->session);
+        d->session = nullptr;
+        fail(d->db, QStringLiteral("No se pueden registrar los cambios del plan"));
+    }
+}
+
+SqliteChangeRecorder::~SqliteChangeRecorder()
+{
+    if (d->session)
+        sqlite3session_delete(d->session);
+}
+
+QByteArray SqliteChangeRecorder::changeset() const
+{
+    if (!d->session || sqlite3session_isempty(d->session))
+        return QByteArray();
+    int size = 0;
+    void *bytes = nullptr;
+    const int rc = sqlite3session_changeset(d->session, &size, &bytes);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(bytes);
+        throw EDatabaseError(QStringLiteral("No se pueden registrar los cambios del plan: ")
+                             + SqliteDatabase::describeError(rc, QString()));
+    }
+    QByteArray changes(static_cast<const char *>(bytes), size);
+    sqlite3_free(bytes);
+    return changes;
+}
+
+const QStringList &SqliteChangeRecorder::unrecordedTables() const { return d->unrecorded; }
+
+void SqliteDatabase::applyChangeset(const QByteArray &changeset, bool invert)
+{
+    if (!d->db)
+        throw EDatabaseError(QStringLiteral("La base de datos del plan no está abierta"));
+    if (changeset.isEmpty())
+        return;
+    QByteArray changes = changeset;
+    if (invert) {
+        int size = 0;
+        void *bytes = nullptr;
+        const int rc = sqlite3changeset_invert(int(changeset.size()), const_cast<char *>(changeset.constData()),
+                                               &size, &bytes);
+        if (rc != SQLITE_OK) {
+            sqlite3_free(bytes);
+            throw EDatabaseError(QStringLiteral("No se puede deshacer el cambio: ") + describeError(rc, QString()));
+        }
+        changes = QByteArray(static_cast<const char *>(bytes), size);
+        sqlite3_free(bytes);
+    }
+    clearResultCache();
+    bool conflict = false;
+    d->statementClock.start();
+    const int rc = sqlite3changeset_apply(d->db, int(changes.size()), changes.data(), nullptr, abortOnConflict,
+                                          &conflict);
+    d->statementClock.invalidate();
+    if (conflict)
+        throw EDatabaseError(QStringLiteral("Los datos del plan ya no están como los dejó ese cambio"));
+    if (rc != SQLITE_OK)
+        fail(d->db, QStringLiteral("No se puede aplicar el cambio"));
+}
+
+QStringList SqliteDatabase::changesetTables(const QByteArray &changeset)
+{
+    QStringList tables;
+    if (changeset.isEmpty())
+        return tables;
+    sqlite3_changeset_iter *it = nullptr;
+    if (sqlite3changeset_start(&it, int(changeset.size()), const_cast<char *>(changeset.constData())) != SQLITE_OK)
+        return tables;
+    while (sqlite3changeset_next(it) == SQLITE_ROW) {
+        const char *table = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        if (sqlite3changeset_op(it, &table, &columns, &op, &indirect) == SQLITE_OK && table) {
+            const QString name = QString::fromUtf8(table);
+            if (!tables.contains(name))
+                tables << name;
+        }
+    }
+    sqlite3changeset_finalize(it);
+    return tables;
 }

@@ -18,11 +18,15 @@
 #include "errors.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PlanEdit;
+class PlanHistory;
 
 // The rows a query read: column names, declared types and the values row
 // after row.
@@ -55,6 +59,8 @@ public:
     bool tableExists(const QString &table) const;
 
     sqlite3 *handle() const;
+    // True while a transaction is open on the connection.
+    bool inTransaction() const;
 
     // The longest a single statement (one step of it) may run before it is
     // interrupted. No query of a plan comes near it.
@@ -70,20 +76,53 @@ public:
     // The result cache: while it is on, the result of each read-only query is
     // kept under its statement text and parameters and handed out again to
     // the next identical query; any write on the connection empties it. The
-    // financial tables turn it on for one generation, during which many
-    // tables ask the same questions of a plan that does not change. A result
-    // of more than kMaxCachedValues values is not kept: such reads (every
-    // sales row of the plan) are made once per generation, and keeping them
-    // would only hold their memory to its end.
+    // financial tables turn it on for one generation (SqliteResultCacheScope),
+    // during which many tables ask the same questions of a plan that does not
+    // change; TQuery reads and fills it. A result of more than
+    // kMaxCachedValues values is not kept: such reads (every sales row of the
+    // plan) are made once per generation, and keeping them would only hold
+    // their memory to its end.
     static constexpr qsizetype kMaxCachedValues = 1 << 16;
-    void setResultCacheEnabled(bool enabled);
     bool resultCacheEnabled() const;
-    const SqliteResult *cachedResult(const QString &key) const;
-    void storeResult(const QString &key, const SqliteResult &result);
-    void clearResultCache();
+
+    // The undo history of the plan edits made on this connection (owned by
+    // the data module); nullptr when edits are not recorded.
+    PlanHistory *history() const;
+    void setHistory(PlanHistory *history);
+
+    // Applies a changeset made by SqliteChangeRecorder, or its inverse when
+    // invert is true (which undoes it). Every row must still be as the
+    // changeset left it (inverse) or found it (forward): when one is not, or
+    // when a write fails, nothing of the changeset is applied and
+    // EDatabaseError is thrown. Runs inside the caller's transaction when one
+    // is open.
+    void applyChangeset(const QByteArray &changeset, bool invert);
+    // The tables a changeset writes, in the order it lists them.
+    static QStringList changesetTables(const QByteArray &changeset);
 
 private:
     friend class SqliteStatement;
+    friend class SqliteResultCacheScope;
+    friend class SqliteReadTransaction;
+    friend class SqliteTransaction;
+    friend class SqliteSavepoint;
+    friend class SqliteChangeRecorder;
+    friend class TQuery;
+    friend class PlanEdit;
+
+    void setResultCacheEnabled(bool enabled);
+    const SqliteResult *cachedResult(const QString &key) const;
+    void storeResult(const QString &key, const SqliteResult &result);
+    void clearResultCache();
+    // Savepoint names unique on this connection, so that nested guards never
+    // release each other's savepoints.
+    QString nextSavepointName();
+    // The plan edits open now on this connection, innermost last.
+    std::vector<PlanEdit *> &openPlanEdits();
+    // The tables of the main database without a primary key (which a
+    // changeset cannot follow), read again when the schema changed.
+    const QStringList &tablesWithoutKey();
+
     // Prepared statements kept for reuse: the financial tables run the same
     // few statements many times over. Taken out while in use.
     sqlite3_stmt *takeCachedStatement(const QString &sql);
@@ -136,14 +175,20 @@ private:
 
 // A read transaction over a run of queries (the generation of the financial
 // tables): the database is locked and checked once instead of once per
-// query. Commits on destruction; does nothing when a transaction is already
-// open on the connection.
+// query. Does nothing when a transaction is already open on the connection.
+// commit() ends it and throws EDatabaseError when the commit fails; the
+// connection is then out of the transaction all the same (rolled back), so
+// that no later write is left inside a transaction that never ends. Leaving
+// the scope without commit() commits quietly, and rolls back when that
+// fails.
 class SqliteReadTransaction {
 public:
     explicit SqliteReadTransaction(SqliteDatabase &db);
     ~SqliteReadTransaction();
     SqliteReadTransaction(const SqliteReadTransaction &) = delete;
     SqliteReadTransaction &operator=(const SqliteReadTransaction &) = delete;
+
+    void commit();
 
 private:
     SqliteDatabase *m_db = nullptr;
@@ -165,6 +210,8 @@ public:
     void commit();
     // Undoes what the scope wrote so far; the guard is then finished.
     void rollback();
+    // True when the guard opened the transaction itself (no savepoint).
+    bool outermost() const { return m_savepoint.isEmpty(); }
 
 private:
     SqliteDatabase &m_db;
@@ -189,4 +236,29 @@ private:
     SqliteDatabase &m_db;
     QString m_name;
     bool m_open = false;
+};
+
+// Records the changes made on the connection to the tables of the main
+// database, from construction on, as a changeset (SQLite's session
+// extension): the rows inserted, the old and new values of the rows updated,
+// the rows deleted, by primary key. Changes undone by a rollback, or made and
+// undone again within the recording, leave nothing. Tables without a primary
+// key cannot be followed: writes to them are listed by unrecordedTables()
+// (SQLite's own bookkeeping tables are not listed). Throws EDatabaseError
+// when the recording cannot start or the changeset cannot be made.
+class SqliteChangeRecorder {
+public:
+    explicit SqliteChangeRecorder(SqliteDatabase &db);
+    ~SqliteChangeRecorder();
+    SqliteChangeRecorder(const SqliteChangeRecorder &) = delete;
+    SqliteChangeRecorder &operator=(const SqliteChangeRecorder &) = delete;
+
+    // The changes so far; empty when nothing changed.
+    QByteArray changeset() const;
+    const QStringList &unrecordedTables() const;
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
 };

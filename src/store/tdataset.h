@@ -26,7 +26,7 @@
 // changes neither state nor row. A Post or a Delete is one transaction with
 // what its before-listeners write (a rule's owned chapter, a cascade of
 // deletes): when it fails those writes go back too, and the data sets they
-// were made through read the store again (TDataSetTransaction, below).
+// were made through read the store again (PlanEdit, planedit.h).
 //
 // A static snapshot reads its rows only when opened: Refresh keeps them. It
 // sees its own changes, not those made behind its back.
@@ -113,6 +113,10 @@ public:
     void setFilter(FilterPredicate predicate);
     void setFiltered(bool filtered);
     bool filtered() const { return m_filtered; }
+    // Formats numbers with a field's display or edit mask (tfield.h); given
+    // by the owner (the data module). Without one, numbers show plainly.
+    void setNumberFormatter(TNumberFormatter formatter) { m_numberFormatter = std::move(formatter); }
+    const TNumberFormatter &numberFormatter() const { return m_numberFormatter; }
 
     // Defines a persistent field; returns it (owned by the data set, valid
     // for its life). When no data field is defined, Open creates one per
@@ -213,7 +217,8 @@ private:
     QVariant lookupValue(const TField *field) const;
     QVariant cachedLookup(const QString &keyField, const QVariant &key, const QString &resultField) const;
 
-    friend class TDataSetTransaction;
+    friend class PlanEdit;
+    friend class PlanHistory;
     // Reads the rows again, a static snapshot's too, keeping the current row
     // when it still exists, else the same position.
     void reread(bool evenStatic);
@@ -273,6 +278,7 @@ private:
     bool m_followPending = false; // the master moved; the view is not rebuilt yet
     FilterPredicate m_filter;
     bool m_filtered = false;
+    TNumberFormatter m_numberFormatter;
 
     std::vector<std::unique_ptr<TField>> m_fields;
     TField *m_keyField = nullptr;
@@ -302,39 +308,4 @@ private:
 
     int m_disableCount = 0;
     std::vector<IDataSetObserver *> m_observers;
-};
-
-// TDataSetTransaction: an edit of several steps made through data sets, all
-// or nothing. It holds a SqliteTransaction on the data sets' connection (a
-// savepoint when a transaction is already open) and remembers every data set
-// that writes a row (a post or a delete) while it is the innermost one open on
-// that connection. commit() keeps the edit; a nested one then hands its data
-// sets to the enclosing one. Leaving the scope without commit() (an exception
-// half-way) rolls the store back and then shows the store again in every data
-// set it remembers: an edit or insert left pending is cancelled and the rows
-// are read again (a static snapshot's too), the current row kept when it
-// still exists. So a failure half-way leaves the plan and its screens as they
-// were. Throws EDatabaseError when the transaction cannot be opened or
-// committed; leaving the scope throws nothing. The data sets must outlive it.
-class TDataSetTransaction {
-public:
-    explicit TDataSetTransaction(SqliteDatabase &db);
-    ~TDataSetTransaction();
-    TDataSetTransaction(const TDataSetTransaction &) = delete;
-    TDataSetTransaction &operator=(const TDataSetTransaction &) = delete;
-
-    void commit();
-
-private:
-    friend class TDataSet;
-    // Notes that dataSet wrote a row, on the innermost scope open on its
-    // connection (none: nothing to note).
-    static void noteWrite(TDataSet &dataSet);
-    void showStoreAgain();
-
-    SqliteDatabase &m_db;
-    SqliteTransaction m_transaction;
-    TDataSetTransaction *m_outer = nullptr; // enclosing scope on the same connection
-    std::vector<TDataSet *> m_written;      // in the order of their first write
-    bool m_committed = false;
 };

@@ -1,6 +1,7 @@
 // TDataSet: editing (Edit, Insert, Append, Post, Cancel, Delete) and the
 // statements that write a row through to the plan database.
 
+#include "planedit.h"
 #include "tdataset.h"
 #include "tdatasetvalues.h"
 
@@ -171,7 +172,7 @@ QVariant TDataSet::Post()
         Raise<bool> posting(m_inPost, true);
         // What the before-post listeners write (the rules keep a chapter in
         // step), the write and the read-back succeed or fail together.
-        TDataSetTransaction transaction(*m_db);
+        PlanEdit transaction(*m_db, m_tableName);
         if (BeforePost)
             BeforePost(*this);
         if (m_state != (inserting ? TDataSetState::Insert : TDataSetState::Edit)) {
@@ -186,7 +187,7 @@ QVariant TDataSet::Post()
             writeUpdate(written);
         stored = readOneRow(written.rowId);
         calcRow(*stored);
-        TDataSetTransaction::noteWrite(*this);
+        PlanEdit::noteWrite(*this);
         transaction.commit();
     }
 
@@ -259,7 +260,7 @@ void TDataSet::Delete()
     {
         // The deletes the before-delete listeners make (the rules' cascades)
         // and the row's own delete succeed or fail together.
-        TDataSetTransaction transaction(*m_db);
+        PlanEdit transaction(*m_db, m_tableName);
         if (BeforeDelete)
             BeforeDelete(*this);
         if (m_view.empty())
@@ -267,7 +268,7 @@ void TDataSet::Delete()
         row = m_view[size_t(m_cur)];
         m_db->execParams(QStringLiteral("DELETE FROM ") + quoteIdent(m_tableName) + QStringLiteral(" WHERE rowid = ?1"),
                          {row->rowId});
-        TDataSetTransaction::noteWrite(*this);
+        PlanEdit::noteWrite(*this);
         transaction.commit();
     }
 

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <iterator>
-#include <mutex>
 
 namespace {
 
@@ -85,16 +84,6 @@ void addMonthFields(TDataSet &dataSet, TFieldType type)
                              .def());
 }
 
-void installNumberFormatter()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TField::setNumberFormatter([](double value, const QString &mask) {
-            return FormatNumberMask(value, mask, QLocale());
-        });
-    });
-}
-
 // The places of the data sets in the connection's order, in list order.
 #define TDTM_PLACE_OF_DATA_SET(member, table, place) place,
 constexpr int kDataSetPlaces[] = {TDTM_DATA_SETS(TDTM_PLACE_OF_DATA_SET)};
@@ -117,9 +106,15 @@ static_assert(placesAreAnOrder(), "TDTM_DATA_SETS: each place in the connection'
 
 } // namespace
 
-Tdtm::Tdtm()
+TNumberFormatter Tdtm::maskFormatter()
 {
-    installNumberFormatter();
+    return [](double value, const QString &mask) { return FormatNumberMask(value, mask, QLocale()); };
+}
+
+Tdtm::Tdtm(TNumberFormatter formatter)
+{
+    if (!formatter)
+        formatter = maskFormatter();
 
     // Each data set at its place in the connection's order.
     m_dataSets.assign(kDataSetCount, nullptr);
@@ -130,12 +125,30 @@ Tdtm::Tdtm()
     m_dataSets.at(place) = &member;
     TDTM_DATA_SETS(TDTM_SET_UP_DATA_SET)
 #undef TDTM_SET_UP_DATA_SET
+    for (TDataSet *dataSet : m_dataSets)
+        dataSet->setNumberFormatter(formatter);
     defineLinks();
     defineFields();
+
+    // Edits of the plan are recorded for undo; an undo or a redo changes the
+    // plan as any edit does.
+    history.setDataSets(m_dataSets);
+    adocMain.setHistory(&history);
+    m_historyChanged = history.Changed.subscribe([this](const PlanChange &change) {
+        if (change.kind == PlanChange::Kind::Edit)
+            return;
+        SetPlanModified(true);
+        bool dataWritten = false;
+        for (const QString &table : change.tables)
+            dataWritten = dataWritten || !PlanHistory::documentTables().contains(table);
+        if (dataWritten && OnTablesStale)
+            OnTablesStale();
+    });
 }
 
 Tdtm::~Tdtm()
 {
+    adocMain.setHistory(nullptr);
     closeAll();
 }
 
@@ -587,6 +600,7 @@ void Tdtm::Disconnect()
 // Details first, so that no detail follows a master that is closing.
 void Tdtm::closeAll()
 {
+    history.clear();
     for (auto it = m_dataSets.rbegin(); it != m_dataSets.rend(); ++it)
         (*it)->Close();
     adocMain.close();

@@ -12,11 +12,14 @@
 // sets' events by their own module; Tdtm itself sets only tblCapitulo's
 // OnCalcFields (CapituloTexto), which nothing else may replace.
 //
-// Creating the module installs the number-mask formatter (FormatNumberMask
-// with the default QLocale at the time of display) into TField, once for the
-// program, so that display texts follow the fields' masks.
+// The module gives its data sets the number formatter it is made with (by
+// default FormatNumberMask with the default QLocale at the time of display),
+// so that display texts follow the fields' masks. It also keeps the undo
+// history of the plan's data (PlanHistory), emptied whenever the
+// plan-modified flag is cleared (the plan opened, saved or closed).
 
 #include "event.h"
+#include "planhistory.h"
 #include "sqlitedb.h"
 #include "tdataset.h"
 
@@ -66,7 +69,9 @@ class IMessageBoxes;
 class Tdtm { // data module: the open plan's connection and data sets
 public:
     // Configures every data set; opens nothing. The plan-modified flag is 0.
-    Tdtm();
+    // formatter formats the numbers of every data set; empty takes
+    // maskFormatter().
+    explicit Tdtm(TNumberFormatter formatter = {});
     // Closes the data sets and the connection.
     ~Tdtm();
     Tdtm(const Tdtm &) = delete;
@@ -87,6 +92,13 @@ public:
     const std::vector<TDataSet *> &dataSets() const { return m_dataSets; }
     // The data set with that name ("tblGasto"); nullptr when there is none.
     TDataSet *dataSetByName(QStringView name) const;
+
+    // The undo history of the edits of the plan's data made through the
+    // connection. An undo or a redo marks the plan modified and, unless it
+    // wrote only document tables, calls OnTablesStale.
+    PlanHistory history{adocMain};
+    // FormatNumberMask with the default QLocale at the time of display.
+    static TNumberFormatter maskFormatter();
 
     // Opens the plan database at dbPath and performs the connect sequence:
     // 1. opens tblVersion; when Archivo is not "3.0", shows the error box
@@ -112,6 +124,8 @@ public:
     void SetPlanModified(bool modified)
     {
         const int value = modified ? 1 : 0;
+        if (!modified)
+            history.clear(); // undo never goes back past a save
         if (value == m_planModified)
             return;
         m_planModified = value;
@@ -176,4 +190,5 @@ private:
     std::vector<TDataSet *> m_dataSets;
     int m_planModified = 0;
     IMessageBoxes *m_messages = nullptr;
+    Subscription m_historyChanged;
 };

@@ -9,12 +9,6 @@
 
 namespace {
 
-TNumberFormatter &formatterSlot()
-{
-    static TNumberFormatter formatter;
-    return formatter;
-}
-
 bool isIntegerType(TFieldType type)
 {
     return type == TFieldType::AutoInc || type == TFieldType::Integer || type == TFieldType::SmallInt
@@ -85,10 +79,6 @@ bool TField::isNumeric() const
 {
     return isIntegerType(m_def.type) || m_def.type == TFieldType::Double || m_def.type == TFieldType::Money;
 }
-
-void TField::setNumberFormatter(TNumberFormatter formatter) { formatterSlot() = std::move(formatter); }
-
-const TNumberFormatter &TField::numberFormatter() { return formatterSlot(); }
 
 // --- reading ---
 
@@ -214,8 +204,9 @@ QString TField::formatted(const QString &mask) const
 {
     if (isNull())
         return QString();
-    if (isNumeric() && !mask.isEmpty() && numberFormatter())
-        return numberFormatter()(asFloat(), mask);
+    const TNumberFormatter &format = m_dataSet->numberFormatter();
+    if (isNumeric() && !mask.isEmpty() && format)
+        return format(asFloat(), mask);
     return asString();
 }
 

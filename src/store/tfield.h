@@ -140,18 +140,13 @@ public:
     void setNull();
 
     // The text a grid shows: numbers through the display format (plainly when
-    // none is set or no formatter is installed), booleans "Sí"/"No", a blob
+    // none is set or the data set has no number formatter), booleans "Sí"/"No", a blob
     // "(Blob)". Null shows empty.
     QString displayText() const;
     // The text an editor starts from: numbers through the edit format, or
     // with a decimal comma and no grouping when there is none (numberinput.h);
     // other values plainly.
     QString editText() const;
-
-    // Installed once by the program with the number-mask formatter; until
-    // then numbers are shown plainly.
-    static void setNumberFormatter(TNumberFormatter formatter);
-    static const TNumberFormatter &numberFormatter();
 
     // Events with any number of listeners (event.h): subscribe and keep the
     // handle.

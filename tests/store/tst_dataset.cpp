@@ -2,6 +2,7 @@
 // through, refusals, master/detail, lookup and calculated fields, static
 // snapshots, observers and money.
 
+#include "planedit.h"
 #include "sqlitedb.h"
 #include "tdataset.h"
 
@@ -773,9 +774,9 @@ private slots:
             segs->Post();
         };
         try {
-            TDataSetTransaction outer(m_db);
+            PlanEdit outer(m_db);
             if (scopes.startsWith(u"inner")) {
-                TDataSetTransaction inner(m_db);
+                PlanEdit inner(m_db);
                 rename();
                 if (scopes == u"inner-commits")
                     inner.commit();
@@ -940,10 +941,10 @@ private slots:
         QCOMPARE(variacion->displayText(), QString());
         ds.Next(); // "Primero": 1.5
         QCOMPARE(variacion->displayText(), QStringLiteral("1.5"));
-        TField::setNumberFormatter([](double v, const QString &mask) -> QString { return mask + u'|' + QString::number(v); });
+        ds.setNumberFormatter([](double v, const QString &mask) -> QString { return mask + u'|' + QString::number(v); });
         QCOMPARE(variacion->displayText(), QStringLiteral("##0.00%|1.5"));
         QCOMPARE(variacion->editText(), QStringLiteral("0.00|1.5"));
-        TField::setNumberFormatter({});
+        ds.setNumberFormatter({});
 
         // Inserting through explicit fields leaves the other columns empty.
         ds.Append();

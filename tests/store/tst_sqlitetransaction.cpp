@@ -108,6 +108,60 @@ private slots:
         QCOMPARE(count(), 3);
     }
 
+    // A read transaction whose commit fails says so, and does not leave the
+    // connection inside a transaction that would swallow later writes.
+    void readTransactionReportsAFailedCommit()
+    {
+        SqliteDatabase reader;
+        reader.open(m_db->path());
+        {
+            SqliteReadTransaction reading(*m_db);
+            m_db->execParams(QStringLiteral("UPDATE t SET v = 'x' WHERE id = ?1"), {1});
+            // The other connection holds its read lock: the commit cannot
+            // write the file.
+            reader.exec(QStringLiteral("BEGIN"));
+            {
+                SqliteStatement holding(reader, QStringLiteral("SELECT id FROM t"));
+                QVERIFY(holding.step());
+                QVERIFY_THROWS_EXCEPTION(EDatabaseError, reading.commit());
+            }
+            QVERIFY(!m_db->inTransaction());
+        }
+        reader.exec(QStringLiteral("COMMIT"));
+        // The connection writes on its own again, and what it writes stays.
+        m_db->execParams(QStringLiteral("UPDATE t SET v = 'y' WHERE id = ?1"), {2});
+        SqliteDatabase again;
+        again.open(m_db->path());
+        SqliteStatement value(again, QStringLiteral("SELECT group_concat(v, '') FROM t ORDER BY id"));
+        QVERIFY(value.step());
+        // The write of the failed transaction did not land; the later one did.
+        QCOMPARE(value.column(0).toString(), QStringLiteral("aycd"));
+    }
+
+    // Savepoint names are the connection's own: two connections each count
+    // from their first savepoint, and nested guards on each still nest.
+    void savepointsNestOnTwoConnections()
+    {
+        SqliteDatabase other;
+        other.open(m_dir.filePath(QStringLiteral("u.db")), true);
+        other.exec(QStringLiteral("DROP TABLE IF EXISTS u; CREATE TABLE u(id INTEGER PRIMARY KEY)"));
+        SqliteTransaction outerT(*m_db);
+        SqliteTransaction outerU(other);
+        {
+            SqliteTransaction innerT(*m_db);
+            m_db->execParams(QStringLiteral("DELETE FROM t WHERE id = ?1"), {1});
+            SqliteTransaction innerU(other);
+            other.execParams(QStringLiteral("INSERT INTO u(id) VALUES (?1)"), {7});
+            innerU.commit();
+            // innerT goes without commit: its delete is undone.
+        }
+        outerT.commit();
+        outerU.commit();
+        QCOMPARE(count(), 4);
+        SqliteStatement rows(other, QStringLiteral("SELECT count(*) FROM u"));
+        QVERIFY(rows.step());
+        QCOMPARE(rows.column(0).toInt(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqliteTransaction)
