@@ -78,7 +78,7 @@ endfunction()
 # under home (so that no test touches the real user's settings or files), and
 # the given locale.
 function(orv_test_environment out home locale)
-  set(${out} "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;TMPDIR=${home}/tmp;LC_ALL=${locale};LANG=${locale}" PARENT_SCOPE)
+  set(${out} "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_STATE_HOME=${home}/.local/state;TMPDIR=${home}/tmp;LC_ALL=${locale};LANG=${locale}" PARENT_SCOPE)
   file(MAKE_DIRECTORY "${home}/tmp")
 endfunction()
 

@@ -1,13 +1,18 @@
 #include "orvaliaapplication.h"
 
+#include "accessiblenames.h"
 #include "errors.h"
 #include "messages.h"
+#include "qtspanishtexts.h"
 
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-OrvaliaApplication::OrvaliaApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+OrvaliaApplication::OrvaliaApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installEventFilter(new AccessibleNamer(this));
+}
 
 bool OrvaliaApplication::installSpanishTranslations()
 {
@@ -19,6 +24,8 @@ bool OrvaliaApplication::installSpanishTranslations()
         return false;
     }
     installTranslator(translator);
+    // Asked before qtbase_es: key names and the words it leaves in English.
+    installTranslator(new QtSpanishTexts(this));
     return true;
 }
 

@@ -6,8 +6,12 @@
 //   "Error"), except EAbort, the silent refusal of a data-entry rule.
 // - On a locale whose decimal separator is a comma, the numeric keypad's
 //   decimal key types a comma, so that numbers can be typed on the keypad.
+// - Every button, field and grid gets an accessible name when it is first
+//   shown, where the window's code gave none (AccessibleNamer).
 // - Qt's own Spanish texts (standard buttons, file, print and colour
-//   dialogs) are loaded by installSpanishTranslations().
+//   dialogs) are loaded by installSpanishTranslations(), with the key names
+//   of Spanish keyboards in shortcuts ("Ctrl+U", "Mayús", "Supr") and the
+//   words qtbase_es leaves in English (QtSpanishTexts).
 
 #include <QApplication>
 #include <QLocale>
@@ -22,7 +26,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Loads qtbase_es from Qt's translations folder; false when not found.
+    // Loads qtbase_es from Qt's translations folder, and QtSpanishTexts over
+    // it; false (and nothing installed) when qtbase_es is not found.
     bool installSpanishTranslations();
 
     // The text of the error box for an error message.

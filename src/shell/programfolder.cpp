@@ -6,7 +6,12 @@
 
 QString ProgramDataFolder()
 {
-    const QDir program(QCoreApplication::applicationDirPath());
+    return ProgramDataFolder(QCoreApplication::applicationDirPath());
+}
+
+QString ProgramDataFolder(const QString &programFolder)
+{
+    const QDir program(programFolder);
     for (const QString &candidate : {QStringLiteral("."), QStringLiteral("../data"),
                                      QStringLiteral("../share/orvalia")}) {
         const QString folder = QDir::cleanPath(program.filePath(candidate));

@@ -20,6 +20,15 @@ QString CommonAppDataFolder()
     return folder;
 }
 
+QString UserStateFolder()
+{
+    // The XDG base directory rules ignore a relative path.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.isEmpty() && QDir::isAbsolutePath(state))
+        return QDir::cleanPath(state);
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/state"));
+}
+
 QString TempFolder()
 {
     QString folder = QDir::tempPath();

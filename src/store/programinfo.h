@@ -9,6 +9,12 @@
 // (QStandardPaths::GenericDataLocation, ~/.local/share). Created when
 // missing. Callers add their own company and product folders below it.
 QString CommonAppDataFolder();
+// The user's folder for state that outlives a session but is no document
+// nor setting (working copies of open plans, unsaved work kept for
+// recovery): $XDG_STATE_HOME when it is an absolute path, else
+// ~/.local/state. Not created here. Callers add their own company and
+// product folders below it.
+QString UserStateFolder();
 // The system's temporary folder (QDir::tempPath, which honours TMPDIR),
 // without a trailing separator.
 QString TempFolder();

@@ -1,5 +1,6 @@
 #include "workingfolder.h"
 
+#include "programinfo.h"
 #include "systemerror.h"
 #include "terminationsignals.h"
 
@@ -54,10 +55,15 @@ bool isPrivateFolder(const QByteArray &path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
 }
 
-QString makeRoot(const QString &baseFolder)
+QString defaultRootName()
+{
+    return QStringLiteral("orvalia-") + QString::number(::getuid());
+}
+
+QString makeRoot(const QString &baseFolder, const QString &rootName)
 {
     const QString base = QDir(baseFolder).absolutePath();
-    const QString preferred = base + QStringLiteral("/orvalia-") + QString::number(::getuid());
+    const QString preferred = base + QLatin1Char('/') + rootName;
     const QByteArray native = QFile::encodeName(preferred);
     if (::mkdir(native.constData(), 0700) == 0) {
         // The umask may have taken bits away; the owner needs all three.
@@ -72,7 +78,7 @@ QString makeRoot(const QString &baseFolder)
     // use it. A private fallback made at an earlier start is used again, so
     // that its stale work is found and no new folder piles up at every
     // start; else a fresh one is made (mkdtemp creates it with mode 0700).
-    const QString prefix = QStringLiteral("orvalia-") + QString::number(::getuid()) + QLatin1Char('-');
+    const QString prefix = rootName + QLatin1Char('-');
     const QStringList earlier = QDir(base).entryList({prefix + QStringLiteral("??????")},
                                                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : earlier) {
@@ -86,6 +92,36 @@ QString makeRoot(const QString &baseFolder)
     return QFile::decodeName(pattern);
 }
 
+// Moves a file, also to another file system (a copy written as a new file
+// of the owner only, then the original removed); true when it is at to and
+// gone from from.
+bool moveFile(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::rename(source.constData(), target.constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly)
+        || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!ok) {
+        QFile::remove(to);
+        return false;
+    }
+    return QFile::remove(from);
+}
+
 std::unique_ptr<QLockFile> newLock(const QString &path)
 {
     auto lock = std::make_unique<QLockFile>(path);
@@ -97,8 +133,8 @@ std::unique_ptr<QLockFile> newLock(const QString &path)
 
 } // namespace
 
-WorkingFolder::WorkingFolder(const QString &baseFolder)
-    : m_root(makeRoot(baseFolder))
+WorkingFolder::WorkingFolder(const QString &baseFolder, const QString &rootName)
+    : m_root(makeRoot(baseFolder, rootName.isEmpty() ? defaultRootName() : rootName))
 {
     // The lock is taken before the subfolder exists, so a subfolder without
     // a lock file never belongs to a running process.
@@ -244,12 +280,21 @@ bool WorkingFolder::keepForRecovery(const QString &dbPath) const
     const QString target = folder + QLatin1Char('/') + QFileInfo(dbPath).fileName();
     if (QFileInfo::exists(target))
         return false;
-    for (const char *suffix : kCompanions) {
+    // The database goes last: a copy found in the recovery folder is whole.
+    for (const char *suffix : {".plan", "-journal", "-wal", "-shm"}) {
         const QString from = dbPath + QLatin1String(suffix);
         if (QFileInfo::exists(from))
-            ::rename(QFile::encodeName(from).constData(), QFile::encodeName(target + QLatin1String(suffix)).constData());
+            moveFile(from, target + QLatin1String(suffix));
     }
-    return QFileInfo::exists(target);
+    if (!moveFile(dbPath, target)) {
+        // Back where it was, so that nothing is left half moved.
+        for (const char *suffix : {".plan", "-journal", "-wal", "-shm"}) {
+            if (QFileInfo::exists(target + QLatin1String(suffix)))
+                moveFile(target + QLatin1String(suffix), dbPath + QLatin1String(suffix));
+        }
+        return false;
+    }
+    return true;
 }
 
 QList<WorkingFolder::RecoverableCopy> WorkingFolder::recoverableCopies() const
@@ -277,8 +322,52 @@ void WorkingFolder::removeCopy(const QString &dbPath)
         QFile::remove(dbPath + QLatin1String(suffix));
 }
 
+int WorkingFolder::adoptPrevious(const QString &oldBase) const
+{
+    const QDir base(QDir(oldBase).absolutePath());
+    const QString name = defaultRootName();
+    QStringList roots = base.entryList({name + QStringLiteral("-??????")},
+                                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    roots.prepend(name);
+    int moved = 0;
+    for (const QString &rootName : std::as_const(roots)) {
+        const QString oldRoot = base.filePath(rootName);
+        if (oldRoot == m_root || !isPrivateFolder(QFile::encodeName(oldRoot)))
+            continue;
+        {
+            // The old root's own cleaning first: the unsaved work of ended
+            // processes goes to its recovery folder, their subfolders go.
+            const WorkingFolder previous(base.path(), rootName);
+            previous.removeStale();
+            const QDir recovery(previous.recoveryFolderPath());
+            if (isPrivateFolder(QFile::encodeName(recovery.path()))) {
+                for (const QString &db : recovery.entryList({QStringLiteral("*.mdb")}, QDir::Files)) {
+                    const QString path = recovery.filePath(db);
+                    bool modified = false;
+                    if (readNote(path, &modified).isEmpty() || !modified)
+                        removeCopy(path);   // nothing unsaved in it
+                    else if (keepForRecovery(path))
+                        ++moved;
+                }
+                QDir().rmdir(recovery.path());
+            }
+        }
+        // Empty unless a program of an earlier version still runs there.
+        QDir().rmdir(oldRoot);
+    }
+    return moved;
+}
+
 WorkingFolder &WorkingFolder::instance()
 {
-    static WorkingFolder folder(QDir::tempPath());
+    static WorkingFolder folder = []() -> WorkingFolder {
+        const QString base = UserStateFolder() + QStringLiteral("/Tarvo/Orvalia");
+        if (QDir().mkpath(base) && QFileInfo(base).isWritable())
+            return WorkingFolder(base, QStringLiteral("trabajo"));
+        // A home that cannot be written still lets plans be opened.
+        return WorkingFolder(QDir::tempPath());
+    }();
+    static const int adopted = folder.adoptPrevious(QDir::tempPath());
+    Q_UNUSED(adopted);
     return folder;
 }

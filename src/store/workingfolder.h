@@ -1,8 +1,11 @@
 #pragma once
 // WorkingFolder: the program's private folder for extracted plan databases.
 //
-// The root is "orvalia-<uid>" under the system temporary folder, mode 0700,
-// owned by the current user. When a folder of that name exists but is a
+// The root is a folder of the given name ("orvalia-<uid>" unless another is
+// given) under a base folder, mode 0700, owned by the current user. The
+// program's own root is "trabajo" in Tarvo/Orvalia under the user's state
+// folder (UserStateFolder: ~/.local/state), which outlives a restart, so
+// that unsaved work survives a power cut. When a folder of that name exists but is a
 // symbolic link, is not a folder, belongs to someone else or is open to
 // others, it is left alone and a private "orvalia-<uid>-XXXXXX" root is used
 // instead: one made at an earlier start when there is one, else a new one.
@@ -20,8 +23,10 @@
 // at the next start. A program ending on a signal moves its own database
 // there the same way (keepForRecovery).
 //
-// The static functions work on one process-wide instance under
-// QDir::tempPath(), made on first use.
+// The static functions work on one process-wide instance in the user's
+// state folder, made on first use. Earlier versions kept their root in the
+// system temporary folder; the first use takes over the unsaved work found
+// there (adoptPrevious).
 
 #include <QDateTime>
 #include <QList>
@@ -37,7 +42,9 @@ class WorkingFolder {
 public:
     // Makes (or reuses) the root under baseFolder and this instance's locked
     // subfolder. Throws EPlanFileError when no private folder can be made.
-    explicit WorkingFolder(const QString &baseFolder);
+    // rootName empty means "orvalia-<uid>"; a root name that cannot be used
+    // safely gets a private "<rootName>-XXXXXX" beside it instead.
+    explicit WorkingFolder(const QString &baseFolder, const QString &rootName = QString());
     // Removes the subfolder with what it still holds and releases the lock.
     ~WorkingFolder();
     WorkingFolder(const WorkingFolder &) = delete;
@@ -78,7 +85,19 @@ public:
     // Deletes a copy with its note and journals.
     static void removeCopy(const QString &dbPath);
 
-    // The process-wide instance under QDir::tempPath().
+    // Takes over the unsaved work a root "orvalia-<uid>" (or one of its
+    // private fallbacks) under oldBase holds: copies in its recovery folder
+    // and databases with unsaved changes in subfolders of ended processes
+    // move, with their notes and journals, into this recovery folder (also
+    // across file systems); what they leave behind is removed, and the old
+    // root too once empty. Subfolders of running processes and roots that
+    // are not private to the user are left alone. Returns how many copies
+    // were moved; nothing is left to find a second time.
+    int adoptPrevious(const QString &oldBase) const;
+
+    // The process-wide instance: root "trabajo" in Tarvo/Orvalia under
+    // UserStateFolder(), after adopting what the system temporary folder
+    // holds from earlier versions.
     static WorkingFolder &instance();
     static QString path() { return instance().folderPath(); }
     static QString newDatabasePath() { return instance().makeDatabasePath(); }

@@ -2,7 +2,10 @@
 #include "messages.h"
 #include "orvaliaapplication.h"
 
+#include <QFileIconProvider>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -33,6 +36,9 @@ private slots:
     void keypadDecimal();
     void keypadDecimalTypesComma();
     void spanishTranslations();
+    void shortcutsShowSpanishKeyNames_data();
+    void shortcutsShowSpanishKeyNames();
+    void fileDialogKindsAreSpanish();
 };
 
 void TestOrvaliaApplication::errorBox_data()
@@ -140,6 +146,50 @@ void TestOrvaliaApplication::spanishTranslations()
     auto *app = static_cast<OrvaliaApplication *>(QCoreApplication::instance());
     QVERIFY(app->installSpanishTranslations());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}
+
+// As menus and tooltips show them, with the names printed on Spanish keys;
+// keys qtbase_es already names well keep its names.
+void TestOrvaliaApplication::shortcutsShowSpanishKeyNames_data()
+{
+    QTest::addColumn<QString>("portable");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("control") << "Ctrl+U" << "Ctrl+U";
+    QTest::newRow("shift") << "Ctrl+Shift+F" << "Ctrl+Mayús+F";
+    QTest::newRow("alt") << "Alt+F4" << "Alt+F4";
+    QTest::newRow("delete") << "Del" << "Supr";
+    QTest::newRow("insert") << "Ins" << "Insert";
+    QTest::newRow("escape") << "Esc" << "Esc";
+    QTest::newRow("return") << "Return" << "Intro";
+    QTest::newRow("page up") << "Ctrl+PgUp" << "Ctrl+RePág";
+    QTest::newRow("page down") << "PgDown" << "AvPág";
+    QTest::newRow("backspace") << "Backspace" << "Retroceso";
+    QTest::newRow("home, from qtbase_es") << "Home" << "Inicio";
+    QTest::newRow("end, from qtbase_es") << "Shift+End" << "Mayús+Fin";
+}
+
+void TestOrvaliaApplication::shortcutsShowSpanishKeyNames()
+{
+    QFETCH(QString, portable);
+    QFETCH(QString, shown);
+    auto *app = static_cast<OrvaliaApplication *>(QCoreApplication::instance());
+    QVERIFY(app->installSpanishTranslations());
+    const QKeySequence sequence(portable, QKeySequence::PortableText);
+    QCOMPARE(sequence.toString(QKeySequence::NativeText), shown);
+    // What the user sees reads back as the same keys.
+    QCOMPARE(QKeySequence(shown, QKeySequence::NativeText), sequence);
+}
+
+// The "Tipo" column of the file dialogs.
+void TestOrvaliaApplication::fileDialogKindsAreSpanish()
+{
+    auto *app = static_cast<OrvaliaApplication *>(QCoreApplication::instance());
+    QVERIFY(app->installSpanishTranslations());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFileIconProvider provider;
+    QCOMPARE(provider.type(QFileInfo(dir.path())), QStringLiteral("Carpeta"));
+    QCOMPARE(provider.type(QFileInfo(QStringLiteral("/"))), QStringLiteral("Unidad"));
 }
 
 int main(int argc, char *argv[])

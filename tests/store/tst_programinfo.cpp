@@ -12,6 +12,8 @@ class TestProgramInfo : public QObject {
 private slots:
     void programVersion();
     void folders();
+    void stateFolder_data();
+    void stateFolder();
 };
 
 namespace {
@@ -54,6 +56,29 @@ void TestProgramInfo::folders()
                                  : dataHome;
     QCOMPARE(common, expected);
     QVERIFY(QFileInfo(common).isDir());
+}
+
+// The state folder follows the XDG base directory rules: $XDG_STATE_HOME
+// when absolute, ~/.local/state when unset or relative.
+void TestProgramInfo::stateFolder_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set") << QByteArray("/srv/estado/") << QStringLiteral("/srv/estado");
+    QTest::newRow("unset") << QByteArray() << QDir::homePath() + QStringLiteral("/.local/state");
+    QTest::newRow("empty") << QByteArray("") << QDir::homePath() + QStringLiteral("/.local/state");
+    QTest::newRow("relative") << QByteArray("estado") << QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+void TestProgramInfo::stateFolder()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, expected);
+    const QByteArray old = qgetenv("XDG_STATE_HOME");
+    restoreVariable("XDG_STATE_HOME", variable);
+    const QString folder = UserStateFolder();
+    restoreVariable("XDG_STATE_HOME", old);
+    QCOMPARE(folder, expected);
 }
 
 QTEST_GUILESS_MAIN(TestProgramInfo)

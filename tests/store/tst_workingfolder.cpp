@@ -1,6 +1,7 @@
 // The private working folder: its root is private to the user, each process
 // has its own locked subfolder, and the subfolders of ended processes go.
 
+#include "programinfo.h"
 #include "workingfolder.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,7 +71,10 @@ private slots:
     void unsavedWorkOfEndedProcessIsKept();
     void folderGoesWithItsOwner();
     void databaseNamesAreUniqueAndDated();
-    void processWideFolderUnderTemp();
+    void previousLocationIsAdopted_data();
+    void previousLocationIsAdopted();
+    void foreignPreviousRootIsLeftAlone();
+    void processWideFolderUnderState();
 };
 
 void TestWorkingFolder::rootAndFolderArePrivate()
@@ -262,10 +268,125 @@ void TestWorkingFolder::databaseNamesAreUniqueAndDated()
     }
 }
 
-void TestWorkingFolder::processWideFolderUnderTemp()
+// Earlier versions kept the working folder in the system temporary folder:
+// the unsaved work found there (a copy waiting in its recovery folder, a
+// database of a run that crashed) moves into the new recovery folder, also
+// from another file system; the rest goes, and the old root with it unless
+// a program of the earlier version still works there.
+void TestWorkingFolder::previousLocationIsAdopted_data()
+{
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::addColumn<bool>("earlierProgramRunning");
+    QTest::newRow("same file system") << false << false;
+    QTest::newRow("from a tmpfs") << true << false;
+    QTest::newRow("earlier program still running") << false << true;
+}
+
+void TestWorkingFolder::previousLocationIsAdopted()
+{
+    QFETCH(bool, otherFileSystem);
+    QFETCH(bool, earlierProgramRunning);
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    std::unique_ptr<QTemporaryDir> old;
+    if (otherFileSystem) {
+        if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+            || statOf(QStringLiteral("/dev/shm")).st_dev == statOf(state.path()).st_dev)
+            QSKIP("no writable /dev/shm on another file system than the temporary folder");
+        old = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/orvtest-XXXXXX"));
+    } else {
+        old = std::make_unique<QTemporaryDir>();
+    }
+    QVERIFY(old->isValid());
+
+    // The old layout: root orvalia-<uid> with its recovery folder and the
+    // folder of a run that crashed.
+    const QString oldRoot = preferredRoot(old->path());
+    QVERIFY(QDir().mkdir(oldRoot));
+    QVERIFY(::chmod(QFile::encodeName(oldRoot).constData(), 0700) == 0);
+    const QString oldRecovery = oldRoot + QStringLiteral("/recuperar");
+    QVERIFY(QDir().mkdir(oldRecovery));
+    QVERIFY(::chmod(QFile::encodeName(oldRecovery).constData(), 0700) == 0);
+    const QString waiting = oldRecovery + QStringLiteral("/20240101101010101.mdb");
+    const QString savedCopy = oldRecovery + QStringLiteral("/20240101101010102.mdb");
+    touch(waiting);
+    touch(waiting + QStringLiteral("-journal"));
+    touch(savedCopy);
+    // Working databases are the owner's only; the move keeps them so.
+    QVERIFY(QFile::setPermissions(waiting, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    WorkingFolder::writePlanNote(waiting, QStringLiteral("/planes/Esperando.orv"), true);
+    WorkingFolder::writePlanNote(savedCopy, QStringLiteral("/planes/Guardado.orv"), false);
+    const QString crashed = oldRoot + QStringLiteral("/4242-crash");
+    QVERIFY(QDir().mkdir(crashed));
+    const QString unsaved = crashed + QStringLiteral("/20240202101010101.mdb");
+    const QString saved = crashed + QStringLiteral("/20240202101010102.mdb");
+    touch(unsaved);
+    touch(saved);
+    QVERIFY(QFile::setPermissions(unsaved, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    WorkingFolder::writePlanNote(unsaved, QStringLiteral("/planes/Sin guardar.orv"), true);
+    WorkingFolder::writePlanNote(saved, QStringLiteral("/planes/Otro.orv"), false);
+    QVERIFY(lockInDeadProcess(crashed + QStringLiteral(".lock")));
+    std::unique_ptr<WorkingFolder> running;
+    QString runningDb;
+    if (earlierProgramRunning) {
+        running = std::make_unique<WorkingFolder>(old->path());
+        runningDb = running->makeDatabasePath();
+        WorkingFolder::writePlanNote(runningDb, QStringLiteral("/planes/Abierto.orv"), true);
+    }
+
+    WorkingFolder mine(state.path(), QStringLiteral("trabajo"));
+    QCOMPARE(mine.rootPath(), state.filePath(QStringLiteral("trabajo")));
+    QCOMPARE(mine.adoptPrevious(old->path()), 2);
+    QStringList plans;
+    for (const WorkingFolder::RecoverableCopy &copy : mine.recoverableCopies()) {
+        plans << copy.planPath;
+        QVERIFY(copy.databasePath.startsWith(mine.recoveryFolderPath() + u'/'));
+        QCOMPARE(QFileInfo(copy.databasePath).size(), qint64(1));
+        QCOMPARE(QFileInfo(copy.databasePath).permissions() & 0x0077, QFileDevice::Permissions());
+    }
+    plans.sort();
+    QCOMPARE(plans, (QStringList{"/planes/Esperando.orv", "/planes/Sin guardar.orv"}));
+    QVERIFY(QFileInfo::exists(mine.recoveryFolderPath() + QStringLiteral("/20240101101010101.mdb-journal")));
+    for (const QString &gone : QStringList{waiting, waiting + QStringLiteral("-journal"), savedCopy, unsaved, saved})
+        QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+    QVERIFY(!QFileInfo::exists(crashed));
+    if (earlierProgramRunning) {
+        // Its work is its own until it ends.
+        QVERIFY(QFileInfo::exists(runningDb));
+        QVERIFY(QFileInfo::exists(oldRoot));
+        running.reset();
+    } else {
+        QVERIFY(!QFileInfo::exists(oldRoot));
+    }
+    // Found once: a second start has nothing more to take.
+    QCOMPARE(mine.adoptPrevious(old->path()), 0);
+    QCOMPARE(mine.recoverableCopies().size(), 2);
+}
+
+void TestWorkingFolder::foreignPreviousRootIsLeftAlone()
+{
+    QTemporaryDir state;
+    QTemporaryDir old;
+    QVERIFY(state.isValid() && old.isValid());
+    const QString oldRoot = preferredRoot(old.path());
+    QVERIFY(QDir().mkpath(oldRoot + QStringLiteral("/recuperar")));
+    QVERIFY(::chmod(QFile::encodeName(oldRoot).constData(), 0777) == 0);
+    const QString copy = oldRoot + QStringLiteral("/recuperar/20240101101010101.mdb");
+    touch(copy);
+    WorkingFolder::writePlanNote(copy, QStringLiteral("/planes/Ajeno.orv"), true);
+
+    WorkingFolder mine(state.path(), QStringLiteral("trabajo"));
+    QCOMPARE(mine.adoptPrevious(old.path()), 0);
+    QVERIFY(QFileInfo::exists(copy));
+    QVERIFY(mine.recoverableCopies().isEmpty());
+}
+
+void TestWorkingFolder::processWideFolderUnderState()
 {
     const QString path = WorkingFolder::path();
-    QCOMPARE(QFileInfo(QFileInfo(path).absolutePath()).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    QCOMPARE(QFileInfo(QFileInfo(path).absolutePath()).absolutePath(),
+             QDir(UserStateFolder() + QStringLiteral("/Tarvo/Orvalia")).absolutePath());
+    QCOMPARE(QDir(WorkingFolder::instance().rootPath()).dirName(), QStringLiteral("trabajo"));
     QVERIFY(isPrivate(path));
     const QString db = WorkingFolder::newDatabasePath();
     WorkingFolder::cleanStale();
