@@ -6,7 +6,8 @@
 // Ctrl+Z and Ctrl+Y reach these commands from the data grids (DataSetGrid),
 // so that the keys keep undoing text wherever text is edited. The commands
 // follow the history's events: disabled when there is nothing to undo or
-// redo, and so after the plan is saved, opened or closed.
+// redo, and so after the plan is saved, opened or closed; the command
+// registry leaves their state to them.
 
 #include "tfrmmain.h"
 
@@ -22,9 +23,11 @@
 void TfrmMain::createDataUndoCommands()
 {
     QAction *undo = makeAction(QStringLiteral("actDeshacerDatos"),
-                               QStringLiteral("Deshacer cambio de datos\tCtrl+Z"), QStringLiteral("edit-undo"));
+                               QStringLiteral("Deshacer cambio de datos\tCtrl+Z"), QStringLiteral("edit-undo"),
+                               QKeySequence(), CommandContext::Owned);
     QAction *redo = makeAction(QStringLiteral("actRehacerDatos"),
-                               QStringLiteral("Rehacer cambio de datos\tCtrl+Y"), QStringLiteral("edit-redo"));
+                               QStringLiteral("Rehacer cambio de datos\tCtrl+Y"), QStringLiteral("edit-redo"),
+                               QKeySequence(), CommandContext::Owned);
     QAction *first = m_mnuEdicion->actions().value(0);
     m_mnuEdicion->insertAction(first, undo);
     m_mnuEdicion->insertAction(first, redo);

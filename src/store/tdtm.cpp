@@ -141,8 +141,8 @@ Tdtm::Tdtm(TNumberFormatter formatter)
         bool dataWritten = false;
         for (const QString &table : change.tables)
             dataWritten = dataWritten || !PlanHistory::documentTables().contains(table);
-        if (dataWritten && OnTablesStale)
-            OnTablesStale();
+        if (dataWritten)
+            MarkTablesStale();
     });
 }
 

@@ -95,7 +95,7 @@ public:
 
     // The undo history of the edits of the plan's data made through the
     // connection. An undo or a redo marks the plan modified and, unless it
-    // wrote only document tables, calls OnTablesStale.
+    // wrote only document tables, raises TablesStale.
     PlanHistory history{adocMain};
     // FormatNumberMask with the default QLocale at the time of display.
     static TNumberFormatter maskFormatter();

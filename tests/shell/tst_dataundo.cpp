@@ -54,7 +54,7 @@ void TestDataUndo::typedPriceUndoneAndRedoneWithTheKeys()
     QAction *undo = p.act("actDeshacerDatos");
     QAction *redo = p.act("actRehacerDatos");
     QVERIFY(undo && redo);
-    QVERIFY(!undo->isEnabled());
+    QVERIFY2(!undo->isEnabled(), qPrintable(p.dtm.history.undoLabel() + QStringLiteral(" / ") + QString::number(p.dtm.history.undoCount())));
     QVERIFY(!redo->isEnabled());
 
     p.window->SelectPage(ContextHelp::Datos, 1);

@@ -182,7 +182,7 @@ private slots:
         Plan plan;
         plan.fill();
         const QString before = contents(plan.db);
-        RecordingMessageBoxes boxes;
+        RecordingMessageBoxes boxes(plan.dtm);
         boxes.answers << MsgResult::Yes;
         QVERIFY(plan.prices.ChangeDimension(QStringLiteral("S")));
         const QString after = contents(plan.db);
