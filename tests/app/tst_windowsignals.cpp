@@ -49,11 +49,12 @@ void TestWindowSignals::endsCleanly()
     QVERIFY(dir.isValid());
     const QString plan = dir.filePath(QStringLiteral("Tarvo Moda.orv"));
     QVERIFY(QFile::copy(TestSupport::dataBuildDir() + QStringLiteral("/Tarvo Moda.orv"), plan));
-    const QString tmp = dir.filePath(QStringLiteral("tmp"));
-    QVERIFY(QDir().mkpath(tmp));
+    // Working copies live in the user's state folder.
+    const QString state = dir.filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(state));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(ORVALIA_PROGRAM), {plan});
@@ -63,17 +64,18 @@ void TestWindowSignals::endsCleanly()
     const QString lock = dir.filePath(QStringLiteral(".~lock.Tarvo Moda.orv#"));
     QElapsedTimer waited;
     waited.start();
-    while ((filesBelow(tmp, QStringLiteral("*.mdb")).isEmpty() || !QFile::exists(lock))
+    while ((filesBelow(state, QStringLiteral("*.mdb")).isEmpty() || !QFile::exists(lock))
            && waited.elapsed() < 120000 && program.state() == QProcess::Running)
         QTest::qWait(100);
     QVERIFY2(QFile::exists(lock), "the plan was not opened");
+    QVERIFY2(!filesBelow(state, QStringLiteral("*.mdb")).isEmpty(), "no working copy in the state folder");
 
     ::kill(pid_t(program.processId()), signal);
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
     QVERIFY(!QFile::exists(lock));
-    QCOMPARE(filesBelow(tmp, QStringLiteral("*.mdb*")), QStringList());
+    QCOMPARE(filesBelow(state, QStringLiteral("*.mdb*")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWindowSignals)
