@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,6 +83,8 @@ StartScreen::StartScreen(QWidget *parent) : QDialog(parent)
     m_showAtStart->setChecked(true);
     auto *close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setObjectName(QStringLiteral("btnCerrar"));
+    // Enter takes the choice that has the focus, not "Cerrar".
+    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] { choose(Choice::None); });
     bottom->addWidget(m_showAtStart);
     bottom->addStretch(1);
@@ -103,7 +106,13 @@ QWidget *StartScreen::addEntry(Choice choice, const QString &icon, const QString
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(0);
+    // The entry's button takes the keyboard: Tab reaches it, Enter or Space
+    // take its choice, and a screen reader reads its title.
     auto *button = new QToolButton(entry);
+    button->setObjectName(QStringLiteral("btnEntry%1").arg(int(choice)));
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAccessibleName(title);
+    button->setAccessibleDescription(detail);
     button->setIcon(OrvIcon(icon));
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
@@ -122,7 +131,20 @@ QWidget *StartScreen::addEntry(Choice choice, const QString &icon, const QString
                        static_cast<QWidget *>(detailLabel)})
         w->installEventFilter(this);
     m_entries->layout()->addWidget(entry);
+    if (m_entries->layout()->count() == 1)
+        button->setFocus();
     return entry;
+}
+
+void StartScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QToolButton *>(focusWidget()); button && m_entries->isAncestorOf(button)) {
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool StartScreen::eventFilter(QObject *watched, QEvent *event)
