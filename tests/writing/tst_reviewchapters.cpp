@@ -36,8 +36,11 @@ QByteArray snapshotOf(const QList<QStringList> &rows)
         table.ColumnWidths << 60;
     for (const QStringList &texts : rows) {
         TableSnapshot::Row row;
-        for (const QString &text : texts)
-            row.Cells << TableSnapshot::Cell{text};
+        for (const QString &text : texts) {
+            TableSnapshot::Cell cell;
+            cell.Text = text;
+            row.Cells << cell;
+        }
         table.Rows << row;
     }
     table.MeasureRows();
