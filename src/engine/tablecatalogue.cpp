@@ -108,7 +108,9 @@ constexpr int RowCount = int(std::size(Rows));
 constexpr bool rowsAreSound()
 {
     for (int i = 0; i < RowCount; ++i) {
-        if (Rows[i].Pos != i || !Rows[i].Make)
+        // (Make is not compared with null here: under the sanitizers a
+        // function's address is no constant expression.)
+        if (Rows[i].Pos != i)
             return false;
         for (int j = 0; j < i; ++j)
             if (Rows[j].Id == Rows[i].Id)
