@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -58,23 +57,6 @@ struct VectorPicture {
     QByteArray png;
 };
 
-void rasterise(VectorPicture &picture)
-{
-    QImage image(picture.pixels, QImage::Format_RGB32);
-    if (image.isNull())
-        return;
-    image.fill(Qt::white);
-    image.setDotsPerMeterX(int(std::lround(PrintDpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(PrintDpi / 0.0254)));
-    QSvgRenderer renderer(picture.svg);
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(picture.pixels)));
-    }
-    picture.png = RtfPng::Encode(image);
-}
 
 bool hasDotLeader(const QTextBlock &block)
 {
@@ -201,7 +183,10 @@ void BodyWriter::rasteriseCharts()
                 pictures.push_back({fragment.position() + i, svg, (shown * PrintDpi / 96.0).toSize(), {}});
         }
     }
-    ParallelWork::ForEach(int(pictures.size()), [&pictures](int i) { rasterise(pictures[size_t(i)]); });
+    ParallelWork::ForEach(int(pictures.size()), [&pictures](int i) {
+        VectorPicture &picture = pictures[size_t(i)];
+        picture.png = RtfPng::FromSvg(picture.svg, picture.pixels, PrintDpi);
+    });
     for (const VectorPicture &picture : pictures) {
         if (picture.png.isEmpty())
             continue;

@@ -116,6 +116,32 @@ QByteArray objectText(const QByteArray &pdf, const QByteArray &number)
     return end < 0 ? QByteArray() : pdf.mid(from, end - from).trimmed();
 }
 
+// Appends a standard incremental update to the PDF file holds (read as
+// pdf): the objects written again or added, a cross-reference section of one
+// entry per object and a trailer of size objects pointing back at the
+// previous one.
+bool appendUpdate(QFile &file, const QByteArray &pdf, const Trailer &trailer, int size,
+                  const QList<QPair<int, QByteArray>> &objects)
+{
+    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    QList<QPair<int, qint64>> offsets;
+    for (const auto &[number, text] : objects) {
+        offsets << qMakePair(number, pdf.size() + update.size());
+        update += QByteArray::number(number) + " 0 obj\n" + text + "\nendobj\n";
+    }
+    std::sort(offsets.begin(), offsets.end());
+    const qint64 xrefOffset = pdf.size() + update.size();
+    update += "xref\n";
+    for (const auto &[number, offset] : std::as_const(offsets))
+        update += QByteArray::number(number) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    update += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " + trailer.root + " 0 R\n";
+    if (!trailer.info.isEmpty())
+        update += "/Info " + trailer.info + " 0 R\n";
+    update += "/Prev " + QByteArray::number(trailer.startxref) + "\n>>\nstartxref\n" + QByteArray::number(xrefOffset)
+        + "\n%%EOF\n";
+    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
+}
+
 // Adds the outline and the links as a standard incremental update: new
 // outline and annotation objects, the pages' annotation arrays and the
 // catalogue written again with the outline. Qt's writer gives every page an
@@ -229,25 +255,7 @@ bool appendNavigation(const QString &path, const TPaginator &paginator, const TP
     if (outlineRoot)
         root += "/Outlines " + QByteArray::number(outlineRoot) + " 0 R\n/PageMode /UseOutlines\n";
     objects << qMakePair(trailer.root.toInt(), root + ">>");
-
-    // Objects, then a cross-reference section of one entry per object.
-    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    QList<QPair<int, qint64>> offsets;
-    for (const auto &[number, text] : std::as_const(objects)) {
-        offsets << qMakePair(number, pdf.size() + update.size());
-        update += QByteArray::number(number) + " 0 obj\n" + text + "\nendobj\n";
-    }
-    std::sort(offsets.begin(), offsets.end());
-    const qint64 xrefOffset = pdf.size() + update.size();
-    update += "xref\n";
-    for (const auto &[number, offset] : std::as_const(offsets))
-        update += QByteArray::number(number) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Root " + trailer.root + " 0 R\n";
-    if (!trailer.info.isEmpty())
-        update += "/Info " + trailer.info + " 0 R\n";
-    update += "/Prev " + QByteArray::number(trailer.startxref) + "\n>>\nstartxref\n" + QByteArray::number(xrefOffset)
-        + "\n%%EOF\n";
-    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
+    return appendUpdate(file, pdf, trailer, next, objects);
 }
 
 // Qt's writer embeds only the glyphs a document uses, but names each font
@@ -259,7 +267,10 @@ bool appendNavigation(const QString &path, const TPaginator &paginator, const TP
 QByteArray subsetTag(const QByteArray &name)
 {
     QByteArray tag;
-    quint32 hash = qHash(name, 0x5a17u);
+    // FNV-1a: Qt's qHash varies from one run of the program to the next.
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
     for (int i = 0; i < 6; ++i, hash /= 26)
         tag += char('A' + hash % 26);
     return tag + '+';
@@ -294,36 +305,23 @@ bool appendFontSubsetTags(const QString &path)
         if (!objects.contains(number))
             objects.insert(number, objectText(pdf, QByteArray::number(number)));
     }
-    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    QList<QPair<int, qint64>> offsets;
+    QList<QPair<int, QByteArray>> tagged;
     for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
         if (it.value().contains("stream"))
             continue;
         const QString dictionary = QString::fromLatin1(it.value());
-        QByteArray tagged;
+        QByteArray text;
         qsizetype from = 0;
         for (auto names = name.globalMatch(dictionary); names.hasNext();) {
             const QRegularExpressionMatch match = names.next();
-            tagged += dictionary.mid(from, match.capturedStart(2) - from).toLatin1()
+            text += dictionary.mid(from, match.capturedStart(2) - from).toLatin1()
                 + subsetTag(match.captured(2).toLatin1());
             from = match.capturedStart(2);
         }
-        tagged += dictionary.mid(from).toLatin1();
-        offsets << qMakePair(it.key(), pdf.size() + update.size());
-        update += QByteArray::number(it.key()) + " 0 obj\n" + tagged + "\nendobj\n";
+        text += dictionary.mid(from).toLatin1();
+        tagged << qMakePair(it.key(), text);
     }
-    if (offsets.isEmpty())
-        return true;
-    const qint64 xrefOffset = pdf.size() + update.size();
-    update += "xref\n";
-    for (const auto &[number, offset] : std::as_const(offsets))
-        update += QByteArray::number(number) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<\n/Size " + QByteArray::number(trailer.size) + "\n/Root " + trailer.root + " 0 R\n";
-    if (!trailer.info.isEmpty())
-        update += "/Info " + trailer.info + " 0 R\n";
-    update += "/Prev " + QByteArray::number(trailer.startxref) + "\n>>\nstartxref\n" + QByteArray::number(xrefOffset)
-        + "\n%%EOF\n";
-    return file.seek(pdf.size()) && file.write(update) == update.size() && file.flush();
+    return tagged.isEmpty() || appendUpdate(file, pdf, trailer, trailer.size, tagged);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "rtfpng.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QtEndian>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -323,6 +326,24 @@ QByteArray Encode(const QImage &source)
     appendChunk(png, "IDAT", rows);
     appendChunk(png, "IEND", QByteArrayView());
     return png;
+}
+
+QByteArray FromSvg(const QByteArray &svg, QSize pixels, double dpi)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    if (image.isNull())
+        return QByteArray();
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    QSvgRenderer renderer(svg);
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    }
+    return Encode(image);
 }
 
 } // namespace RtfPng

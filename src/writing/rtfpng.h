@@ -10,6 +10,7 @@
 // full match search. The output is a complete, standard PNG file.
 
 #include <QByteArray>
+#include <QSize>
 
 class QImage;
 
@@ -17,5 +18,10 @@ namespace RtfPng {
 
 // The PNG file of image; empty for a null image or when zlib fails.
 QByteArray Encode(const QImage &image);
+
+// The PNG file of an SVG drawing drawn opaque on white into pixels, marked
+// with dpi dots per inch; empty when the size is empty. Touches no document,
+// so that pictures can be made in parallel.
+QByteArray FromSvg(const QByteArray &svg, QSize pixels, double dpi);
 
 } // namespace RtfPng

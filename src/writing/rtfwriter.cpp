@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -45,25 +44,6 @@ struct VectorPicture {
     QByteArray png;
 };
 
-// The SVG drawn opaque on white at print resolution and encoded as PNG.
-// Touches no document, so that pictures can be made in parallel.
-void rasterise(VectorPicture &picture)
-{
-    QImage image(picture.pixels, QImage::Format_RGB32);
-    if (image.isNull())
-        return;
-    image.fill(Qt::white);
-    image.setDotsPerMeterX(int(std::lround(PrintDpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(PrintDpi / 0.0254)));
-    QSvgRenderer renderer(picture.svg);
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(picture.pixels)));
-    }
-    picture.png = RtfPng::Encode(image);
-}
 
 class RtfWriter {
 public:
@@ -337,7 +317,10 @@ private:
                 }
             }
         }
-        ParallelWork::ForEach(int(m_vectors.size()), [this](int i) { rasterise(m_vectors[size_t(i)]); });
+        ParallelWork::ForEach(int(m_vectors.size()), [this](int i) {
+            VectorPicture &picture = m_vectors[size_t(i)];
+            picture.png = RtfPng::FromSvg(picture.svg, picture.pixels, PrintDpi);
+        });
     }
 
     void picture(int position)
